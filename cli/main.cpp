@@ -1,0 +1,7 @@
+#include <iostream>
+
+int main()
+{
+    std::cerr << "kaldex-cli\n";
+    return 0;
+}

@@ -1,0 +1,2 @@
+#pragma once
+// Printing and chart rendering on Qt for the core's abstract canvas.
