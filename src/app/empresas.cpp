@@ -5,6 +5,7 @@
 #include "app/principal.h"
 #include "app/registry.h"
 #include "app/session.h"
+#include "app/ui.h"
 #include "base/fs.h"
 #include "config/settings.h"
 

@@ -161,8 +161,9 @@ TEST(MainCommands, EveryCommandHasAUniqueHandlerAndShortcut)
     std::set<std::string> handlers, shortcuts;
     for (const auto& c : app::mainCommands()) {
         EXPECT_TRUE(handlers.insert(c.handler).second) << c.handler;
-        if (*c.shortcut)
+        if (*c.shortcut) {
             EXPECT_TRUE(shortcuts.insert(c.shortcut).second) << c.shortcut;
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/access.h"
 #include "app/filecheck.h"
 #include "config/settings.h"
 #include "harness.h"
