@@ -1,0 +1,599 @@
+// The .mdx file as a whole: page 0 (file header), the tag table, block allocation with the free
+// list, and the node cache shared by all tags.
+//
+// Collation: character keys are ordered by their bytes for every language driver. dBase's own
+// drivers DB437US0 and DBWINUS0 sort that way; the Spanish and Western-European ones (DB437ES1,
+// DB850ES0, DBWINES0, DBWINWE0) use weight tables that no sample we have confirms, so files we
+// write always use byte order, and files written elsewhere with those drivers are walked in their
+// stored order but searched as bytes.
+#include "base/clock.h"
+#include "base/coding.h"
+#include "base/error.h"
+#include "base/path.h"
+#include "store/error.h"
+#include "store/mdx_core.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace store {
+namespace mdx {
+
+namespace {
+
+constexpr int kHeaderBytes = 48;
+
+void putDate(char* p, const base::Date& d)
+{
+    p[0] = static_cast<char>(d.year >= 1900 ? d.year - 1900 : 0);
+    p[1] = static_cast<char>(d.month);
+    p[2] = static_cast<char>(d.day);
+}
+
+bool validTagName(const std::string& name, std::size_t maxLength)
+{
+    if (name.empty() || name.size() > maxLength)
+        return false;
+    for (char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+template <class F> auto asStoreError(F&& f)
+{
+    try {
+        return f();
+    } catch (const base::IoError& e) {
+        throw Error(Error::Kind::Io, e.what());
+    }
+}
+
+} // namespace
+
+FileCore::FileCore(base::FileSystem& fs, std::string path, std::unique_ptr<base::File> file, bool readOnly)
+    : m_fs(fs), m_path(std::move(path)), m_file(std::move(file)), m_readOnly(readOnly)
+{}
+
+FileCore::~FileCore() = default;
+
+void FileCore::damaged(const std::string& detail) const
+{
+    throw Error(Error::Kind::Damaged, "El archivo de índices " + base::fileName(m_path) + " está dañado (" + detail +
+                                          "). Hay que reconstruir los índices de la tabla.");
+}
+
+void FileCore::requireWritable() const
+{
+    if (m_readOnly)
+        throw Error(Error::Kind::InvalidOperation,
+                    "El archivo de índices " + base::fileName(m_path) + " está abierto sólo para lectura.");
+}
+
+std::uint32_t FileCore::firstDataPage() const
+{
+    // Blocks never overlap the tag entries in use.
+    auto tableEnd = kPageBytes + static_cast<std::uint64_t>(m_tags.size() + 1) * entryLength();
+    return static_cast<std::uint32_t>((tableEnd + kPageBytes - 1) / kPageBytes);
+}
+
+void FileCore::checkBlockPage(std::uint32_t page) const
+{
+    if (page < firstDataPage())
+        damaged("un puntero señala la cabecera, bloque " + std::to_string(page));
+    std::uint64_t end = (static_cast<std::uint64_t>(page) + m_blockPages) * kPageBytes;
+    if (end > m_fileBytes)
+        damaged("el bloque " + std::to_string(page) + " queda fuera del archivo; puede estar truncado");
+}
+
+void FileCore::readHeader()
+{
+    m_header.assign(kPageBytes, '\0');
+    std::size_t got = asStoreError([&] { return m_file->readAt(0, m_header.data(), kPageBytes); });
+    m_fileBytes = asStoreError([&] { return m_file->size(); });
+    if (got < kPageBytes)
+        damaged("el archivo está truncado");
+    const char* h = m_header.data();
+    int entryLen = static_cast<unsigned char>(h[26]);
+    if (entryLen == 32)
+        m_version = 2;
+    else if (entryLen == 43)
+        m_version = 3;
+    else if (h[0] == 2 || h[0] == 3)
+        m_version = h[0];
+    else
+        damaged("versión de archivo desconocida");
+    m_blockPages = base::getU16(h + 20);
+    int blockBytes = base::getU16(h + 22);
+    if (m_blockPages < 1 || m_blockPages > 64 || (blockBytes != 0 && blockBytes != m_blockPages * 512))
+        damaged("tamaño de bloque imposible");
+    m_blockBytes = m_blockPages * static_cast<int>(kPageBytes);
+    m_languageDriver = static_cast<unsigned char>(h[31]);
+    std::uint64_t pages = base::getU32(h + 32);
+    std::uint64_t actual = (m_fileBytes + kPageBytes - 1) / kPageBytes;
+    m_pagesInFile = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(pages, actual), 0xFFFFFF00u));
+    m_freeHead = base::getU32(h + 36);
+    m_freeCount = base::getU32(h + 40);
+}
+
+void FileCore::readTags()
+{
+    const char* h = m_header.data();
+    int slots = static_cast<unsigned char>(h[25]);
+    if (slots == 0)
+        slots = kTagSlots;
+    int count = base::getU16(h + 28);
+    if (count > std::min(slots - 1, kMaxTags))
+        damaged("dice tener " + std::to_string(count) + " etiquetas");
+    int len = entryLength();
+    m_tagTable.assign(static_cast<std::size_t>(kTagSlots) * len, '\0');
+    std::size_t want = static_cast<std::size_t>(count + 1) * len;
+    std::size_t got = asStoreError([&] { return m_file->readAt(kPageBytes, m_tagTable.data(), want); });
+    if (got < want)
+        damaged("la tabla de etiquetas está truncada");
+
+    std::size_t known = m_tags.size();
+    if (static_cast<std::size_t>(count) < known)
+        damaged("faltan etiquetas que había al abrirlo");
+    // The trees validate their pages against the tag count, so it must be final first.
+    std::vector<std::unique_ptr<Tree>> added;
+    for (int slot = 1; slot <= count; ++slot) {
+        const char* e = m_tagTable.data() + static_cast<std::size_t>(slot) * len;
+        std::uint32_t headerPage = base::getU32(e);
+        std::size_t nameBytes = m_version == 3 ? 33 : 11;
+        std::string name(e + 4, strnlen(e + 4, nameBytes));
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        if (static_cast<std::size_t>(slot) <= known) {
+            auto& tree = *m_tags[slot - 1]->m_tree;
+            if (tree.headerPage() != headerPage || !base::equalsIgnoreCase(tree.definition().tag, name))
+                damaged("la etiqueta " + tree.definition().tag + " cambió de lugar");
+        } else {
+            added.push_back(std::make_unique<Tree>(*this, slot, headerPage));
+            added.back()->setName(name);
+        }
+    }
+    for (auto& tree : added)
+        m_tags.push_back(std::unique_ptr<MdxTag>(new MdxTag(std::move(tree))));
+    for (auto& tag : m_tags) {
+        checkBlockPage(tag->m_tree->headerPage());
+        tag->m_tree->readHeader();
+    }
+}
+
+void FileCore::load()
+{
+    readHeader();
+    readTags();
+}
+
+void FileCore::initialize(int level, int languageDriver)
+{
+    m_version = level == 7 ? 3 : 2;
+    m_blockPages = 2;
+    m_blockBytes = 1024;
+    m_languageDriver = languageDriver & 0xFF;
+    m_header.assign(kPageBytes, '\0');
+    char* h = m_header.data();
+    h[0] = static_cast<char>(m_version);
+    base::Date today = base::Clock::system().today();
+    putDate(h + 1, today);
+    std::string base = base::toUpperAscii(base::fileName(m_path));
+    if (auto dot = base.rfind('.'); dot != std::string::npos)
+        base.resize(dot);
+    std::memcpy(h + 4, base.data(), std::min<std::size_t>(base.size(), 16));
+    base::putU16(h + 20, static_cast<std::uint16_t>(m_blockPages));
+    base::putU16(h + 22, static_cast<std::uint16_t>(m_blockBytes));
+    h[24] = 1; // production index
+    h[25] = static_cast<char>(kTagSlots);
+    h[26] = static_cast<char>(entryLength());
+    h[30] = 1;
+    h[31] = static_cast<char>(m_languageDriver);
+    putDate(h + 44, today);
+    m_tagTable.assign(static_cast<std::size_t>(kTagSlots) * entryLength(), '\0');
+    // Slot 0 heads the tree of tag names: its right link names tag 1.
+    m_tagTable[m_version == 3 ? 39 : 17] = 1;
+    // Every slot is reserved, so data starts after the whole table.
+    std::uint64_t tableEnd = kPageBytes + m_tagTable.size();
+    m_pagesInFile = static_cast<std::uint32_t>((tableEnd + kPageBytes - 1) / kPageBytes);
+    if (m_pagesInFile % m_blockPages != 0)
+        m_pagesInFile += m_blockPages - m_pagesInFile % m_blockPages;
+    m_fileBytes = static_cast<std::uint64_t>(m_pagesInFile) * kPageBytes;
+    std::string zeros(m_fileBytes, '\0');
+    asStoreError([&] {
+        m_file->writeAt(0, zeros.data(), zeros.size());
+        return 0;
+    });
+    m_headerDirty = true;
+    m_tagTableDirty = true;
+}
+
+MdxTag& FileCore::addTag(const MdxTagDef& def)
+{
+    requireWritable();
+    std::size_t maxName = m_version == 3 ? 32 : 10;
+    std::string name = base::toUpperAscii(def.index.tag);
+    if (!validTagName(name, maxName))
+        throw Error(Error::Kind::InvalidOperation, "El nombre de etiqueta «" + def.index.tag +
+                                                       "» no es válido: use hasta " + std::to_string(maxName) +
+                                                       " letras, dígitos o guiones bajos.");
+    for (auto& t : m_tags)
+        if (base::equalsIgnoreCase(t->definition().tag, name))
+            throw Error(Error::Kind::InvalidOperation, "Ya existe la etiqueta " + name + " en el índice.");
+    int slots = static_cast<unsigned char>(m_header[25]);
+    if (slots == 0)
+        slots = kTagSlots;
+    if (static_cast<int>(m_tags.size()) >= std::min(slots - 1, kMaxTags))
+        throw Error(Error::Kind::InvalidOperation,
+                    "El índice ya tiene el máximo de " + std::to_string(std::min(slots - 1, kMaxTags)) + " etiquetas.");
+    int slot = static_cast<int>(m_tags.size()) + 1;
+    int len = entryLength();
+    // The new entry must not run into a block.
+    std::uint64_t entryEnd = kPageBytes + static_cast<std::uint64_t>(slot + 1) * len;
+    for (auto& t : m_tags)
+        if (static_cast<std::uint64_t>(t->m_tree->headerPage()) * kPageBytes < entryEnd)
+            throw Error(Error::Kind::InvalidOperation, "El índice no tiene lugar para otra etiqueta.");
+
+    MdxTagDef named = def;
+    named.index.tag = name;
+    auto tree = std::make_unique<Tree>(*this, slot, 0);
+    tree->initialize(named); // validates the definition before anything is allocated
+    tree->allocateBlocks();
+    if (m_tagTable.size() < static_cast<std::size_t>(kTagSlots) * len)
+        m_tagTable.resize(static_cast<std::size_t>(kTagSlots) * len, '\0');
+    char* e = m_tagTable.data() + static_cast<std::size_t>(slot) * len;
+    std::memset(e, 0, static_cast<std::size_t>(len));
+    base::putU32(e, tree->headerPage());
+    std::memcpy(e + 4, name.data(), name.size());
+    int tail = m_version == 3 ? 37 : 15; // key format, left, right, parent, 0x02, key type
+    e[tail] = 0x10;
+    e[tail + 4] = 0x02;
+    e[tail + 5] = named.type;
+    // Hang the name in the binary tree of tag names (readers may use it instead of a scan).
+    if (slot > 1) {
+        std::size_t nameBytes = m_version == 3 ? 33 : 11;
+        int current = 1;
+        for (int guard = 0; guard < kTagSlots; ++guard) {
+            char* c = m_tagTable.data() + static_cast<std::size_t>(current) * len;
+            std::string other(c + 4, strnlen(c + 4, nameBytes));
+            int link = name < other ? tail + 1 : tail + 2;
+            int next = static_cast<unsigned char>(c[link]);
+            if (next == 0 || next >= slot) {
+                c[link] = static_cast<char>(slot);
+                e[tail + 3] = static_cast<char>(current);
+                break;
+            }
+            current = next;
+        }
+    }
+    base::putU16(m_header.data() + 28, static_cast<std::uint16_t>(slot));
+    m_header[30] = static_cast<char>(slot + 1);
+    m_headerDirty = true;
+    m_tagTableDirty = true;
+    m_tags.push_back(std::unique_ptr<MdxTag>(new MdxTag(std::move(tree))));
+    return *m_tags.back();
+}
+
+std::uint32_t FileCore::allocateBlock()
+{
+    requireWritable();
+    m_headerDirty = true;
+    if (m_freeHead != 0) {
+        std::uint32_t page = m_freeHead;
+        checkBlockPage(page);
+        if (m_cache.count(page))
+            damaged("la lista de bloques libres contiene un bloque en uso");
+        for (auto& t : m_tags)
+            if (t->m_tree->headerPage() == page)
+                damaged("la lista de bloques libres contiene una cabecera de etiqueta");
+        char link[8];
+        std::size_t got = asStoreError([&] { return m_file->readAt(std::uint64_t(page) * kPageBytes, link, 8); });
+        if (got < 8)
+            damaged("la lista de bloques libres sale del archivo");
+        std::uint32_t next = base::getU32(link + 4);
+        if (next == page)
+            damaged("la lista de bloques libres forma un ciclo");
+        m_freeHead = next;
+        m_freeCount = m_freeCount > 0 ? m_freeCount - 1 : 0;
+        return page;
+    }
+    std::uint32_t page = m_pagesInFile;
+    if (page > 0xFFFFFFFFu - 2 * static_cast<std::uint32_t>(m_blockPages))
+        throw Error(Error::Kind::InvalidOperation,
+                    "El archivo de índices " + base::fileName(m_path) + " alcanzó su tamaño máximo.");
+    m_pagesInFile += static_cast<std::uint32_t>(m_blockPages);
+    m_fileBytes = std::max<std::uint64_t>(m_fileBytes, std::uint64_t(m_pagesInFile) * kPageBytes);
+    return page;
+}
+
+void FileCore::freeBlock(std::uint32_t page)
+{
+    requireWritable();
+    forgetNode(page);
+    std::string block(static_cast<std::size_t>(m_blockBytes), '\0');
+    base::putU32(block.data() + 4, m_freeHead);
+    writeBlocks(page, block.data(), 1);
+    m_freeHead = page;
+    ++m_freeCount;
+    m_headerDirty = true;
+}
+
+Node& FileCore::node(const Tree& tree, std::uint32_t page)
+{
+    auto it = m_cache.find(page);
+    if (it != m_cache.end()) {
+        Node& n = *it->second;
+        if (n.owner != &tree)
+            damaged("el bloque " + std::to_string(page) + " pertenece a dos etiquetas");
+        n.lastUse = ++m_useClock;
+        return n;
+    }
+    checkBlockPage(page);
+    m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
+    readBlock(page, m_scratch.data());
+    auto fresh = std::make_unique<Node>();
+    fresh->owner = &tree;
+    fresh->page = page;
+    tree.parse(m_scratch.data(), *fresh);
+    fresh->lastUse = ++m_useClock;
+    Node& n = *fresh;
+    m_cache[page] = std::move(fresh);
+    return n;
+}
+
+Node& FileCore::freshNode(const Tree& tree, std::uint32_t page, bool leaf)
+{
+    auto fresh = std::make_unique<Node>();
+    fresh->owner = &tree;
+    fresh->page = page;
+    fresh->leaf = leaf;
+    fresh->dirty = true;
+    fresh->lastUse = ++m_useClock;
+    Node& n = *fresh;
+    m_cache[page] = std::move(fresh);
+    return n;
+}
+
+void FileCore::forgetNode(std::uint32_t page)
+{
+    m_cache.erase(page);
+}
+
+void FileCore::readBlock(std::uint32_t page, char* buffer)
+{
+    std::size_t got = asStoreError([&] {
+        return m_file->readAt(std::uint64_t(page) * kPageBytes, buffer, static_cast<std::size_t>(m_blockBytes));
+    });
+    if (got < static_cast<std::size_t>(m_blockBytes))
+        damaged("el bloque " + std::to_string(page) + " está truncado");
+}
+
+void FileCore::writeBlocks(std::uint32_t page, const char* data, std::size_t blocks)
+{
+    asStoreError([&] {
+        m_file->writeAt(std::uint64_t(page) * kPageBytes, data, blocks * static_cast<std::size_t>(m_blockBytes));
+        return 0;
+    });
+    m_fileBytes = std::max<std::uint64_t>(m_fileBytes, std::uint64_t(page) * kPageBytes + blocks * m_blockBytes);
+}
+
+void FileCore::writeBytes(std::uint32_t page, const char* data, std::size_t bytes)
+{
+    asStoreError([&] {
+        m_file->writeAt(std::uint64_t(page) * kPageBytes, data, bytes);
+        return 0;
+    });
+    m_fileBytes = std::max<std::uint64_t>(m_fileBytes, std::uint64_t(page) * kPageBytes + bytes);
+}
+
+void FileCore::writeHeader()
+{
+    char* h = m_header.data();
+    base::putU32(h + 32, m_pagesInFile);
+    base::putU32(h + 36, m_freeHead);
+    base::putU32(h + 40, m_freeCount);
+    putDate(h + 44, base::Clock::system().today());
+    asStoreError([&] {
+        m_file->writeAt(0, h, kHeaderBytes);
+        return 0;
+    });
+    m_headerDirty = false;
+}
+
+void FileCore::writeTagTable()
+{
+    std::size_t used = static_cast<std::size_t>(m_tags.size() + 1) * entryLength();
+    asStoreError([&] {
+        m_file->writeAt(kPageBytes, m_tagTable.data(), used);
+        return 0;
+    });
+    m_tagTableDirty = false;
+}
+
+void FileCore::flush()
+{
+    if (m_readOnly)
+        return;
+    std::vector<Node*> dirty;
+    for (auto& [page, n] : m_cache)
+        if (n->dirty)
+            dirty.push_back(n.get());
+    std::sort(dirty.begin(), dirty.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
+    m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
+    for (Node* n : dirty) {
+        n->owner->serialize(*n, m_scratch.data());
+        writeBlocks(n->page, m_scratch.data(), 1);
+        n->dirty = false;
+    }
+    for (auto& t : m_tags)
+        t->m_tree->writeHeaderIfDirty();
+    if (m_tagTableDirty)
+        writeTagTable();
+    if (m_headerDirty)
+        writeHeader();
+    asStoreError([&] {
+        m_file->flush();
+        return 0;
+    });
+}
+
+void FileCore::trimCache()
+{
+    if (m_cache.size() <= m_capacity)
+        return;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ages;
+    ages.reserve(m_cache.size());
+    for (auto& [page, n] : m_cache)
+        ages.emplace_back(n->lastUse, page);
+    std::size_t evict = m_cache.size() - m_capacity * 3 / 4;
+    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(evict), ages.end());
+    m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
+    for (std::size_t i = 0; i < evict; ++i) {
+        auto it = m_cache.find(ages[i].second);
+        Node& n = *it->second;
+        if (n.dirty) {
+            n.owner->serialize(n, m_scratch.data());
+            writeBlocks(n.page, m_scratch.data(), 1);
+        }
+        m_cache.erase(it);
+    }
+}
+
+void FileCore::endCall()
+{
+    if (batchDepth == 0)
+        flush();
+    trimCache();
+}
+
+void FileCore::reload()
+{
+    flush();
+    m_cache.clear();
+    ++m_generation;
+    readHeader();
+    readTags();
+    for (auto& t : m_tags)
+        t->m_tree->forgetPosition();
+}
+
+} // namespace mdx
+
+// ---------------------------------------------------------------------------------------------
+
+MdxFile::MdxFile(std::unique_ptr<mdx::FileCore> core) : m_core(std::move(core))
+{}
+
+MdxFile::~MdxFile()
+{
+    try {
+        m_core->flush();
+    } catch (...) {
+    }
+}
+
+std::unique_ptr<MdxFile> MdxFile::open(base::FileSystem& fs, const std::string& path, bool readOnly)
+{
+    std::unique_ptr<base::File> file;
+    try {
+        file = fs.open(path, readOnly ? base::OpenMode::Read : base::OpenMode::ReadWrite);
+    } catch (const base::IoError& e) {
+        throw Error(fs.exists(path) ? Error::Kind::Io : Error::Kind::MissingIndex,
+                    "No se puede abrir el archivo de índices " + base::fileName(path) + ": " + e.what());
+    }
+    auto core = std::make_unique<mdx::FileCore>(fs, path, std::move(file), readOnly);
+    core->load();
+    return std::unique_ptr<MdxFile>(new MdxFile(std::move(core)));
+}
+
+std::unique_ptr<MdxFile> MdxFile::create(base::FileSystem& fs, const std::string& path,
+                                         const std::vector<MdxTagDef>& tags, int level, int languageDriver)
+{
+    std::unique_ptr<base::File> file;
+    try {
+        file = fs.open(path, base::OpenMode::Create);
+    } catch (const base::IoError& e) {
+        throw Error(Error::Kind::Io,
+                    "No se puede crear el archivo de índices " + base::fileName(path) + ": " + e.what());
+    }
+    auto core = std::make_unique<mdx::FileCore>(fs, path, std::move(file), false);
+    core->initialize(level, languageDriver);
+    for (const auto& t : tags)
+        core->addTag(t);
+    core->flush();
+    return std::unique_ptr<MdxFile>(new MdxFile(std::move(core)));
+}
+
+const std::string& MdxFile::path() const
+{
+    return m_core->path();
+}
+int MdxFile::level() const
+{
+    return m_core->version() == 3 ? 7 : 4;
+}
+int MdxFile::languageDriver() const
+{
+    return m_core->languageDriver();
+}
+std::size_t MdxFile::tagCount() const
+{
+    return m_core->tags().size();
+}
+
+MdxTag& MdxFile::tag(std::size_t index)
+{
+    auto& tags = m_core->tags();
+    if (index >= tags.size())
+        throw Error(Error::Kind::MissingIndex, "El índice " + base::fileName(path()) + " no tiene la etiqueta número " +
+                                                   std::to_string(index + 1) + ".");
+    return *tags[index];
+}
+
+MdxTag* MdxFile::findTag(const std::string& name)
+{
+    for (auto& t : m_core->tags())
+        if (base::equalsIgnoreCase(t->definition().tag, name))
+            return t.get();
+    return nullptr;
+}
+
+MdxTag& MdxFile::addTag(const MdxTagDef& def)
+{
+    MdxTag& t = m_core->addTag(def);
+    m_core->endCall();
+    return t;
+}
+
+void MdxFile::flush()
+{
+    m_core->flush();
+}
+void MdxFile::reload()
+{
+    m_core->reload();
+}
+void MdxFile::setCacheCapacity(std::size_t nodes)
+{
+    m_core->setCacheCapacity(nodes);
+}
+
+MdxFile::Batch::Batch(MdxFile& file) : m_file(file)
+{
+    ++m_file.m_core->batchDepth;
+}
+
+MdxFile::Batch::~Batch()
+{
+    if (--m_file.m_core->batchDepth == 0) {
+        try {
+            m_file.m_core->endCall();
+        } catch (...) {
+            // A destructor cannot report it; the next flush() or change writes the same blocks again.
+        }
+    }
+}
+
+} // namespace store

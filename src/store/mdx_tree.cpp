@@ -1,0 +1,1144 @@
+// The B-tree of one tag.
+//
+// Node layout (docs/formats/dbase.md 5.4): a leaf holds (record number, key) items; an interior
+// node holds (child page, key) items where the key is the largest key under that child, plus a
+// trailing child for everything greater than its last key. Interior keys carry no record number,
+// so when a run of equal keys spans several children the descent looks at the largest record
+// number under a child (its rightmost leaf) to pick the right one. That keeps lookups, inserts
+// and erases at O(log n) node reads even for a key shared by a million records.
+#include "base/clock.h"
+#include "base/coding.h"
+#include "store/error.h"
+#include "store/mdx_core.h"
+#include "store/mdx_keys.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <unordered_set>
+
+namespace store {
+namespace mdx {
+
+namespace {
+
+// Tag header block offsets.
+constexpr int kRootAt = 0;
+constexpr int kPagesUsedAt = 4;
+constexpr int kFlagsAt = 8;
+constexpr int kTypeAt = 9;
+constexpr int kLanguageAt = 11;
+constexpr int kKeyLengthAt = 12;
+constexpr int kMaxKeysAt = 14;
+constexpr int kSecondTypeAt = 16;
+constexpr int kItemLengthAt = 18;
+constexpr int kCounterAt = 20;
+constexpr int kUniqueAt = 23;
+constexpr int kExpressionAt = 24;
+constexpr int kHasForAt = 245;
+constexpr int kHasKeysAt = 246;
+constexpr int kFirstBlockAt = 248;
+constexpr int kLastBlockAt = 252;
+constexpr int kDateAt = 257;
+constexpr int kSingleFieldAt = 480;
+constexpr int kForExpressionAt = 762;
+
+constexpr unsigned char kFlagBase = 0x10;
+constexpr unsigned char kFlagDescending = 0x08;
+constexpr unsigned char kFlagUnique = 0x40;
+
+std::string cString(const char* p, std::size_t max)
+{
+    return std::string(p, strnlen(p, max));
+}
+
+bool isPlainFieldName(const std::string& s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Tree::Tree(FileCore& file, int slot, std::uint32_t headerPage) : m_file(file), m_slot(slot), m_headerPage(headerPage)
+{}
+
+std::uint32_t Tree::blockLimit() const
+{
+    return m_file.blockCount();
+}
+
+// ---- tag header -------------------------------------------------------------------------------
+
+void Tree::readHeader()
+{
+    const int blockBytes = m_file.blockBytes();
+    m_headerBlock.assign(static_cast<std::size_t>(blockBytes), '\0');
+    m_file.readBlock(m_headerPage, m_headerBlock.data());
+    const char* h = m_headerBlock.data();
+    const std::string tagName = m_def.tag;
+    m_type = h[kTypeAt];
+    if (!isKnownKeyType(m_type))
+        m_file.damaged("la etiqueta " + tagName + " tiene un tipo de clave desconocido");
+    m_diskLength = base::getU16(h + kKeyLengthAt);
+    m_itemLength = base::getU16(h + kItemLengthAt);
+    if (m_diskLength < 1 || (m_type != 'C' && m_diskLength != diskKeyLength(m_type, 0)))
+        m_file.damaged("la etiqueta " + tagName + " tiene una longitud de clave imposible");
+    if (m_itemLength < 4 + m_diskLength || m_itemLength > blockBytes - 12)
+        m_file.damaged("la etiqueta " + tagName + " tiene una longitud de elemento imposible");
+    m_readKeys = (blockBytes - 12) / m_itemLength;
+    if (m_readKeys < 2)
+        m_file.damaged("en los bloques de la etiqueta " + tagName + " no caben dos claves");
+    int stated = base::getU16(h + kMaxKeysAt);
+    m_maxKeys = (stated >= 3 && stated < m_readKeys) ? stated : m_readKeys;
+    m_width = sortableWidth(m_type, m_diskLength);
+
+    unsigned char flags = static_cast<unsigned char>(h[kFlagsAt]);
+    m_def.descending = (flags & kFlagDescending) != 0;
+    m_def.unique = (flags & kFlagUnique) != 0 || h[kUniqueAt] != 0;
+    m_def.expression = cString(h + kExpressionAt, kExpressionBytes);
+    m_def.forExpression.clear();
+    if (h[kHasForAt] != 0 && blockBytes > kForExpressionAt)
+        m_def.forExpression =
+            cString(h + kForExpressionAt, std::min<std::size_t>(kExpressionBytes, blockBytes - kForExpressionAt));
+
+    m_root = base::getU32(h + kRootAt);
+    m_pagesUsed = base::getU32(h + kPagesUsedAt);
+    m_lastBlock = base::getU32(h + kLastBlockAt);
+    m_file.checkBlockPage(m_root);
+    m_headerDirty = false;
+    m_headerNew = false;
+    m_touched = false;
+    m_sizeKnown = false;
+    forgetPosition();
+}
+
+void Tree::initialize(const MdxTagDef& def)
+{
+    const std::string& name = def.index.tag;
+    if (def.type != 'C' && def.type != 'N' && def.type != 'D')
+        throw Error(Error::Kind::InvalidOperation,
+                    "La etiqueta " + name + " debe tener clave de texto, número o fecha (C, N o D).");
+    if (def.type == 'C' && (def.length < 1 || def.length > kMaxCharKey))
+        throw Error(Error::Kind::InvalidOperation, "La clave de la etiqueta " + name + " debe medir entre 1 y " +
+                                                       std::to_string(kMaxCharKey) + " caracteres.");
+    if (def.index.expression.empty() || def.index.expression.size() >= kExpressionBytes ||
+        def.index.forExpression.size() >= kExpressionBytes)
+        throw Error(Error::Kind::InvalidOperation, "La expresión de la etiqueta " + name + " debe tener entre 1 y " +
+                                                       std::to_string(kExpressionBytes - 1) + " caracteres.");
+    m_def = def.index;
+    m_type = def.type;
+    m_diskLength = diskKeyLength(def.type, def.length);
+    m_itemLength = 4 + (m_diskLength + 3) / 4 * 4;
+    m_readKeys = (m_file.blockBytes() - 12) / m_itemLength;
+    m_maxKeys = m_readKeys;
+    m_width = sortableWidth(m_type, m_diskLength);
+
+    m_headerBlock.assign(static_cast<std::size_t>(m_file.blockBytes()), '\0');
+    char* h = m_headerBlock.data();
+    h[kFlagsAt] =
+        static_cast<char>(kFlagBase | (m_def.descending ? kFlagDescending : 0) | (m_def.unique ? kFlagUnique : 0));
+    h[kTypeAt] = m_type;
+    h[kLanguageAt] = static_cast<char>(m_file.languageDriver());
+    base::putU16(h + kKeyLengthAt, static_cast<std::uint16_t>(m_diskLength));
+    base::putU16(h + kMaxKeysAt, static_cast<std::uint16_t>(m_maxKeys));
+    base::putU16(h + kSecondTypeAt, m_type == 'D' ? 1 : 0);
+    base::putU16(h + kItemLengthAt, static_cast<std::uint16_t>(m_itemLength));
+    h[kUniqueAt] = m_def.unique ? 1 : 0;
+    std::memcpy(h + kExpressionAt, m_def.expression.data(), m_def.expression.size());
+    if (!m_def.forExpression.empty()) {
+        h[kHasForAt] = 1;
+        std::memcpy(h + kForExpressionAt, m_def.forExpression.data(), m_def.forExpression.size());
+    }
+    h[kSingleFieldAt] = isPlainFieldName(m_def.expression) ? 1 : 0;
+}
+
+void Tree::allocateBlocks()
+{
+    m_headerPage = m_file.allocateBlock();
+    Node& root = newNode(true);
+    m_root = root.page;
+    base::putU32(m_headerBlock.data() + kFirstBlockAt, m_root);
+    m_size = 0;
+    m_sizeKnown = true;
+    m_headerDirty = true;
+    m_headerNew = true;
+}
+
+void Tree::writeHeaderIfDirty()
+{
+    if (!m_headerDirty && !m_touched)
+        return;
+    char* h = m_headerBlock.data();
+    base::putU32(h + kRootAt, m_root);
+    base::putU32(h + kPagesUsedAt, m_pagesUsed);
+    base::putU32(h + kLastBlockAt, m_lastBlock);
+    if (m_touched)
+        h[kCounterAt] = static_cast<char>(static_cast<unsigned char>(h[kCounterAt]) + 1);
+    const Node& root = m_file.node(*this, m_root);
+    h[kHasKeysAt] = (root.leaf && root.count == 0) ? 0 : 1;
+    base::Date today = base::Clock::system().today();
+    h[kDateAt] = static_cast<char>(today.year >= 1900 ? today.year - 1900 : 0);
+    h[kDateAt + 1] = static_cast<char>(today.month);
+    h[kDateAt + 2] = static_cast<char>(today.day);
+    // Only the first page changes after the tag is made.
+    m_file.writeBytes(m_headerPage, h, m_headerNew ? m_headerBlock.size() : kPageBytes);
+    m_headerDirty = false;
+    m_headerNew = false;
+    m_touched = false;
+}
+
+// ---- node <-> block ---------------------------------------------------------------------------
+
+void Tree::parse(const char* block, Node& node) const
+{
+    std::uint32_t n = base::getU32(block);
+    if (n > static_cast<std::uint32_t>(m_readKeys))
+        m_file.damaged("el bloque " + std::to_string(node.page) + " de la etiqueta " + m_def.tag + " dice tener " +
+                       std::to_string(n) + " claves");
+    const auto count = static_cast<int>(n);
+    node.count = count;
+    node.prevBlock = base::getU32(block + 4);
+    std::uint32_t trailing = base::getU32(block + 8 + static_cast<std::size_t>(count) * m_itemLength);
+    node.leaf = trailing == 0;
+    node.keys.resize(static_cast<std::size_t>(count) * m_width);
+    node.refs.resize(static_cast<std::size_t>(count) + (node.leaf ? 0 : 1));
+    for (int i = 0; i < count; ++i) {
+        const char* item = block + 8 + static_cast<std::size_t>(i) * m_itemLength;
+        node.refs[static_cast<std::size_t>(i)] = base::getU32(item);
+        if (!diskToSortable(m_type, item + 4, m_diskLength, node.keys.data() + static_cast<std::size_t>(i) * m_width))
+            m_file.damaged("el bloque " + std::to_string(node.page) + " tiene una clave numérica ilegible");
+    }
+    if (!node.leaf) {
+        node.refs[static_cast<std::size_t>(count)] = trailing;
+        std::vector<std::uint32_t> children = node.refs;
+        std::sort(children.begin(), children.end());
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (children[i] == node.page || (i > 0 && children[i] == children[i - 1]))
+                m_file.damaged("el bloque " + std::to_string(node.page) + " apunta dos veces al mismo bloque");
+            m_file.checkBlockPage(children[i]);
+        }
+    }
+}
+
+void Tree::serialize(const Node& node, char* block) const
+{
+    std::memset(block, 0, static_cast<std::size_t>(m_file.blockBytes()));
+    base::putU32(block, static_cast<std::uint32_t>(node.count));
+    base::putU32(block + 4, node.prevBlock);
+    for (int i = 0; i < node.count; ++i) {
+        char* item = block + 8 + static_cast<std::size_t>(i) * m_itemLength;
+        base::putU32(item, node.refs[static_cast<std::size_t>(i)]);
+        sortableToDisk(m_type, node.key(i, m_width), m_diskLength, item + 4);
+    }
+    base::putU32(block + 8 + static_cast<std::size_t>(node.count) * m_itemLength,
+                 node.leaf ? 0 : node.refs[static_cast<std::size_t>(node.count)]);
+}
+
+// ---- comparison -------------------------------------------------------------------------------
+
+int Tree::compare(const char* a, std::size_t alen, const char* b, std::size_t blen) const
+{
+    int r = std::memcmp(a, b, std::min(alen, blen));
+    if (r != 0)
+        return (r < 0) != m_def.descending ? -1 : 1;
+    // A shorter search key is a prefix: it goes before the keys it starts, whatever the direction.
+    return alen < blen ? -1 : (alen > blen ? 1 : 0);
+}
+
+int Tree::compareEntry(const char* a, std::uint32_t ra, const char* b, std::uint32_t rb) const
+{
+    int c = compare(a, static_cast<std::size_t>(m_width), b, static_cast<std::size_t>(m_width));
+    if (c != 0)
+        return c;
+    return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+std::string Tree::normalizeKey(const std::string& key, bool prefixAllowed) const
+{
+    auto w = static_cast<std::size_t>(m_width);
+    if (m_type == 'C') {
+        std::string k = key.size() > w ? key.substr(0, w) : key;
+        if (!prefixAllowed)
+            k.resize(w, ' ');
+        return k;
+    }
+    if (key.size() != w)
+        throw Error(Error::Kind::InvalidOperation,
+                    "La clave buscada en la etiqueta " + m_def.tag + " debe medir " + std::to_string(w) + " bytes.");
+    return key;
+}
+
+// ---- positioning ------------------------------------------------------------------------------
+
+Node& Tree::child(const Node& parent, int index, const Path& path)
+{
+    std::uint32_t page = parent.refs[static_cast<std::size_t>(index)];
+    if (path.size() >= static_cast<std::size_t>(kMaxDepth))
+        m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+    for (const Step& s : path)
+        if (s.node->page == page)
+            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+    return m_file.node(*this, page);
+}
+
+std::uint32_t Tree::maxRecord(std::uint32_t page, std::size_t depth)
+{
+    const Node* n = &m_file.node(*this, page);
+    while (!n->leaf) {
+        if (++depth > static_cast<std::size_t>(kMaxDepth))
+            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+        n = &m_file.node(*this, n->refs[static_cast<std::size_t>(n->count)]);
+    }
+    return n->count > 0 ? n->refs[static_cast<std::size_t>(n->count - 1)] : 0;
+}
+
+Tree::Path Tree::lowerBound(const std::string& key, std::uint32_t recNo)
+{
+    m_leafMoves = 0;
+    Path path;
+    Node* n = &m_file.node(*this, m_root);
+    const std::size_t klen = key.size();
+    const auto w = static_cast<std::size_t>(m_width);
+    while (true) {
+        int lo = 0;
+        int hi = n->count;
+        if (n->leaf) {
+            while (lo < hi) {
+                int mid = (lo + hi) / 2;
+                int c = compare(n->key(mid, m_width), w, key.data(), klen);
+                bool atOrAfter = c > 0 || (c == 0 && n->refs[static_cast<std::size_t>(mid)] >= recNo);
+                atOrAfter ? hi = mid : lo = mid + 1;
+            }
+            path.push_back({n, lo});
+            return path;
+        }
+        // First child whose largest entry is at or after (key, recNo).
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            int c = compare(n->key(mid, m_width), w, key.data(), klen);
+            bool atOrAfter =
+                c > 0 ||
+                (c == 0 && (recNo == 0 || maxRecord(n->refs[static_cast<std::size_t>(mid)], path.size() + 1) >= recNo));
+            atOrAfter ? hi = mid : lo = mid + 1;
+        }
+        path.push_back({n, lo});
+        n = &child(*n, lo, path);
+    }
+}
+
+Tree::Path Tree::edge(bool leftmost)
+{
+    m_leafMoves = 0;
+    Path path;
+    Node* n = &m_file.node(*this, m_root);
+    while (true) {
+        path.push_back({n, leftmost ? 0 : n->count});
+        if (n->leaf)
+            return path;
+        n = &child(*n, path.back().index, path);
+    }
+}
+
+void Tree::countLeafMove()
+{
+    // A sound tree has fewer leaves than the file has blocks; more moves mean shared blocks.
+    if (++m_leafMoves > blockLimit())
+        m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
+}
+
+bool Tree::settleForward(Path& path)
+{
+    while (path.back().index >= path.back().node->count) {
+        int l = static_cast<int>(path.size()) - 2;
+        while (l >= 0 && path[static_cast<std::size_t>(l)].index >= path[static_cast<std::size_t>(l)].node->count)
+            --l;
+        if (l < 0)
+            return false;
+        countLeafMove();
+        path.resize(static_cast<std::size_t>(l) + 1);
+        ++path.back().index;
+        Node* n = &child(*path.back().node, path.back().index, path);
+        while (true) {
+            path.push_back({n, 0});
+            if (n->leaf)
+                break;
+            n = &child(*n, 0, path);
+        }
+    }
+    return true;
+}
+
+bool Tree::stepForward(Path& path)
+{
+    ++path.back().index;
+    return settleForward(path);
+}
+
+bool Tree::stepBackward(Path& path)
+{
+    while (true) {
+        Step& leaf = path.back();
+        if (leaf.index > 0) {
+            leaf.index = std::min(leaf.index, leaf.node->count) - 1;
+            if (leaf.index >= 0)
+                return true;
+        }
+        int l = static_cast<int>(path.size()) - 2;
+        while (l >= 0 && path[static_cast<std::size_t>(l)].index == 0)
+            --l;
+        if (l < 0)
+            return false;
+        countLeafMove();
+        path.resize(static_cast<std::size_t>(l) + 1);
+        --path.back().index;
+        Node* n = &child(*path.back().node, path.back().index, path);
+        while (true) {
+            path.push_back({n, n->count});
+            if (n->leaf)
+                break;
+            n = &child(*n, n->count, path);
+        }
+    }
+}
+
+std::optional<IndexEntry> Tree::entryAt(const Path& path) const
+{
+    const Step& s = path.back();
+    if (s.index < 0 || s.index >= s.node->count)
+        return std::nullopt;
+    return IndexEntry{std::string(s.node->key(s.index, m_width), static_cast<std::size_t>(m_width)),
+                      s.node->refs[static_cast<std::size_t>(s.index)]};
+}
+
+void Tree::remember(const Path& path)
+{
+    m_hintPath.clear();
+    for (const Step& s : path)
+        m_hintPath.emplace_back(s.node->page, s.index);
+    const Step& s = path.back();
+    m_hintKey.assign(s.node->key(s.index, m_width), static_cast<std::size_t>(m_width));
+    m_hintRec = s.node->refs[static_cast<std::size_t>(s.index)];
+    m_hintVersion = m_version;
+    m_hintGeneration = m_file.cacheGeneration();
+}
+
+bool Tree::recall(const IndexEntry& from, Path& path)
+{
+    if (m_hintVersion != m_version || m_hintGeneration != m_file.cacheGeneration() || from.recNo != m_hintRec ||
+        from.key != m_hintKey)
+        return false;
+    path.clear();
+    for (auto [page, index] : m_hintPath)
+        path.push_back({&m_file.node(*this, page), index});
+    return true;
+}
+
+std::optional<IndexEntry> Tree::found(const Path& path)
+{
+    remember(path);
+    return entryAt(path);
+}
+
+std::optional<IndexEntry> Tree::first()
+{
+    Path path = edge(true);
+    if (!settleForward(path))
+        return std::nullopt;
+    return found(path);
+}
+
+std::optional<IndexEntry> Tree::last()
+{
+    Path path = edge(false);
+    if (!stepBackward(path))
+        return std::nullopt;
+    return found(path);
+}
+
+std::optional<IndexEntry> Tree::seek(const std::string& key, std::uint32_t recNo)
+{
+    Path path = lowerBound(normalizeKey(key, true), recNo);
+    if (!settleForward(path))
+        return std::nullopt;
+    return found(path);
+}
+
+std::optional<IndexEntry> Tree::next(const IndexEntry& from)
+{
+    Path path;
+    if (recall(from, path)) {
+        if (!stepForward(path))
+            return std::nullopt;
+        return found(path);
+    }
+    std::string k = normalizeKey(from.key, false);
+    path = lowerBound(k, from.recNo);
+    if (!settleForward(path))
+        return std::nullopt;
+    const Step* s = &path.back();
+    if (compareEntry(s->node->key(s->index, m_width), s->node->refs[static_cast<std::size_t>(s->index)], k.data(),
+                     from.recNo) == 0) {
+        if (!stepForward(path))
+            return std::nullopt;
+        s = &path.back();
+    }
+    // Without this a tree whose keys are out of order could hand the same entries out forever.
+    if (compareEntry(s->node->key(s->index, m_width), s->node->refs[static_cast<std::size_t>(s->index)], k.data(),
+                     from.recNo) <= 0)
+        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
+    return found(path);
+}
+
+std::optional<IndexEntry> Tree::prior(const IndexEntry& from)
+{
+    Path path;
+    if (recall(from, path)) {
+        if (!stepBackward(path))
+            return std::nullopt;
+        return found(path);
+    }
+    std::string k = normalizeKey(from.key, false);
+    path = lowerBound(k, from.recNo);
+    if (!stepBackward(path))
+        return std::nullopt;
+    const Step& s = path.back();
+    if (compareEntry(s.node->key(s.index, m_width), s.node->refs[static_cast<std::size_t>(s.index)], k.data(),
+                     from.recNo) >= 0)
+        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
+    return found(path);
+}
+
+std::uint64_t Tree::size()
+{
+    if (m_sizeKnown)
+        return m_size;
+    std::unordered_set<std::uint32_t> seen;
+    std::vector<std::pair<std::uint32_t, int>> stack{{m_root, 0}};
+    std::uint64_t total = 0;
+    while (!stack.empty()) {
+        auto [page, depth] = stack.back();
+        stack.pop_back();
+        if (depth > kMaxDepth || !seen.insert(page).second)
+            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
+        const Node& n = m_file.node(*this, page);
+        if (n.leaf)
+            total += static_cast<std::uint64_t>(n.count);
+        else
+            for (std::uint32_t c : n.refs)
+                stack.emplace_back(c, depth + 1);
+    }
+    m_size = total;
+    m_sizeKnown = true;
+    return m_size;
+}
+
+// ---- changes ----------------------------------------------------------------------------------
+
+void Tree::touched()
+{
+    m_touched = true;
+    ++m_version;
+}
+
+Node& Tree::newNode(bool leaf)
+{
+    std::uint32_t page = m_file.allocateBlock();
+    m_pagesUsed += static_cast<std::uint32_t>(m_file.blockPages());
+    Node& n = m_file.freshNode(*this, page, leaf);
+    n.prevBlock = m_lastBlock;
+    m_lastBlock = page;
+    m_headerDirty = true;
+    return n;
+}
+
+void Tree::releaseNode(std::uint32_t page)
+{
+    m_file.freeBlock(page);
+    auto pages = static_cast<std::uint32_t>(m_file.blockPages());
+    m_pagesUsed = m_pagesUsed >= pages ? m_pagesUsed - pages : 0;
+    m_headerDirty = true;
+}
+
+void Tree::setRoot(std::uint32_t page)
+{
+    m_root = page;
+    m_headerDirty = true;
+}
+
+void Tree::insert(const std::string& key, std::uint32_t recNo)
+{
+    m_file.requireWritable();
+    std::string k = normalizeKey(key, false);
+    if (m_def.unique) {
+        Path probe = lowerBound(k, 0);
+        if (settleForward(probe)) {
+            const Step& s = probe.back();
+            if (compare(s.node->key(s.index, m_width), k.size(), k.data(), k.size()) == 0)
+                return;
+        }
+    }
+    Path path = lowerBound(k, recNo);
+    const Step& s = path.back();
+    if (s.index < s.node->count && compareEntry(s.node->key(s.index, m_width),
+                                                s.node->refs[static_cast<std::size_t>(s.index)], k.data(), recNo) == 0)
+        return;
+    insertAt(path, k, recNo);
+}
+
+void Tree::insertAt(Path& path, const std::string& key, std::uint32_t recNo)
+{
+    const int level = static_cast<int>(path.size()) - 1;
+    Step& s = path.back();
+    Node& leaf = *s.node;
+    leaf.keys.insert(static_cast<std::size_t>(s.index) * m_width, key);
+    leaf.refs.insert(leaf.refs.begin() + s.index, recNo);
+    ++leaf.count;
+    leaf.dirty = true;
+    touched();
+    if (m_sizeKnown)
+        ++m_size;
+    if (s.index == leaf.count - 1)
+        propagateMax(path, level, key);
+    if (leaf.count > m_maxKeys)
+        split(path, level);
+}
+
+void Tree::split(Path& path, int level)
+{
+    Node& n = *path[static_cast<std::size_t>(level)].node;
+    const int pos = path[static_cast<std::size_t>(level)].index;
+    const auto w = static_cast<std::size_t>(m_width);
+    Node& left = newNode(n.leaf);
+    std::string maxLeft;
+    if (n.leaf) {
+        // Appending at either end (new codes, dates) leaves full nodes behind, not half-empty ones.
+        const int total = n.count;
+        const int moved = pos == total - 1 ? total - 1 : (pos == 0 ? 1 : total / 2);
+        left.keys.assign(n.keys, 0, moved * w);
+        left.refs.assign(n.refs.begin(), n.refs.begin() + moved);
+        left.count = moved;
+        n.keys.erase(0, moved * w);
+        n.refs.erase(n.refs.begin(), n.refs.begin() + moved);
+        n.count -= moved;
+        maxLeft.assign(left.key(moved - 1, m_width), w);
+    } else {
+        // Left takes keys [0, m) and children [0, m]; key m (its largest) moves up.
+        const int total = n.count;
+        const int m = pos >= total - 1 ? total - 2 : (pos == 0 ? 1 : total / 2);
+        left.keys.assign(n.keys, 0, static_cast<std::size_t>(m) * w);
+        left.refs.assign(n.refs.begin(), n.refs.begin() + m + 1);
+        left.count = m;
+        maxLeft.assign(n.key(m, m_width), w);
+        n.keys.erase(0, static_cast<std::size_t>(m + 1) * w);
+        n.refs.erase(n.refs.begin(), n.refs.begin() + m + 1);
+        n.count = total - m - 1;
+    }
+    n.dirty = true;
+    if (level == 0) {
+        Node& root = newNode(false);
+        root.keys = maxLeft;
+        root.count = 1;
+        root.refs = {left.page, n.page};
+        setRoot(root.page);
+        return;
+    }
+    Step& up = path[static_cast<std::size_t>(level) - 1];
+    Node& parent = *up.node;
+    parent.keys.insert(static_cast<std::size_t>(up.index) * w, maxLeft);
+    parent.refs.insert(parent.refs.begin() + up.index, left.page);
+    ++parent.count;
+    parent.dirty = true;
+    if (parent.count > m_maxKeys)
+        split(path, level - 1);
+}
+
+void Tree::erase(const std::string& key, std::uint32_t recNo)
+{
+    m_file.requireWritable();
+    std::string k = normalizeKey(key, false);
+    Path path = lowerBound(k, recNo);
+    const Step& s = path.back();
+    if (s.index >= s.node->count || compareEntry(s.node->key(s.index, m_width),
+                                                 s.node->refs[static_cast<std::size_t>(s.index)], k.data(), recNo) != 0)
+        return;
+    removeAt(path);
+}
+
+void Tree::removeAt(Path& path)
+{
+    const int level = static_cast<int>(path.size()) - 1;
+    Step& s = path.back();
+    Node& leaf = *s.node;
+    leaf.keys.erase(static_cast<std::size_t>(s.index) * m_width, static_cast<std::size_t>(m_width));
+    leaf.refs.erase(leaf.refs.begin() + s.index);
+    --leaf.count;
+    leaf.dirty = true;
+    touched();
+    if (m_sizeKnown && m_size > 0)
+        --m_size;
+    if (leaf.count == 0) {
+        removeEmpty(path, level);
+        return;
+    }
+    if (s.index == leaf.count)
+        propagateMax(path, level, std::string(leaf.key(leaf.count - 1, m_width), static_cast<std::size_t>(m_width)));
+    rebalance(path, level);
+}
+
+void Tree::removeEmpty(Path& path, int level)
+{
+    Node& n = *path[static_cast<std::size_t>(level)].node;
+    if (level == 0) {
+        n.leaf = true;
+        n.count = 0;
+        n.keys.clear();
+        n.refs.clear();
+        n.dirty = true;
+        return;
+    }
+    Step& up = path[static_cast<std::size_t>(level) - 1];
+    Node& parent = *up.node;
+    const int j = up.index;
+    releaseNode(n.page);
+    parent.dirty = true;
+    if (parent.count == 0) {
+        parent.refs.clear();
+        removeEmpty(path, level - 1);
+        return;
+    }
+    const auto w = static_cast<std::size_t>(m_width);
+    if (j < parent.count) {
+        parent.keys.erase(static_cast<std::size_t>(j) * w, w);
+        parent.refs.erase(parent.refs.begin() + j);
+        --parent.count;
+    } else {
+        // The trailing child went: the one before it takes its place and the parent's largest
+        // key becomes that child's.
+        std::string newMax(parent.key(parent.count - 1, m_width), w);
+        parent.keys.erase(static_cast<std::size_t>(parent.count - 1) * w, w);
+        parent.refs.erase(parent.refs.begin() + parent.count);
+        --parent.count;
+        up.index = parent.count;
+        propagateMax(path, level - 1, newMax);
+    }
+    rebalance(path, level - 1);
+}
+
+void Tree::propagateMax(Path& path, int level, const std::string& key)
+{
+    for (int l = level - 1; l >= 0; --l) {
+        Step& s = path[static_cast<std::size_t>(l)];
+        if (s.index < s.node->count) {
+            std::memcpy(s.node->keys.data() + static_cast<std::size_t>(s.index) * m_width, key.data(),
+                        static_cast<std::size_t>(m_width));
+            s.node->dirty = true;
+            return;
+        }
+    }
+}
+
+bool Tree::underflows(const Node& n) const
+{
+    // A third full, not half: fewer merges and rewrites when records come and go.
+    return n.leaf ? n.count * 3 < m_maxKeys : (n.count + 1) * 3 < m_maxKeys + 1;
+}
+
+void Tree::rebalance(Path& path, int level)
+{
+    Node& x = *path[static_cast<std::size_t>(level)].node;
+    if (level == 0) {
+        Node* root = &x;
+        for (int guard = 0; !root->leaf && root->count == 0 && guard < kMaxDepth; ++guard) {
+            std::uint32_t only = root->refs[0];
+            Node& c = m_file.node(*this, only);
+            std::uint32_t old = root->page;
+            setRoot(only);
+            releaseNode(old);
+            root = &c;
+        }
+        return;
+    }
+    if (!underflows(x))
+        return;
+    Step& up = path[static_cast<std::size_t>(level) - 1];
+    Node& p = *up.node;
+    if (p.count == 0) {
+        rebalance(path, level - 1);
+        return;
+    }
+    const int j = up.index;
+    const int i = j > 0 ? j - 1 : j; // merge or share between children i and i + 1
+    std::uint32_t siblingPage = p.refs[static_cast<std::size_t>(i == j ? i + 1 : i)];
+    for (const Step& s : path)
+        if (s.node->page == siblingPage)
+            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+    Node& sibling = m_file.node(*this, siblingPage);
+    Node& a = i == j ? x : sibling;
+    Node& b = i == j ? sibling : x;
+    if (a.leaf != b.leaf)
+        m_file.damaged("las ramas de la etiqueta " + m_def.tag + " tienen distinta altura");
+    const auto w = static_cast<std::size_t>(m_width);
+    const std::string separator(p.key(i, m_width), w); // largest key of a
+    const bool fits = a.leaf ? a.count + b.count <= m_maxKeys : a.count + b.count + 1 <= m_maxKeys;
+    if (fits) {
+        b.keys.insert(0, a.leaf ? a.keys : a.keys + separator);
+        b.refs.insert(b.refs.begin(), a.refs.begin(), a.refs.end());
+        b.count += a.count + (a.leaf ? 0 : 1);
+        b.dirty = true;
+        p.keys.erase(static_cast<std::size_t>(i) * w, w);
+        p.refs.erase(p.refs.begin() + i);
+        --p.count;
+        p.dirty = true;
+        up.index = i;
+        releaseNode(a.page);
+        rebalance(path, level - 1);
+        return;
+    }
+    // Too many for one node: share them evenly.
+    std::string keys = a.leaf ? a.keys + b.keys : a.keys + separator + b.keys;
+    std::vector<std::uint32_t> refs = a.refs;
+    refs.insert(refs.end(), b.refs.begin(), b.refs.end());
+    std::string newSeparator;
+    if (a.leaf) {
+        const int total = a.count + b.count;
+        const int na = total / 2;
+        a.keys.assign(keys, 0, static_cast<std::size_t>(na) * w);
+        a.refs.assign(refs.begin(), refs.begin() + na);
+        a.count = na;
+        b.keys.assign(keys, static_cast<std::size_t>(na) * w, std::string::npos);
+        b.refs.assign(refs.begin() + na, refs.end());
+        b.count = total - na;
+        newSeparator.assign(a.key(na - 1, m_width), w);
+    } else {
+        const int totalKeys = a.count + 1 + b.count;
+        const int children = totalKeys + 1;
+        const int ca = children / 2;
+        a.refs.assign(refs.begin(), refs.begin() + ca);
+        a.keys.assign(keys, 0, static_cast<std::size_t>(ca - 1) * w);
+        a.count = ca - 1;
+        newSeparator.assign(keys, static_cast<std::size_t>(ca - 1) * w, w);
+        b.keys.assign(keys, static_cast<std::size_t>(ca) * w, std::string::npos);
+        b.refs.assign(refs.begin() + ca, refs.end());
+        b.count = totalKeys - ca;
+    }
+    std::memcpy(p.keys.data() + static_cast<std::size_t>(i) * w, newSeparator.data(), w);
+    a.dirty = b.dirty = p.dirty = true;
+}
+
+// ---- bulk build -------------------------------------------------------------------------------
+
+namespace {
+
+// Collects consecutive blocks and writes them with one call.
+class BlockWriter
+{
+public:
+    BlockWriter(FileCore& file) : m_file(file) {}
+    char* add(std::uint32_t page)
+    {
+        auto bytes = static_cast<std::size_t>(m_file.blockBytes());
+        if (m_count > 0 &&
+            (page != m_start + m_count * static_cast<std::uint32_t>(m_file.blockPages()) || m_count == kMaxRun))
+            flush();
+        if (m_count == 0)
+            m_start = page;
+        m_buffer.resize((m_count + 1) * bytes);
+        ++m_count;
+        return m_buffer.data() + (m_count - 1) * bytes;
+    }
+    void flush()
+    {
+        if (m_count > 0)
+            m_file.writeBlocks(m_start, m_buffer.data(), m_count);
+        m_count = 0;
+    }
+
+private:
+    static constexpr std::uint32_t kMaxRun = 256;
+    FileCore& m_file;
+    std::string m_buffer;
+    std::uint32_t m_start = 0;
+    std::uint32_t m_count = 0;
+};
+
+} // namespace
+
+void Tree::collectPages(std::vector<std::uint32_t>& pages)
+{
+    std::unordered_set<std::uint32_t> seen;
+    std::vector<std::pair<std::uint32_t, int>> stack{{m_root, 0}};
+    while (!stack.empty()) {
+        auto [page, depth] = stack.back();
+        stack.pop_back();
+        if (depth > kMaxDepth || !seen.insert(page).second)
+            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
+        const Node& n = m_file.node(*this, page);
+        pages.push_back(page);
+        if (!n.leaf)
+            for (std::uint32_t c : n.refs)
+                stack.emplace_back(c, depth + 1);
+    }
+}
+
+void Tree::rebuild(const std::vector<IndexEntry>& sorted)
+{
+    m_file.requireWritable();
+    const auto w = static_cast<std::size_t>(m_width);
+    // Keys side by side, checked for order, duplicates of a unique key dropped.
+    std::string keys;
+    keys.reserve(sorted.size() * w);
+    std::vector<std::uint32_t> recs;
+    recs.reserve(sorted.size());
+    for (const IndexEntry& e : sorted) {
+        const std::string k = e.key.size() == w ? e.key : normalizeKey(e.key, false);
+        if (!recs.empty()) {
+            const char* prev = keys.data() + keys.size() - w;
+            int c = compareEntry(prev, recs.back(), k.data(), e.recNo);
+            if (c >= 0)
+                throw Error(Error::Kind::InvalidOperation,
+                            "Las claves para reconstruir la etiqueta " + m_def.tag + " no vienen ordenadas.");
+            if (m_def.unique && compare(prev, w, k.data(), w) == 0)
+                continue;
+        }
+        keys.append(k);
+        recs.push_back(e.recNo);
+    }
+
+    // The old tree's blocks are reused first; a broken old tree is simply left behind.
+    std::vector<std::uint32_t> reuse;
+    try {
+        collectPages(reuse);
+    } catch (const Error&) {
+        reuse.clear();
+    }
+    for (std::uint32_t page : reuse)
+        m_file.forgetNode(page);
+    std::sort(reuse.begin(), reuse.end(), std::greater<>());
+    touched();
+    m_pagesUsed = 0;
+    auto takePage = [&]() {
+        std::uint32_t page;
+        if (!reuse.empty()) {
+            page = reuse.back();
+            reuse.pop_back();
+        } else {
+            page = m_file.allocateBlock();
+        }
+        m_pagesUsed += static_cast<std::uint32_t>(m_file.blockPages());
+        return page;
+    };
+
+    BlockWriter writer(m_file);
+    Node node;
+    node.owner = this;
+    // Leaves a tenth empty, so that the first inserts after a rebuild do not split every node.
+    const int fill = std::max(2, std::min(m_maxKeys, m_maxKeys - m_maxKeys / 10));
+    const std::size_t n = recs.size();
+    // (page, index of its largest entry) of each node of the level just written.
+    std::vector<std::pair<std::uint32_t, std::size_t>> level;
+    const std::size_t leaves = n == 0 ? 1 : (n + fill - 1) / static_cast<std::size_t>(fill);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < leaves; ++i) {
+        std::size_t take = n / leaves + (i < n % leaves ? 1 : 0);
+        node.page = takePage();
+        node.prevBlock = m_lastBlock;
+        m_lastBlock = node.page;
+        node.leaf = true;
+        node.count = static_cast<int>(take);
+        node.keys.assign(keys, at * w, take * w);
+        node.refs.assign(recs.begin() + static_cast<std::ptrdiff_t>(at),
+                         recs.begin() + static_cast<std::ptrdiff_t>(at + take));
+        serialize(node, writer.add(node.page));
+        at += take;
+        level.emplace_back(node.page, at == 0 ? 0 : at - 1);
+    }
+    while (level.size() > 1) {
+        std::vector<std::pair<std::uint32_t, std::size_t>> upper;
+        const std::size_t perNode = static_cast<std::size_t>(fill) + 1;
+        const std::size_t nodes = (level.size() + perNode - 1) / perNode;
+        std::size_t c = 0;
+        for (std::size_t i = 0; i < nodes; ++i) {
+            std::size_t take = level.size() / nodes + (i < level.size() % nodes ? 1 : 0);
+            node.page = takePage();
+            node.prevBlock = m_lastBlock;
+            m_lastBlock = node.page;
+            node.leaf = false;
+            node.count = static_cast<int>(take) - 1;
+            node.keys.clear();
+            node.refs.clear();
+            for (std::size_t k = 0; k < take; ++k) {
+                node.refs.push_back(level[c + k].first);
+                if (k + 1 < take)
+                    node.keys.append(keys, level[c + k].second * w, w);
+            }
+            serialize(node, writer.add(node.page));
+            upper.emplace_back(node.page, level[c + take - 1].second);
+            c += take;
+        }
+        level.swap(upper);
+    }
+    writer.flush();
+    setRoot(level.front().first);
+    for (std::uint32_t page : reuse)
+        m_file.freeBlock(page);
+    m_size = n;
+    m_sizeKnown = true;
+    m_headerDirty = true;
+}
+
+// ---- verification -----------------------------------------------------------------------------
+
+std::uint64_t Tree::check()
+{
+    struct Walk
+    {
+        std::unordered_set<std::uint32_t> seen;
+        int leafDepth = -1;
+        bool havePrevious = false;
+        std::string previousKey;
+        std::uint32_t previousRec = 0;
+    } walk;
+    const auto w = static_cast<std::size_t>(m_width);
+    auto fail = [&](const std::string& what) { m_file.damaged("etiqueta " + m_def.tag + ": " + what); };
+
+    // Returns the entries under `page`; `largest` gets the largest key there.
+    auto visit = [&](auto& self, std::uint32_t page, int depth, std::string& largest) -> std::uint64_t {
+        if (depth > kMaxDepth || !walk.seen.insert(page).second)
+            fail("el bloque " + std::to_string(page) + " aparece dos veces");
+        const Node& n = m_file.node(*this, page);
+        if (n.count > m_readKeys)
+            fail("el bloque " + std::to_string(page) + " tiene demasiadas claves");
+        if (n.leaf) {
+            if (walk.leafDepth < 0)
+                walk.leafDepth = depth;
+            if (depth != walk.leafDepth)
+                fail("hay hojas a distinta altura");
+            if (n.count == 0 && depth > 0)
+                fail("el bloque " + std::to_string(page) + " está vacío");
+            for (int i = 0; i < n.count; ++i) {
+                const char* k = n.key(i, m_width);
+                std::uint32_t r = n.refs[static_cast<std::size_t>(i)];
+                if (walk.havePrevious && compareEntry(walk.previousKey.data(), walk.previousRec, k, r) >= 0)
+                    fail("las claves no están en orden en el bloque " + std::to_string(page));
+                walk.previousKey.assign(k, w);
+                walk.previousRec = r;
+                walk.havePrevious = true;
+            }
+            if (n.count > 0)
+                largest.assign(n.key(n.count - 1, m_width), w);
+            return static_cast<std::uint64_t>(n.count);
+        }
+        std::uint64_t total = 0;
+        for (int i = 0; i <= n.count; ++i) {
+            std::string childLargest;
+            total += self(self, n.refs[static_cast<std::size_t>(i)], depth + 1, childLargest);
+            if (i < n.count && childLargest != std::string(n.key(i, m_width), w))
+                fail("la clave " + std::to_string(i) + " del bloque " + std::to_string(page) +
+                     " no es la mayor de su rama");
+            if (i == n.count)
+                largest = childLargest;
+        }
+        return total;
+    };
+    std::string largest;
+    std::uint64_t total = visit(visit, m_root, 0, largest);
+    if (m_sizeKnown && total != m_size)
+        fail("cuenta " + std::to_string(m_size) + " claves pero tiene " + std::to_string(total));
+    m_size = total;
+    m_sizeKnown = true;
+    return total;
+}
+
+} // namespace mdx
+
+// ---- the tag as the table cursor sees it -------------------------------------------------------
+
+namespace {
+
+template <class F> auto call(mdx::Tree& tree, F&& f) -> decltype(f())
+{
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        tree.file().endCall();
+    } else {
+        auto result = f();
+        tree.file().endCall();
+        return result;
+    }
+}
+
+} // namespace
+
+MdxTag::MdxTag(std::unique_ptr<mdx::Tree> tree) : m_tree(std::move(tree))
+{}
+MdxTag::~MdxTag() = default;
+
+const IndexDef& MdxTag::definition() const
+{
+    return m_tree->definition();
+}
+char MdxTag::keyType() const
+{
+    return m_tree->diskType();
+}
+int MdxTag::keyLength() const
+{
+    return m_tree->width();
+}
+
+void MdxTag::insert(const std::string& key, std::uint32_t recNo)
+{
+    call(*m_tree, [&] { m_tree->insert(key, recNo); });
+}
+
+void MdxTag::erase(const std::string& key, std::uint32_t recNo)
+{
+    call(*m_tree, [&] { m_tree->erase(key, recNo); });
+}
+
+std::optional<IndexEntry> MdxTag::first()
+{
+    return call(*m_tree, [&] { return m_tree->first(); });
+}
+
+std::optional<IndexEntry> MdxTag::last()
+{
+    return call(*m_tree, [&] { return m_tree->last(); });
+}
+
+std::optional<IndexEntry> MdxTag::seek(const std::string& key, std::uint32_t recNo)
+{
+    return call(*m_tree, [&] { return m_tree->seek(key, recNo); });
+}
+
+std::optional<IndexEntry> MdxTag::next(const IndexEntry& from)
+{
+    return call(*m_tree, [&] { return m_tree->next(from); });
+}
+
+std::optional<IndexEntry> MdxTag::prior(const IndexEntry& from)
+{
+    return call(*m_tree, [&] { return m_tree->prior(from); });
+}
+
+std::uint64_t MdxTag::size()
+{
+    return call(*m_tree, [&] { return m_tree->size(); });
+}
+
+void MdxTag::rebuild(const std::vector<IndexEntry>& sorted)
+{
+    call(*m_tree, [&] { m_tree->rebuild(sorted); });
+}
+
+std::uint64_t MdxTag::check()
+{
+    return call(*m_tree, [&] { return m_tree->check(); });
+}
+
+} // namespace store
