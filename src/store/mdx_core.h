@@ -58,6 +58,7 @@ public:
     Node& node(const Tree& tree, std::uint32_t page);
     Node& freshNode(const Tree& tree, std::uint32_t page, bool leaf);
     void forgetNode(std::uint32_t page);
+    void markDirty(Node& n);
     void readBlock(std::uint32_t page, char* buffer);
     void writeBlocks(std::uint32_t page, const char* data, std::size_t blocks);
     void writeBytes(std::uint32_t page, const char* data, std::size_t bytes);
@@ -108,6 +109,7 @@ private:
     std::size_t m_capacity = 16384;
     std::uint64_t m_useClock = 0;
     std::uint64_t m_generation = 0;
+    std::vector<std::uint32_t> m_dirty; // pages marked dirty since the last flush
     std::string m_scratch;
 };
 

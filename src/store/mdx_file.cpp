@@ -349,16 +349,24 @@ Node& FileCore::freshNode(const Tree& tree, std::uint32_t page, bool leaf)
     fresh->owner = &tree;
     fresh->page = page;
     fresh->leaf = leaf;
-    fresh->dirty = true;
     fresh->lastUse = ++m_useClock;
     Node& n = *fresh;
     m_cache[page] = std::move(fresh);
+    markDirty(n);
     return n;
 }
 
 void FileCore::forgetNode(std::uint32_t page)
 {
     m_cache.erase(page);
+}
+
+void FileCore::markDirty(Node& n)
+{
+    if (!n.dirty) {
+        n.dirty = true;
+        m_dirty.push_back(n.page);
+    }
 }
 
 void FileCore::readBlock(std::uint32_t page, char* buffer)
@@ -416,17 +424,19 @@ void FileCore::flush()
 {
     if (m_readOnly)
         return;
-    std::vector<Node*> dirty;
-    for (auto& [page, n] : m_cache)
-        if (n->dirty)
-            dirty.push_back(n.get());
-    std::sort(dirty.begin(), dirty.end(), [](const Node* a, const Node* b) { return a->page < b->page; });
+    // Pages in order, so that a long batch goes out as a forward sweep.
+    std::sort(m_dirty.begin(), m_dirty.end());
     m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
-    for (Node* n : dirty) {
-        n->owner->serialize(*n, m_scratch.data());
-        writeBlocks(n->page, m_scratch.data(), 1);
-        n->dirty = false;
+    for (std::size_t i = 0; i < m_dirty.size(); ++i) {
+        auto it = m_cache.find(m_dirty[i]);
+        if (it == m_cache.end() || !it->second->dirty)
+            continue; // freed, or written when it left the cache
+        Node& n = *it->second;
+        n.owner->serialize(n, m_scratch.data());
+        writeBlocks(n.page, m_scratch.data(), 1);
+        n.dirty = false;
     }
+    m_dirty.clear();
     for (auto& t : m_tags)
         t->m_tree->writeHeaderIfDirty();
     if (m_tagTableDirty)
@@ -458,6 +468,7 @@ void FileCore::trimCache()
             writeBlocks(n.page, m_scratch.data(), 1);
         }
         m_cache.erase(it);
+        // Its page stays in m_dirty; flush() skips pages that are no longer cached.
     }
 }
 

@@ -598,7 +598,7 @@ void Tree::insertAt(Path& path, const std::string& key, std::uint32_t recNo)
     leaf.keys.insert(static_cast<std::size_t>(s.index) * m_width, key);
     leaf.refs.insert(leaf.refs.begin() + s.index, recNo);
     ++leaf.count;
-    leaf.dirty = true;
+    m_file.markDirty(leaf);
     touched();
     if (m_sizeKnown)
         ++m_size;
@@ -638,7 +638,7 @@ void Tree::split(Path& path, int level)
         n.refs.erase(n.refs.begin(), n.refs.begin() + m + 1);
         n.count = total - m - 1;
     }
-    n.dirty = true;
+    m_file.markDirty(n);
     if (level == 0) {
         Node& root = newNode(false);
         root.keys = maxLeft;
@@ -652,7 +652,7 @@ void Tree::split(Path& path, int level)
     parent.keys.insert(static_cast<std::size_t>(up.index) * w, maxLeft);
     parent.refs.insert(parent.refs.begin() + up.index, left.page);
     ++parent.count;
-    parent.dirty = true;
+    m_file.markDirty(parent);
     if (parent.count > m_maxKeys)
         split(path, level - 1);
 }
@@ -677,7 +677,7 @@ void Tree::removeAt(Path& path)
     leaf.keys.erase(static_cast<std::size_t>(s.index) * m_width, static_cast<std::size_t>(m_width));
     leaf.refs.erase(leaf.refs.begin() + s.index);
     --leaf.count;
-    leaf.dirty = true;
+    m_file.markDirty(leaf);
     touched();
     if (m_sizeKnown && m_size > 0)
         --m_size;
@@ -698,14 +698,14 @@ void Tree::removeEmpty(Path& path, int level)
         n.count = 0;
         n.keys.clear();
         n.refs.clear();
-        n.dirty = true;
+        m_file.markDirty(n);
         return;
     }
     Step& up = path[static_cast<std::size_t>(level) - 1];
     Node& parent = *up.node;
     const int j = up.index;
     releaseNode(n.page);
-    parent.dirty = true;
+    m_file.markDirty(parent);
     if (parent.count == 0) {
         parent.refs.clear();
         removeEmpty(path, level - 1);
@@ -736,7 +736,7 @@ void Tree::propagateMax(Path& path, int level, const std::string& key)
         if (s.index < s.node->count) {
             std::memcpy(s.node->keys.data() + static_cast<std::size_t>(s.index) * m_width, key.data(),
                         static_cast<std::size_t>(m_width));
-            s.node->dirty = true;
+            m_file.markDirty(*s.node);
             return;
         }
     }
@@ -789,11 +789,11 @@ void Tree::rebalance(Path& path, int level)
         b.keys.insert(0, a.leaf ? a.keys : a.keys + separator);
         b.refs.insert(b.refs.begin(), a.refs.begin(), a.refs.end());
         b.count += a.count + (a.leaf ? 0 : 1);
-        b.dirty = true;
+        m_file.markDirty(b);
         p.keys.erase(static_cast<std::size_t>(i) * w, w);
         p.refs.erase(p.refs.begin() + i);
         --p.count;
-        p.dirty = true;
+        m_file.markDirty(p);
         up.index = i;
         releaseNode(a.page);
         rebalance(path, level - 1);
@@ -827,7 +827,9 @@ void Tree::rebalance(Path& path, int level)
         b.count = totalKeys - ca;
     }
     std::memcpy(p.keys.data() + static_cast<std::size_t>(i) * w, newSeparator.data(), w);
-    a.dirty = b.dirty = p.dirty = true;
+    m_file.markDirty(a);
+    m_file.markDirty(b);
+    m_file.markDirty(p);
 }
 
 // ---- bulk build -------------------------------------------------------------------------------
