@@ -2,11 +2,14 @@
 // Inside of the production index: the file (header, tag table, block allocation, node cache) and
 // the B-tree of one tag. Only mdx*.cpp include this.
 #include "base/fs.h"
+#include "store/error.h"
 #include "store/mdx.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -63,10 +66,15 @@ public:
     void writeBlocks(std::uint32_t page, const char* data, std::size_t blocks);
     void writeBytes(std::uint32_t page, const char* data, std::size_t bytes);
     void markHeaderDirty() { m_headerDirty = true; }
+    // Runs one public call. A call that fails halfway through a change leaves the tree half
+    // changed in memory: it is dropped unwritten, and every later call fails the same way until
+    // reload(), so that nothing half done reaches the file.
+    template <class F> auto run(bool changes, F&& f) -> decltype(f());
     // Ends a public call: writes what changed (outside a batch) and trims the cache.
     void endCall();
     void flush();
     void reload();
+    // Changes whenever a node leaves the cache, so pointers to cached nodes can be kept until then.
     std::uint64_t cacheGeneration() const { return m_generation; }
 
     int blockBytes() const { return m_blockBytes; }
@@ -109,6 +117,10 @@ private:
     std::size_t m_capacity = 16384;
     std::uint64_t m_useClock = 0;
     std::uint64_t m_generation = 0;
+    void checkUsable() const;
+    void fail(const Error& e);
+
+    std::optional<Error> m_failure;
     std::vector<std::uint32_t> m_dirty; // pages marked dirty since the last flush
     std::string m_scratch;
 };
@@ -170,10 +182,8 @@ private:
     bool settleForward(Path& path);
     bool stepForward(Path& path);
     bool stepBackward(Path& path);
-    std::optional<IndexEntry> entryAt(const Path& path) const;
-    std::optional<IndexEntry> found(const Path& path);
-    void remember(const Path& path);
-    bool recall(const IndexEntry& from, Path& path);
+    std::optional<IndexEntry> found(Path& path);
+    bool atHint(const IndexEntry& from) const;
 
     void touched();
     Node& newNode(bool leaf);
@@ -214,8 +224,48 @@ private:
     std::uint64_t m_hintGeneration = ~0ull;
     std::string m_hintKey;
     std::uint32_t m_hintRec = 0;
-    std::vector<std::pair<std::uint32_t, int>> m_hintPath;
+    Path m_hint;
     std::uint32_t m_leafMoves = 0;
 };
+
+template <class F> auto FileCore::run(bool changes, F&& f) -> decltype(f())
+{
+    checkUsable();
+    auto failHalfway = [&](const Error& e) {
+        if (e.kind() != Error::Kind::InvalidOperation) // refused before anything changed
+            fail(e);
+    };
+    if constexpr (std::is_void_v<decltype(f())>) {
+        try {
+            f();
+        } catch (const Error& e) {
+            if (changes)
+                failHalfway(e);
+            throw;
+        }
+        try {
+            endCall();
+        } catch (const Error& e) {
+            failHalfway(e);
+            throw;
+        }
+    } else {
+        std::optional<decltype(f())> result;
+        try {
+            result.emplace(f());
+        } catch (const Error& e) {
+            if (changes)
+                failHalfway(e);
+            throw;
+        }
+        try {
+            endCall();
+        } catch (const Error& e) {
+            failHalfway(e);
+            throw;
+        }
+        return std::move(*result);
+    }
+}
 
 } // namespace store::mdx

@@ -111,9 +111,10 @@ void FileCore::readHeader()
         damaged("tamaño de bloque imposible");
     m_blockBytes = m_blockPages * static_cast<int>(kPageBytes);
     m_languageDriver = static_cast<unsigned char>(h[31]);
-    std::uint64_t pages = base::getU32(h + 32);
+    // New blocks go at the real end of the file: the page count in the header may be stale or
+    // garbage, and trusting a large one would grow the file by that much.
     std::uint64_t actual = (m_fileBytes + kPageBytes - 1) / kPageBytes;
-    m_pagesInFile = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::max(pages, actual), 0xFFFFFF00u));
+    m_pagesInFile = static_cast<std::uint32_t>(std::min<std::uint64_t>(actual, 0xFFFFFF00u));
     m_freeHead = base::getU32(h + 36);
     m_freeCount = base::getU32(h + 40);
 }
@@ -301,8 +302,7 @@ std::uint32_t FileCore::allocateBlock()
     }
     std::uint32_t page = m_pagesInFile;
     if (page > 0xFFFFFFFFu - 2 * static_cast<std::uint32_t>(m_blockPages))
-        throw Error(Error::Kind::InvalidOperation,
-                    "El archivo de índices " + base::fileName(m_path) + " alcanzó su tamaño máximo.");
+        throw Error(Error::Kind::Io, "El archivo de índices " + base::fileName(m_path) + " alcanzó su tamaño máximo.");
     m_pagesInFile += static_cast<std::uint32_t>(m_blockPages);
     m_fileBytes = std::max<std::uint64_t>(m_fileBytes, std::uint64_t(m_pagesInFile) * kPageBytes);
     return page;
@@ -420,9 +420,23 @@ void FileCore::writeTagTable()
     m_tagTableDirty = false;
 }
 
+void FileCore::checkUsable() const
+{
+    if (m_failure)
+        throw *m_failure;
+}
+
+void FileCore::fail(const Error& e)
+{
+    m_failure = Error(e.kind(), e.what());
+    m_cache.clear();
+    ++m_generation;
+    m_dirty.clear();
+}
+
 void FileCore::flush()
 {
-    if (m_readOnly)
+    if (m_readOnly || m_failure)
         return;
     // Pages in order, so that a long batch goes out as a forward sweep.
     std::sort(m_dirty.begin(), m_dirty.end());
@@ -458,6 +472,7 @@ void FileCore::trimCache()
     for (auto& [page, n] : m_cache)
         ages.emplace_back(n->lastUse, page);
     std::size_t evict = m_cache.size() - m_capacity * 3 / 4;
+    ++m_generation;
     std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(evict), ages.end());
     m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
     for (std::size_t i = 0; i < evict; ++i) {
@@ -482,7 +497,11 @@ void FileCore::endCall()
 void FileCore::reload()
 {
     flush();
+    m_failure.reset();
+    m_headerDirty = false;
+    m_tagTableDirty = false;
     m_cache.clear();
+    m_dirty.clear();
     ++m_generation;
     readHeader();
     readTags();
@@ -573,14 +592,12 @@ MdxTag* MdxFile::findTag(const std::string& name)
 
 MdxTag& MdxFile::addTag(const MdxTagDef& def)
 {
-    MdxTag& t = m_core->addTag(def);
-    m_core->endCall();
-    return t;
+    return *m_core->run(true, [&] { return &m_core->addTag(def); });
 }
 
 void MdxFile::flush()
 {
-    m_core->flush();
+    m_core->run(true, [&] { m_core->flush(); });
 }
 void MdxFile::reload()
 {
@@ -600,7 +617,7 @@ MdxFile::Batch::~Batch()
 {
     if (--m_file.m_core->batchDepth == 0) {
         try {
-            m_file.m_core->endCall();
+            m_file.m_core->run(true, [] {});
         } catch (...) {
             // A destructor cannot report it; the next flush() or change writes the same blocks again.
         }

@@ -406,42 +406,23 @@ bool Tree::stepBackward(Path& path)
     }
 }
 
-std::optional<IndexEntry> Tree::entryAt(const Path& path) const
+std::optional<IndexEntry> Tree::found(Path& path)
 {
-    const Step& s = path.back();
-    if (s.index < 0 || s.index >= s.node->count)
-        return std::nullopt;
-    return IndexEntry{std::string(s.node->key(s.index, m_width), static_cast<std::size_t>(m_width)),
-                      s.node->refs[static_cast<std::size_t>(s.index)]};
-}
-
-void Tree::remember(const Path& path)
-{
-    m_hintPath.clear();
-    for (const Step& s : path)
-        m_hintPath.emplace_back(s.node->page, s.index);
-    const Step& s = path.back();
+    // Node pointers stay valid while no node leaves the cache (the generation) and the tree does
+    // not change (the version); until then next() and prior() step from here.
+    m_hint.swap(path);
+    const Step& s = m_hint.back();
     m_hintKey.assign(s.node->key(s.index, m_width), static_cast<std::size_t>(m_width));
     m_hintRec = s.node->refs[static_cast<std::size_t>(s.index)];
     m_hintVersion = m_version;
     m_hintGeneration = m_file.cacheGeneration();
+    return IndexEntry{m_hintKey, m_hintRec};
 }
 
-bool Tree::recall(const IndexEntry& from, Path& path)
+bool Tree::atHint(const IndexEntry& from) const
 {
-    if (m_hintVersion != m_version || m_hintGeneration != m_file.cacheGeneration() || from.recNo != m_hintRec ||
-        from.key != m_hintKey)
-        return false;
-    path.clear();
-    for (auto [page, index] : m_hintPath)
-        path.push_back({&m_file.node(*this, page), index});
-    return true;
-}
-
-std::optional<IndexEntry> Tree::found(const Path& path)
-{
-    remember(path);
-    return entryAt(path);
+    return m_hintVersion == m_version && m_hintGeneration == m_file.cacheGeneration() && from.recNo == m_hintRec &&
+           from.key == m_hintKey;
 }
 
 std::optional<IndexEntry> Tree::first()
@@ -471,7 +452,9 @@ std::optional<IndexEntry> Tree::seek(const std::string& key, std::uint32_t recNo
 std::optional<IndexEntry> Tree::next(const IndexEntry& from)
 {
     Path path;
-    if (recall(from, path)) {
+    if (atHint(from)) {
+        path.swap(m_hint);
+        m_hintVersion = ~0ull;
         if (!stepForward(path))
             return std::nullopt;
         return found(path);
@@ -497,7 +480,9 @@ std::optional<IndexEntry> Tree::next(const IndexEntry& from)
 std::optional<IndexEntry> Tree::prior(const IndexEntry& from)
 {
     Path path;
-    if (recall(from, path)) {
+    if (atHint(from)) {
+        path.swap(m_hint);
+        m_hintVersion = ~0ull;
         if (!stepBackward(path))
             return std::nullopt;
         return found(path);
@@ -750,6 +735,7 @@ bool Tree::underflows(const Node& n) const
 
 void Tree::rebalance(Path& path, int level)
 {
+    path.resize(static_cast<std::size_t>(level) + 1); // deeper steps may name freed nodes
     Node& x = *path[static_cast<std::size_t>(level)].node;
     if (level == 0) {
         Node* root = &x;
@@ -1062,16 +1048,9 @@ std::uint64_t Tree::check()
 
 namespace {
 
-template <class F> auto call(mdx::Tree& tree, F&& f) -> decltype(f())
+template <class F> auto call(mdx::Tree& tree, bool changes, F&& f) -> decltype(f())
 {
-    if constexpr (std::is_void_v<decltype(f())>) {
-        f();
-        tree.file().endCall();
-    } else {
-        auto result = f();
-        tree.file().endCall();
-        return result;
-    }
+    return tree.file().run(changes, std::forward<F>(f));
 }
 
 } // namespace
@@ -1095,52 +1074,52 @@ int MdxTag::keyLength() const
 
 void MdxTag::insert(const std::string& key, std::uint32_t recNo)
 {
-    call(*m_tree, [&] { m_tree->insert(key, recNo); });
+    call(*m_tree, true, [&] { m_tree->insert(key, recNo); });
 }
 
 void MdxTag::erase(const std::string& key, std::uint32_t recNo)
 {
-    call(*m_tree, [&] { m_tree->erase(key, recNo); });
+    call(*m_tree, true, [&] { m_tree->erase(key, recNo); });
 }
 
 std::optional<IndexEntry> MdxTag::first()
 {
-    return call(*m_tree, [&] { return m_tree->first(); });
+    return call(*m_tree, false, [&] { return m_tree->first(); });
 }
 
 std::optional<IndexEntry> MdxTag::last()
 {
-    return call(*m_tree, [&] { return m_tree->last(); });
+    return call(*m_tree, false, [&] { return m_tree->last(); });
 }
 
 std::optional<IndexEntry> MdxTag::seek(const std::string& key, std::uint32_t recNo)
 {
-    return call(*m_tree, [&] { return m_tree->seek(key, recNo); });
+    return call(*m_tree, false, [&] { return m_tree->seek(key, recNo); });
 }
 
 std::optional<IndexEntry> MdxTag::next(const IndexEntry& from)
 {
-    return call(*m_tree, [&] { return m_tree->next(from); });
+    return call(*m_tree, false, [&] { return m_tree->next(from); });
 }
 
 std::optional<IndexEntry> MdxTag::prior(const IndexEntry& from)
 {
-    return call(*m_tree, [&] { return m_tree->prior(from); });
+    return call(*m_tree, false, [&] { return m_tree->prior(from); });
 }
 
 std::uint64_t MdxTag::size()
 {
-    return call(*m_tree, [&] { return m_tree->size(); });
+    return call(*m_tree, false, [&] { return m_tree->size(); });
 }
 
 void MdxTag::rebuild(const std::vector<IndexEntry>& sorted)
 {
-    call(*m_tree, [&] { m_tree->rebuild(sorted); });
+    call(*m_tree, true, [&] { m_tree->rebuild(sorted); });
 }
 
 std::uint64_t MdxTag::check()
 {
-    return call(*m_tree, [&] { return m_tree->check(); });
+    return call(*m_tree, false, [&] { return m_tree->check(); });
 }
 
 } // namespace store

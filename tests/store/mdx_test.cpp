@@ -892,9 +892,9 @@ std::vector<RandomTag> randomTags()
 void oracleInsert(RandomTag& t, const std::string& key, std::uint32_t rec)
 {
     if (t.def.index.unique) {
-        for (const auto& e : t.oracle)
-            if (e.first == key)
-                return;
+        auto at = t.oracle.lower_bound({key, 0});
+        if (at != t.oracle.end() && at->first == key)
+            return;
     }
     t.oracle.emplace(key, rec);
 }
