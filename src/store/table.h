@@ -27,13 +27,13 @@ enum class FieldType : char
     Date = 'D',
     Logical = 'L',
     Memo = 'M',
-    Binary = 'B',     // binary memo (block pointer like M)
-    General = 'G',    // OLE memo (block pointer like M)
-    Long = 'I',       // level 7: 4-byte integer
-    AutoInc = '+',    // level 7: 4-byte integer kept by the table
-    Double = 'O',     // level 7: 8-byte double
-    Timestamp = '@',  // level 7: 8-byte date and time
-    Money = 'Y',      // scratch tables only: integer ten-thousandths
+    Binary = 'B',    // binary memo (block pointer like M)
+    General = 'G',   // OLE memo (block pointer like M)
+    Long = 'I',      // level 7: 4-byte integer
+    AutoInc = '+',   // level 7: 4-byte integer kept by the table
+    Double = 'O',    // level 7: 8-byte double
+    Timestamp = '@', // level 7: 8-byte date and time
+    Money = 'Y',     // scratch tables only: integer ten-thousandths
 };
 
 struct FieldDef
@@ -68,7 +68,7 @@ using Value = std::variant<std::monostate, std::string, double, base::Date, bool
 
 struct OpenOptions
 {
-    std::string tag;        // empty: physical order
+    std::string tag; // empty: physical order
     bool readOnly = false;
     bool exclusive = false;
 };
@@ -169,6 +169,11 @@ public:
     virtual void pack() = 0;
     virtual TableDef definition() const = 0;
 };
+
+// Whether a field of the current record matches a value the way locate compares: text without
+// trailing blanks, case-insensitively and as a prefix when the options say so; numbers, dates and
+// logicals by value; an empty value matches a blank field. Every table kind's locate uses it.
+bool fieldMatches(const Table& table, int field, const Value& value, const LocateOptions& options);
 
 // Opens a table: names ending in ".db" (any case) are scratch tables, the rest dBase tables.
 // The file name is matched case-insensitively inside the folder; "\" in either is accepted.
