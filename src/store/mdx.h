@@ -11,13 +11,14 @@
 //
 // Character keys compare in byte order whatever the language driver says (see mdx_file.cpp).
 //
-// Order of a tag: ascending tags by key, descending tags by key from the largest down; equal keys
-// always by ascending record number. A search key shorter than the key length is a prefix and
-// sorts just before every key that starts with it, in both directions, so seek() lands on the
-// first match.
+// Order: every tag hands its entries out in ascending key order, equal keys by ascending record
+// number, as TagIndex says; the cursor walks a descending tag backwards. In the file a
+// descending tag is kept the dBase way (keys from the largest down, equal keys by ascending
+// record number), so other dBase software reads it right. A search key shorter than the key
+// length is a prefix and sorts just before every key that starts with it.
 //
-// Unique tags keep the first entry given for each key: inserting a key the tag already holds is
-// ignored, as dBase does.
+// The unique flag is stored for other software; the tag keeps every entry it is given (the
+// cursor decides which records may share a key, and deleted records keep theirs until pack).
 //
 // Every change is written to the file before the call returns, unless a batch is open
 // (MdxFile::Batch), in which case it is written when the outermost batch closes.
@@ -65,7 +66,7 @@ public:
     std::optional<IndexEntry> next(const IndexEntry& from) override;
     std::optional<IndexEntry> prior(const IndexEntry& from) override;
     std::uint64_t size() override;
-    // `sorted` must be in the tag's order (Error(InvalidOperation) otherwise). The old tree's
+    // `sorted` must be in ascending order (Error(InvalidOperation) otherwise). The old tree's
     // blocks are reused; the new one is written level by level in a single pass.
     void rebuild(const std::vector<IndexEntry>& sorted) override;
 
@@ -93,7 +94,8 @@ public:
     // language driver byte.
     static std::unique_ptr<MdxFile> create(base::FileSystem& fs, const std::string& path,
                                            const std::vector<MdxTagDef>& tags, int level, int languageDriver);
-    ~MdxFile(); // writes pending changes; errors at that point are lost, call flush() to see them
+    // Writes pending changes; errors at that point are lost, call flush() first to see them.
+    ~MdxFile();
     MdxFile(const MdxFile&) = delete;
     MdxFile& operator=(const MdxFile&) = delete;
 
@@ -108,6 +110,8 @@ public:
     // name or key length, or a file that already has 47 tags.
     MdxTag& addTag(const MdxTagDef& def);
 
+    // Writes what a batch holds back. After a change failed halfway (a damaged tree, a full
+    // disk) every call fails with the same error until reload(): nothing half done is written.
     void flush();
     // Drops every cached node and reads the headers again, after another program may have
     // changed the file.
@@ -115,7 +119,8 @@ public:
     // How many nodes the cache keeps between calls (default 16384, about 20 MB at most).
     void setCacheCapacity(std::size_t nodes);
 
-    // Holds writes back until the outermost batch ends (bulk loads, packs).
+    // Holds writes back until the outermost batch ends (bulk loads, packs). Errors of the
+    // final write are lost in the destructor; call flush() before it ends to see them.
     class Batch
     {
     public:

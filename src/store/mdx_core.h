@@ -22,6 +22,8 @@ constexpr int kMaxCharKey = 100;
 constexpr int kExpressionBytes = 220;
 // No tree in a real file gets near this; a deeper descent means a cycle of node pointers.
 constexpr int kMaxDepth = 40;
+// Entries walked to find the end of a run of equal keys before a descent is cheaper.
+constexpr int kRunWalk = 16;
 
 class Tree;
 
@@ -176,7 +178,11 @@ private:
     std::uint32_t blockLimit() const;
     Node& child(const Node& parent, int index, const Path& path);
     std::uint32_t maxRecord(std::uint32_t page, std::size_t depth);
-    Path lowerBound(const std::string& key, std::uint32_t recNo);
+    int comparePrefix(const char* stored, const std::string& key) const;
+    int compareAscending(const char* a, std::uint32_t ra, const std::string& b, std::uint32_t rb) const;
+    // First entry at or after (key, recNo) in the file's order; with `past`, the first entry
+    // after every key equal to or starting with `key`.
+    Path lowerBound(const std::string& key, std::uint32_t recNo, bool past = false);
     Path edge(bool leftmost);
     void countLeafMove();
     bool settleForward(Path& path);
@@ -184,6 +190,14 @@ private:
     bool stepBackward(Path& path);
     std::optional<IndexEntry> found(Path& path);
     bool atHint(const IndexEntry& from) const;
+    bool locate(const IndexEntry& from, const std::string& key, Path& path, bool& fromHint);
+    void checkProgress(const Path& path, const std::string& key, std::uint32_t recNo, bool forward) const;
+    bool sameKey(const Path& path, const std::string& key) const;
+    std::string keyAt(const Path& path) const;
+    std::uint32_t recAt(const Path& path) const;
+    void toRunStart(Path& path);
+    void toRunEnd(Path& path);
+    bool seekDescending(const std::string& key, std::uint64_t recNo, Path& path);
 
     void touched();
     Node& newNode(bool leaf);

@@ -297,7 +297,15 @@ std::uint32_t Tree::maxRecord(std::uint32_t page, std::size_t depth)
     return n->count > 0 ? n->refs[static_cast<std::size_t>(n->count - 1)] : 0;
 }
 
-Tree::Path Tree::lowerBound(const std::string& key, std::uint32_t recNo)
+int Tree::comparePrefix(const char* stored, const std::string& key) const
+{
+    int r = std::memcmp(stored, key.data(), key.size());
+    if (r == 0)
+        return 0;
+    return (r < 0) != m_def.descending ? -1 : 1;
+}
+
+Tree::Path Tree::lowerBound(const std::string& key, std::uint32_t recNo, bool past)
 {
     m_leafMoves = 0;
     Path path;
@@ -310,21 +318,30 @@ Tree::Path Tree::lowerBound(const std::string& key, std::uint32_t recNo)
         if (n->leaf) {
             while (lo < hi) {
                 int mid = (lo + hi) / 2;
-                int c = compare(n->key(mid, m_width), w, key.data(), klen);
-                bool atOrAfter = c > 0 || (c == 0 && n->refs[static_cast<std::size_t>(mid)] >= recNo);
-                atOrAfter ? hi = mid : lo = mid + 1;
+                bool after;
+                if (past) {
+                    after = comparePrefix(n->key(mid, m_width), key) > 0;
+                } else {
+                    int c = compare(n->key(mid, m_width), w, key.data(), klen);
+                    after = c > 0 || (c == 0 && n->refs[static_cast<std::size_t>(mid)] >= recNo);
+                }
+                after ? hi = mid : lo = mid + 1;
             }
             path.push_back({n, lo});
             return path;
         }
-        // First child whose largest entry is at or after (key, recNo).
+        // First child whose largest entry is at or after (key, recNo), or past the key.
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            int c = compare(n->key(mid, m_width), w, key.data(), klen);
-            bool atOrAfter =
-                c > 0 ||
-                (c == 0 && (recNo == 0 || maxRecord(n->refs[static_cast<std::size_t>(mid)], path.size() + 1) >= recNo));
-            atOrAfter ? hi = mid : lo = mid + 1;
+            bool after;
+            if (past) {
+                after = comparePrefix(n->key(mid, m_width), key) > 0;
+            } else {
+                int c = compare(n->key(mid, m_width), w, key.data(), klen);
+                after = c > 0 || (c == 0 && (recNo == 0 || maxRecord(n->refs[static_cast<std::size_t>(mid)],
+                                                                     path.size() + 1) >= recNo));
+            }
+            after ? hi = mid : lo = mid + 1;
         }
         path.push_back({n, lo});
         n = &child(*n, lo, path);
@@ -425,76 +442,212 @@ bool Tree::atHint(const IndexEntry& from) const
            from.key == m_hintKey;
 }
 
+// A descending tag is stored with its keys from the largest down, equal keys by ascending record
+// number, as dBase keeps it; the cursor sees every tag in ascending key order. So the runs of
+// equal keys come in the reverse order of the file, each run in its own order, and a step that
+// leaves a run jumps over the neighbouring run to its far end. Runs are usually short and are
+// walked; a long one is crossed by a descent.
+
+bool Tree::sameKey(const Path& path, const std::string& key) const
+{
+    const Step& s = path.back();
+    return std::memcmp(s.node->key(s.index, m_width), key.data(), static_cast<std::size_t>(m_width)) == 0;
+}
+
+std::string Tree::keyAt(const Path& path) const
+{
+    const Step& s = path.back();
+    return std::string(s.node->key(s.index, m_width), static_cast<std::size_t>(m_width));
+}
+
+std::uint32_t Tree::recAt(const Path& path) const
+{
+    const Step& s = path.back();
+    return s.node->refs[static_cast<std::size_t>(s.index)];
+}
+
+void Tree::toRunStart(Path& path)
+{
+    const std::string key = keyAt(path);
+    for (int i = 0; i < kRunWalk; ++i) {
+        Path before = path;
+        if (!stepBackward(before) || !sameKey(before, key))
+            return;
+        path.swap(before);
+    }
+    path = lowerBound(key, 0);
+    settleForward(path);
+}
+
+void Tree::toRunEnd(Path& path)
+{
+    const std::string key = keyAt(path);
+    for (int i = 0; i < kRunWalk; ++i) {
+        Path after = path;
+        if (!stepForward(after) || !sameKey(after, key))
+            return;
+        path.swap(after);
+    }
+    path = lowerBound(key, 0, true);
+    stepBackward(path);
+}
+
+bool Tree::seekDescending(const std::string& key, std::uint64_t recNo, Path& path)
+{
+    const bool full = key.size() == static_cast<std::size_t>(m_width);
+    if (full) {
+        if (recNo <= 0xFFFFFFFFu) {
+            path = lowerBound(key, static_cast<std::uint32_t>(recNo));
+            if (settleForward(path) && sameKey(path, key))
+                return true;
+        }
+        path = lowerBound(key, 0); // where the run of `key` starts: larger keys lie before it
+    } else {
+        path = lowerBound(key, 0, true); // after every key starting with the prefix
+    }
+    if (!stepBackward(path))
+        return false;
+    toRunStart(path);
+    return true;
+}
+
+int Tree::compareAscending(const char* a, std::uint32_t ra, const std::string& b, std::uint32_t rb) const
+{
+    int c = std::memcmp(a, b.data(), static_cast<std::size_t>(m_width));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return ra < rb ? -1 : (ra > rb ? 1 : 0);
+}
+
+void Tree::checkProgress(const Path& path, const std::string& key, std::uint32_t recNo, bool forward) const
+{
+    // Without this a tree whose keys are out of order could hand the same entries out forever.
+    const Step& s = path.back();
+    int c =
+        compareAscending(s.node->key(s.index, m_width), s.node->refs[static_cast<std::size_t>(s.index)], key, recNo);
+    if (forward ? c <= 0 : c >= 0)
+        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
+}
+
+bool Tree::locate(const IndexEntry& from, const std::string& key, Path& path, bool& fromHint)
+{
+    fromHint = atHint(from);
+    if (fromHint) {
+        path.swap(m_hint);
+        m_hintVersion = ~0ull;
+        return true;
+    }
+    path = lowerBound(key, from.recNo);
+    return settleForward(path) && sameKey(path, key) && recAt(path) == from.recNo;
+}
+
 std::optional<IndexEntry> Tree::first()
 {
-    Path path = edge(true);
-    if (!settleForward(path))
+    Path path = edge(!m_def.descending);
+    if (m_def.descending) {
+        if (!stepBackward(path))
+            return std::nullopt;
+        toRunStart(path);
+    } else if (!settleForward(path)) {
         return std::nullopt;
+    }
     return found(path);
 }
 
 std::optional<IndexEntry> Tree::last()
 {
-    Path path = edge(false);
-    if (!stepBackward(path))
+    Path path = edge(m_def.descending);
+    if (m_def.descending) {
+        if (!settleForward(path))
+            return std::nullopt;
+        toRunEnd(path);
+    } else if (!stepBackward(path)) {
         return std::nullopt;
+    }
     return found(path);
 }
 
 std::optional<IndexEntry> Tree::seek(const std::string& key, std::uint32_t recNo)
 {
-    Path path = lowerBound(normalizeKey(key, true), recNo);
-    if (!settleForward(path))
-        return std::nullopt;
+    std::string k = normalizeKey(key, true);
+    Path path;
+    if (m_def.descending) {
+        if (!seekDescending(k, recNo, path))
+            return std::nullopt;
+    } else {
+        path = lowerBound(k, recNo);
+        if (!settleForward(path))
+            return std::nullopt;
+    }
     return found(path);
 }
 
 std::optional<IndexEntry> Tree::next(const IndexEntry& from)
 {
+    const std::string k = normalizeKey(from.key, false);
     Path path;
-    if (atHint(from)) {
-        path.swap(m_hint);
-        m_hintVersion = ~0ull;
-        if (!stepForward(path))
-            return std::nullopt;
-        return found(path);
-    }
-    std::string k = normalizeKey(from.key, false);
-    path = lowerBound(k, from.recNo);
-    if (!settleForward(path))
+    bool fromHint = false;
+    const bool present = locate(from, k, path, fromHint);
+    if (!m_def.descending) {
+        if (present) {
+            if (!stepForward(path))
+                return std::nullopt;
+        } else if (path.back().index >= path.back().node->count) {
+            return std::nullopt; // nothing at or after `from`
+        }
+    } else if (present) {
+        Path ahead = path;
+        if (stepForward(ahead) && sameKey(ahead, k)) {
+            path.swap(ahead);
+        } else {
+            toRunStart(path);
+            if (!stepBackward(path))
+                return std::nullopt;
+            toRunStart(path);
+        }
+    } else if (!seekDescending(k, std::uint64_t{from.recNo} + 1, path)) {
         return std::nullopt;
-    const Step* s = &path.back();
-    if (compareEntry(s->node->key(s->index, m_width), s->node->refs[static_cast<std::size_t>(s->index)], k.data(),
-                     from.recNo) == 0) {
-        if (!stepForward(path))
-            return std::nullopt;
-        s = &path.back();
     }
-    // Without this a tree whose keys are out of order could hand the same entries out forever.
-    if (compareEntry(s->node->key(s->index, m_width), s->node->refs[static_cast<std::size_t>(s->index)], k.data(),
-                     from.recNo) <= 0)
-        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
+    if (!fromHint)
+        checkProgress(path, k, from.recNo, true);
     return found(path);
 }
 
 std::optional<IndexEntry> Tree::prior(const IndexEntry& from)
 {
+    const std::string k = normalizeKey(from.key, false);
     Path path;
-    if (atHint(from)) {
-        path.swap(m_hint);
-        m_hintVersion = ~0ull;
+    bool fromHint = false;
+    bool present = locate(from, k, path, fromHint);
+    if (!m_def.descending) {
+        // The entry before the first one at or after `from`.
         if (!stepBackward(path))
             return std::nullopt;
-        return found(path);
+    } else {
+        if (!present) {
+            // Step back from the first entry after `from`; from the last one when there is none.
+            if (!seekDescending(k, from.recNo, path)) {
+                path = edge(true);
+                if (!settleForward(path))
+                    return std::nullopt;
+                toRunEnd(path);
+                checkProgress(path, k, from.recNo, false);
+                return found(path);
+            }
+        }
+        const std::string runKey = keyAt(path);
+        Path back = path;
+        if (stepBackward(back) && sameKey(back, runKey)) {
+            path.swap(back);
+        } else {
+            toRunEnd(path);
+            if (!stepForward(path))
+                return std::nullopt;
+            toRunEnd(path);
+        }
     }
-    std::string k = normalizeKey(from.key, false);
-    path = lowerBound(k, from.recNo);
-    if (!stepBackward(path))
-        return std::nullopt;
-    const Step& s = path.back();
-    if (compareEntry(s.node->key(s.index, m_width), s.node->refs[static_cast<std::size_t>(s.index)], k.data(),
-                     from.recNo) >= 0)
-        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
+    if (!fromHint)
+        checkProgress(path, k, from.recNo, false);
     return found(path);
 }
 
@@ -559,14 +712,6 @@ void Tree::insert(const std::string& key, std::uint32_t recNo)
 {
     m_file.requireWritable();
     std::string k = normalizeKey(key, false);
-    if (m_def.unique) {
-        Path probe = lowerBound(k, 0);
-        if (settleForward(probe)) {
-            const Step& s = probe.back();
-            if (compare(s.node->key(s.index, m_width), k.size(), k.data(), k.size()) == 0)
-                return;
-        }
-    }
     Path path = lowerBound(k, recNo);
     const Step& s = path.back();
     if (s.index < s.node->count && compareEntry(s.node->key(s.index, m_width),
@@ -877,24 +1022,38 @@ void Tree::rebuild(const std::vector<IndexEntry>& sorted)
 {
     m_file.requireWritable();
     const auto w = static_cast<std::size_t>(m_width);
-    // Keys side by side, checked for order, duplicates of a unique key dropped.
+    // Keys side by side in the file's order, after checking the ascending order they come in.
     std::string keys;
     keys.reserve(sorted.size() * w);
     std::vector<std::uint32_t> recs;
     recs.reserve(sorted.size());
-    for (const IndexEntry& e : sorted) {
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const IndexEntry& e = sorted[i];
         const std::string k = e.key.size() == w ? e.key : normalizeKey(e.key, false);
-        if (!recs.empty()) {
-            const char* prev = keys.data() + keys.size() - w;
-            int c = compareEntry(prev, recs.back(), k.data(), e.recNo);
-            if (c >= 0)
-                throw Error(Error::Kind::InvalidOperation,
-                            "Las claves para reconstruir la etiqueta " + m_def.tag + " no vienen ordenadas.");
-            if (m_def.unique && compare(prev, w, k.data(), w) == 0)
-                continue;
-        }
+        if (i > 0 && compareAscending(keys.data() + keys.size() - w, recs.back(), k, e.recNo) >= 0)
+            throw Error(Error::Kind::InvalidOperation,
+                        "Las claves para reconstruir la etiqueta " + m_def.tag + " no vienen ordenadas.");
         keys.append(k);
         recs.push_back(e.recNo);
+    }
+    if (m_def.descending) {
+        // Runs of equal keys in reverse order, each keeping its record order.
+        std::string reversedKeys;
+        std::vector<std::uint32_t> reversedRecs;
+        reversedKeys.reserve(keys.size());
+        reversedRecs.reserve(recs.size());
+        std::size_t end = recs.size();
+        while (end > 0) {
+            std::size_t begin = end - 1;
+            while (begin > 0 && std::memcmp(keys.data() + (begin - 1) * w, keys.data() + begin * w, w) == 0)
+                --begin;
+            reversedKeys.append(keys, begin * w, (end - begin) * w);
+            reversedRecs.insert(reversedRecs.end(), recs.begin() + static_cast<std::ptrdiff_t>(begin),
+                                recs.begin() + static_cast<std::ptrdiff_t>(end));
+            end = begin;
+        }
+        keys.swap(reversedKeys);
+        recs.swap(reversedRecs);
     }
 
     // The old tree's blocks are reused first; a broken old tree is simply left behind.

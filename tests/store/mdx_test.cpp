@@ -168,6 +168,33 @@ Pairs perlSortable(const Pairs& perl, char type, int diskLength)
     return out;
 }
 
+// The entries of tag `slot` (1-based) in the order the file stores them, read straight from the
+// bytes of a dBase IV layout file: leaves left to right.
+Pairs rawWalk(const std::string& file, int slot)
+{
+    const char* base = file.data();
+    const char* header = base + 512 * base::getU32(base + 512 + 32 * slot);
+    std::size_t keyLength = base::getU16(header + 12);
+    std::size_t itemLength = base::getU16(header + 18);
+    Pairs out;
+    std::function<void(std::uint32_t, int)> visit = [&](std::uint32_t page, int depth) {
+        const char* node = base + 512 * static_cast<std::size_t>(page);
+        std::uint32_t n = base::getU32(node);
+        std::uint32_t trailing = base::getU32(node + 8 + n * itemLength);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const char* item = node + 8 + i * itemLength;
+            if (trailing == 0)
+                out.emplace_back(std::string(item + 4, keyLength), base::getU32(item));
+            else if (depth < 10)
+                visit(base::getU32(item), depth + 1);
+        }
+        if (trailing != 0 && depth < 10)
+            visit(trailing, depth + 1);
+    };
+    visit(base::getU32(header), 0);
+    return out;
+}
+
 MdxTagDef tagDef(const std::string& name, char type, int length = 0, bool descending = false, bool unique = false,
                  const std::string& forExpression = {})
 {
@@ -622,7 +649,7 @@ TEST(MdxCreate, RefusesBadDefinitions)
 
 // ---- behaviour of one tag -------------------------------------------------------------------
 
-TEST(MdxTag, PrefixSeekInBothDirections)
+TEST(MdxTag, DescendingTagIsStoredFromTheLargestKeyDown)
 {
     base::MemoryFileSystem fs;
     auto file = MdxFile::create(fs, "/d/t.mdx", {tagDef("UP", 'C', 4), tagDef("DOWN", 'C', 4, true)}, 4, 0x57);
@@ -631,52 +658,124 @@ TEST(MdxTag, PrefixSeekInBothDirections)
         for (const char* k : {"AB", "B", "AA", "ABC", "AB"})
             t->insert(k, ++rec); // short keys are padded with blanks
     }
-    EXPECT_EQ(walk(file->tag(0)), (Pairs{{"AA  ", 3}, {"AB  ", 1}, {"AB  ", 5}, {"ABC ", 4}, {"B   ", 2}}));
-    EXPECT_EQ(walk(file->tag(1)), (Pairs{{"B   ", 2}, {"ABC ", 4}, {"AB  ", 1}, {"AB  ", 5}, {"AA  ", 3}}));
+    // The cursor sees both in ascending order; the file holds the descending one the dBase way.
+    const Pairs ascending = {{"AA  ", 3}, {"AB  ", 1}, {"AB  ", 5}, {"ABC ", 4}, {"B   ", 2}};
+    EXPECT_EQ(walk(file->tag(0)), ascending);
+    EXPECT_EQ(walk(file->tag(1)), ascending);
+    EXPECT_EQ(walkBack(file->tag(1)), ascending);
+    file->flush();
+    std::string bytes = fs.readAll("/d/t.mdx");
+    EXPECT_EQ(rawWalk(bytes, 1), ascending);
+    EXPECT_EQ(rawWalk(bytes, 2), (Pairs{{"B   ", 2}, {"ABC ", 4}, {"AB  ", 1}, {"AB  ", 5}, {"AA  ", 3}}));
     struct Case
     {
-        int tag;
         std::string key;
         std::uint32_t rec;
         std::optional<std::pair<std::string, std::uint32_t>> found;
     } cases[] = {
-        {0, "AB", 0, {{"AB  ", 1}}},   {0, "AB  ", 2, {{"AB  ", 5}}}, {0, "ABD", 0, {{"B   ", 2}}},
-        {0, "C", 0, std::nullopt},     {0, "", 0, {{"AA  ", 3}}},     {1, "AB", 0, {{"ABC ", 4}}},
-        {1, "AB  ", 0, {{"AB  ", 1}}}, {1, "AC", 0, {{"ABC ", 4}}},   {1, "A", 0, {{"ABC ", 4}}},
-        {1, "0", 0, std::nullopt},     {1, "C", 0, {{"B   ", 2}}},
+        {"AB", 0, {{"AB  ", 1}}},  {"AB  ", 2, {{"AB  ", 5}}}, {"AB  ", 6, {{"ABC ", 4}}}, {"ABD", 0, {{"B   ", 2}}},
+        {"C", 0, std::nullopt},    {"", 0, {{"AA  ", 3}}},     {"A", 0, {{"AA  ", 3}}},    {"AC", 0, {{"B   ", 2}}},
+        {"B   ", 3, std::nullopt}, {"0", 0, {{"AA  ", 3}}},
     };
-    for (const auto& c : cases) {
-        auto e = file->tag(static_cast<std::size_t>(c.tag)).seek(c.key, c.rec);
-        if (!c.found) {
-            EXPECT_FALSE(e) << c.tag << " " << c.key;
-            continue;
+    for (std::size_t t = 0; t < 2; ++t) {
+        for (const auto& c : cases) {
+            auto e = file->tag(t).seek(c.key, c.rec);
+            if (!c.found) {
+                EXPECT_FALSE(e) << t << " " << c.key;
+                continue;
+            }
+            ASSERT_TRUE(e) << t << " " << c.key;
+            EXPECT_EQ(std::make_pair(e->key, e->recNo), *c.found) << t << " " << c.key;
         }
-        ASSERT_TRUE(e) << c.tag << " " << c.key;
-        EXPECT_EQ(std::make_pair(e->key, e->recNo), *c.found) << c.tag << " " << c.key;
+        // next/prior from an entry that is no longer there move on from where it was.
+        MdxTag& tag = file->tag(t);
+        tag.erase("AB", 5);
+        tag.erase("AB", 5); // not there any more: nothing happens
+        auto after = tag.next({"AB  ", 5});
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->key, "ABC ");
+        auto before = tag.prior({"AB  ", 5});
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->recNo, 1u);
     }
-    // next/prior from an entry that is no longer there still move on from where it was.
-    MdxTag& up = file->tag(0);
-    up.erase("AB", 5);
-    up.erase("AB", 5); // not there any more: nothing happens
-    auto after = up.next({"AB  ", 5});
-    ASSERT_TRUE(after);
-    EXPECT_EQ(after->key, "ABC ");
-    auto before = up.prior({"AB  ", 5});
-    ASSERT_TRUE(before);
-    EXPECT_EQ(before->recNo, 1u);
 }
 
-TEST(MdxTag, UniqueTagKeepsTheFirstRecordOfAKey)
+TEST(MdxTag, DescendingTagAnswersLikeAnAscendingOne)
 {
+    base::MemoryFileSystem fs;
+    auto file = MdxFile::create(fs, "/d/t.mdx", {tagDef("UP", 'C', 3), tagDef("DOWN", 'C', 3, true)}, 4, 0x57);
+    MdxTag& up = file->tag(0);
+    MdxTag& down = file->tag(1);
+    std::mt19937 rng(3);
+    auto randomKey = [&] {
+        std::string k;
+        for (std::size_t n = 1 + rng() % 3; n > 0; --n)
+            k += "ABC"[rng() % 3];
+        return padded(k, 3);
+    };
+    auto same = [](const std::optional<IndexEntry>& a, const std::optional<IndexEntry>& b) {
+        if (a.has_value() != b.has_value())
+            return false;
+        return !a || (a->key == b->key && a->recNo == b->recNo);
+    };
+    std::set<std::pair<std::string, std::uint32_t>> entries;
+    for (int round = 0; round < 8; ++round) {
+        for (int op = 0; op < 300; ++op) {
+            if (rng() % 3 != 0 || entries.empty()) {
+                std::string k = randomKey();
+                auto rec = static_cast<std::uint32_t>(1 + rng() % 400);
+                up.insert(k, rec);
+                down.insert(k, rec);
+                entries.emplace(k, rec);
+            } else {
+                auto victim = *std::next(entries.begin(), static_cast<long>(rng() % entries.size()));
+                up.erase(victim.first, victim.second);
+                down.erase(victim.first, victim.second);
+                entries.erase(victim);
+            }
+        }
+        Pairs want(entries.begin(), entries.end());
+        ASSERT_EQ(walk(up), want);
+        ASSERT_EQ(walk(down), want);
+        ASSERT_EQ(walkBack(down), want);
+        ASSERT_EQ(down.check(), want.size());
+        for (int probe = 0; probe < 200; ++probe) {
+            std::string k = randomKey();
+            if (rng() % 3 == 0)
+                k.resize(1 + rng() % 2);
+            auto rec = static_cast<std::uint32_t>(rng() % 402);
+            ASSERT_TRUE(same(up.seek(k, rec), down.seek(k, rec))) << k << " " << rec;
+            IndexEntry from{padded(k, 3), rec};
+            ASSERT_TRUE(same(up.next(from), down.next(from))) << k << " " << rec;
+            ASSERT_TRUE(same(up.prior(from), down.prior(from))) << k << " " << rec;
+        }
+    }
+    file->flush();
+    Pairs physical(entries.begin(), entries.end());
+    std::stable_sort(physical.begin(), physical.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    EXPECT_EQ(rawWalk(fs.readAll("/d/t.mdx"), 2), physical);
+    std::vector<IndexEntry> sorted;
+    for (const auto& [k, r] : entries)
+        sorted.push_back({k, r});
+    down.rebuild(sorted);
+    EXPECT_EQ(walk(down), Pairs(entries.begin(), entries.end()));
+    file->flush();
+    EXPECT_EQ(rawWalk(fs.readAll("/d/t.mdx"), 2), physical);
+}
+
+TEST(MdxTag, UniqueTagKeepsWhatItIsGiven)
+{
+    // Whether a key may repeat is the cursor's decision (deleted records keep theirs).
     base::MemoryFileSystem fs;
     auto file = MdxFile::create(fs, "/d/t.mdx", {tagDef("CODIGO", 'N', 0, false, true)}, 4, 0x57);
     MdxTag& tag = file->tag(0);
     tag.insert(num(7), 5);
     tag.insert(num(7), 2);
     tag.insert(num(3), 9);
-    EXPECT_EQ(walk(tag), (Pairs{{num(3), 9}, {num(7), 5}}));
+    EXPECT_EQ(walk(tag), (Pairs{{num(3), 9}, {num(7), 2}, {num(7), 5}}));
     tag.rebuild({{num(1), 4}, {num(1), 6}, {num(2), 1}});
-    EXPECT_EQ(walk(tag), (Pairs{{num(1), 4}, {num(2), 1}}));
+    EXPECT_EQ(walk(tag), (Pairs{{num(1), 4}, {num(1), 6}, {num(2), 1}}));
+    EXPECT_TRUE(tag.definition().unique);
     EXPECT_THROW(tag.insert("short", 1), Error) << "numeric keys are 8 bytes";
 }
 
@@ -840,62 +939,39 @@ TEST(MdxTag, LookupsInALongRunOfEqualKeysReadFewBlocks)
 
 namespace {
 
-struct OracleLess
-{
-    bool descending = false;
-    bool operator()(const std::pair<std::string, std::uint32_t>& a,
-                    const std::pair<std::string, std::uint32_t>& b) const
-    {
-        int c = a.first.compare(b.first);
-        if (c != 0)
-            return descending ? c > 0 : c < 0;
-        return a.second < b.second;
-    }
-};
-using Oracle = std::set<std::pair<std::string, std::uint32_t>, OracleLess>;
+using Oracle = std::set<std::pair<std::string, std::uint32_t>>;
 
 struct RandomTag
 {
     MdxTagDef def;
     std::function<std::string(std::mt19937&)> key;
-    Oracle oracle;
+    Oracle oracle = {};
 };
 
 std::vector<RandomTag> randomTags()
 {
     std::vector<RandomTag> tags;
     // Few distinct keys: long runs of equal keys across many leaves.
-    tags.push_back({tagDef("GRUPO", 'C', 6),
-                    [](std::mt19937& g) { return padded(std::string(1, "ABCDE"[g() % 5]), 6); },
-                    Oracle(OracleLess{false})});
+    tags.push_back(
+        {tagDef("GRUPO", 'C', 6), [](std::mt19937& g) { return padded(std::string(1, "ABCDE"[g() % 5]), 6); }});
     // Descending, with cp1252 letters above 0x7F.
-    tags.push_back({tagDef("NOMBRE", 'C', 12, true),
-                    [](std::mt19937& g) {
+    tags.push_back({tagDef("NOMBRE", 'C', 12, true), [](std::mt19937& g) {
                         std::string s;
                         for (std::size_t n = 1 + g() % 12; n > 0; --n)
                             s += "aAbBnN\xD1\xF1 "[g() % 9];
                         return padded(s, 12);
-                    },
-                    Oracle(OracleLess{true})});
-    tags.push_back({tagDef("SALDO", 'N'),
-                    [](std::mt19937& g) { return num((static_cast<int>(g() % 100001) - 50000) / 100.0); },
-                    Oracle(OracleLess{false})});
-    tags.push_back({tagDef("ALTA", 'D', 0, false, true),
-                    [](std::mt19937& g) {
+                    }});
+    tags.push_back(
+        {tagDef("SALDO", 'N'), [](std::mt19937& g) { return num((static_cast<int>(g() % 100001) - 50000) / 100.0); }});
+    tags.push_back({tagDef("ALTA", 'D', 0, false, true), [](std::mt19937& g) {
                         return num(static_cast<double>(julianDay({2000 + static_cast<int>(g() % 30), 1, 1}) +
                                                        static_cast<long>(g() % 365)));
-                    },
-                    Oracle(OracleLess{false})});
+                    }});
     return tags;
 }
 
 void oracleInsert(RandomTag& t, const std::string& key, std::uint32_t rec)
 {
-    if (t.def.index.unique) {
-        auto at = t.oracle.lower_bound({key, 0});
-        if (at != t.oracle.end() && at->first == key)
-            return;
-    }
     t.oracle.emplace(key, rec);
 }
 
@@ -903,8 +979,7 @@ void oracleInsert(RandomTag& t, const std::string& key, std::uint32_t rec)
 std::optional<std::pair<std::string, std::uint32_t>> oracleSeek(const RandomTag& t, const std::string& prefix)
 {
     for (const auto& e : t.oracle) {
-        int c = e.first.compare(0, prefix.size(), prefix);
-        if (t.def.index.descending ? c <= 0 : c >= 0)
+        if (e.first.compare(0, prefix.size(), prefix) >= 0)
             return e;
     }
     return std::nullopt;
@@ -995,6 +1070,8 @@ TEST(MdxRandom, EveryTagMatchesASortedOracle)
     auto perl = perlWalk(path);
     for (auto& t : tags) {
         Pairs want(t.oracle.begin(), t.oracle.end());
+        if (t.def.index.descending) // stored from the largest key down, equal keys by record
+            std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         int diskLength = t.def.type == 'C' ? t.def.length : (t.def.type == 'N' ? kBcdLength : 8);
         EXPECT_EQ(perlSortable(perl[t.def.index.tag], t.def.type, diskLength), want) << t.def.index.tag;
         EXPECT_GT(want.size(), 1000u);
