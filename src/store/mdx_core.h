@@ -46,7 +46,7 @@ struct Node
 class FileCore
 {
 public:
-    FileCore(base::FileSystem& fs, std::string path, std::unique_ptr<base::File> file, bool readOnly);
+    FileCore(std::string path, std::unique_ptr<base::File> file, bool readOnly);
     ~FileCore();
 
     void load();                                    // header, tag table and tag headers
@@ -98,7 +98,6 @@ private:
     int entryLength() const { return m_version == 3 ? 43 : 32; }
     std::uint32_t firstDataPage() const;
 
-    base::FileSystem& m_fs;
     std::string m_path;
     std::unique_ptr<base::File> m_file;
     bool m_readOnly;

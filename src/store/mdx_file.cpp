@@ -53,8 +53,8 @@ template <class F> auto asStoreError(F&& f)
 
 } // namespace
 
-FileCore::FileCore(base::FileSystem& fs, std::string path, std::unique_ptr<base::File> file, bool readOnly)
-    : m_fs(fs), m_path(std::move(path)), m_file(std::move(file)), m_readOnly(readOnly)
+FileCore::FileCore(std::string path, std::unique_ptr<base::File> file, bool readOnly)
+    : m_path(std::move(path)), m_file(std::move(file)), m_readOnly(readOnly)
 {}
 
 FileCore::~FileCore() = default;
@@ -533,7 +533,7 @@ std::unique_ptr<MdxFile> MdxFile::open(base::FileSystem& fs, const std::string& 
         throw Error(fs.exists(path) ? Error::Kind::Io : Error::Kind::MissingIndex,
                     "No se puede abrir el archivo de índices " + base::fileName(path) + ": " + e.what());
     }
-    auto core = std::make_unique<mdx::FileCore>(fs, path, std::move(file), readOnly);
+    auto core = std::make_unique<mdx::FileCore>(path, std::move(file), readOnly);
     core->load();
     return std::unique_ptr<MdxFile>(new MdxFile(std::move(core)));
 }
@@ -548,7 +548,7 @@ std::unique_ptr<MdxFile> MdxFile::create(base::FileSystem& fs, const std::string
         throw Error(Error::Kind::Io,
                     "No se puede crear el archivo de índices " + base::fileName(path) + ": " + e.what());
     }
-    auto core = std::make_unique<mdx::FileCore>(fs, path, std::move(file), false);
+    auto core = std::make_unique<mdx::FileCore>(path, std::move(file), false);
     core->initialize(level, languageDriver);
     for (const auto& t : tags)
         core->addTag(t);

@@ -427,6 +427,9 @@ std::optional<IndexEntry> Tree::found(Path& path)
 {
     // Node pointers stay valid while no node leaves the cache (the generation) and the tree does
     // not change (the version); until then next() and prior() step from here.
+    const Step& at = path.back();
+    if (at.index < 0 || at.index >= at.node->count) // only a damaged tree leaves a search off an entry
+        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
     m_hint.swap(path);
     const Step& s = m_hint.back();
     m_hintKey.assign(s.node->key(s.index, m_width), static_cast<std::size_t>(m_width));
@@ -476,7 +479,8 @@ void Tree::toRunStart(Path& path)
         path.swap(before);
     }
     path = lowerBound(key, 0);
-    settleForward(path);
+    if (!settleForward(path) || !sameKey(path, key))
+        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
 }
 
 void Tree::toRunEnd(Path& path)
@@ -489,7 +493,8 @@ void Tree::toRunEnd(Path& path)
         path.swap(after);
     }
     path = lowerBound(key, 0, true);
-    stepBackward(path);
+    if (!stepBackward(path) || !sameKey(path, key))
+        m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
 }
 
 bool Tree::seekDescending(const std::string& key, std::uint64_t recNo, Path& path)

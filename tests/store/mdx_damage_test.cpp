@@ -19,30 +19,36 @@ namespace {
 constexpr int kLongItem = 104; // 100-byte keys: nine a node, four levels for 1000 keys
 constexpr int kNumberItem = 16;
 
-MdxTagDef def(const std::string& name, char type, int length)
+MdxTagDef def(const std::string& name, char type, int length, bool descending = false)
 {
     MdxTagDef d;
     d.index.tag = name;
     d.index.expression = name;
+    d.index.descending = descending;
     d.type = type;
     d.length = length;
     return d;
 }
 
-// A sound file with a deep character tag and a numeric tag.
+// A sound file with a deep character tag, a numeric tag and a descending tag of repeated keys.
 std::string soundFile()
 {
     base::MemoryFileSystem fs;
-    auto file = MdxFile::create(fs, "/d/t.mdx", {def("LARGO", 'C', 100), def("SALDO", 'N', 0)}, 4, 0x57);
-    std::vector<IndexEntry> text, numbers;
+    auto file = MdxFile::create(fs, "/d/t.mdx",
+                                {def("LARGO", 'C', 100), def("SALDO", 'N', 0), def("GRUPO", 'C', 4, true)}, 4, 0x57);
+    std::vector<IndexEntry> text, numbers, groups;
     for (std::uint32_t r = 1; r <= 1000; ++r) {
         std::string key = "K" + std::to_string(100000 + r);
         key.resize(100, ' ');
         text.push_back({key, r});
         numbers.push_back({encodeNumberKey(r * 1.5), r});
     }
+    for (char g : std::string("ABCDEFG"))
+        for (std::uint32_t r = 1; r <= 1000; r += 7)
+            groups.push_back({std::string(1, g) + "   ", r + static_cast<std::uint32_t>(g - 'A')});
     file->tag(0).rebuild(text);
     file->tag(1).rebuild(numbers);
+    file->tag(2).rebuild(groups);
     file.reset();
     return fs.readAll("/d/t.mdx");
 }
