@@ -302,12 +302,15 @@ void BM_InsertsWithTwoTags(benchmark::State& state)
         names.push_back(makeName(rng));
         amounts.push_back(static_cast<double>(rng() % 100000000) / 100.0);
     }
+    static std::uint32_t nextRow = kRows + 1; // repetitions add rows of their own
     for (auto _ : state) {
+        const std::uint32_t firstRow = nextRow;
+        nextRow += kInserts;
         auto start = Clock::now();
         {
             store::MdxFile::Batch batch(*ix.file);
             for (int i = 0; i < kInserts; ++i) {
-                auto rec = static_cast<std::uint32_t>(kRows + 1 + i);
+                auto rec = static_cast<std::uint32_t>(firstRow + i);
                 ix.file->tag(0).insert(names[static_cast<std::size_t>(i)], rec);
                 ix.file->tag(1).insert(store::encodeNumberKey(amounts[static_cast<std::size_t>(i)]), rec);
             }
@@ -320,7 +323,7 @@ void BM_InsertsWithTwoTags(benchmark::State& state)
         {
             Statement insert(w.db, "INSERT INTO clientes VALUES(?,?,?)");
             for (int i = 0; i < kInserts; ++i) {
-                sqlite3_bind_int64(insert.stmt, 1, kRows + 1 + i);
+                sqlite3_bind_int64(insert.stmt, 1, firstRow + i);
                 sqlite3_bind_text(insert.stmt, 2, names[static_cast<std::size_t>(i)].data(), kKeyLength, SQLITE_STATIC);
                 sqlite3_bind_double(insert.stmt, 3, amounts[static_cast<std::size_t>(i)]);
                 check(sqlite3_step(insert.stmt), w.db, "insert");

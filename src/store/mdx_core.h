@@ -24,6 +24,8 @@ constexpr int kExpressionBytes = 220;
 constexpr int kMaxDepth = 40;
 // Entries walked to find the end of a run of equal keys before a descent is cheaper.
 constexpr int kRunWalk = 16;
+// Most consecutive blocks written with one call.
+constexpr std::size_t kWriteRun = 64;
 
 class Tree;
 
@@ -63,11 +65,19 @@ public:
     Node& node(const Tree& tree, std::uint32_t page);
     Node& freshNode(const Tree& tree, std::uint32_t page, bool leaf);
     void forgetNode(std::uint32_t page);
+    // Caches a copy of a node just written, so that the searches after a rebuild start warm:
+    // interior nodes always, leaves while the cache has room.
+    void keepClean(const Node& n, bool leaf);
     void markDirty(Node& n);
     void readBlock(std::uint32_t page, char* buffer);
     void writeBlocks(std::uint32_t page, const char* data, std::size_t blocks);
     void writeBytes(std::uint32_t page, const char* data, std::size_t bytes);
-    void markHeaderDirty() { m_headerDirty = true; }
+    void markHeaderDirty()
+    {
+        m_headerDirty = true;
+        m_pending = true;
+    }
+    void notePending() { m_pending = true; }
     // Runs one public call. A call that fails halfway through a change leaves the tree half
     // changed in memory: it is dropped unwritten, and every later call fails the same way until
     // reload(), so that nothing half done reaches the file.
@@ -95,6 +105,7 @@ private:
     void writeHeader();
     void writeTagTable();
     void trimCache();
+    void writeDirtyNodes();
     int entryLength() const { return m_version == 3 ? 43 : 32; }
     std::uint32_t firstDataPage() const;
 
@@ -122,6 +133,7 @@ private:
     void fail(const Error& e);
 
     std::optional<Error> m_failure;
+    bool m_pending = false;             // something to write
     std::vector<std::uint32_t> m_dirty; // pages marked dirty since the last flush
     std::string m_scratch;
 };
@@ -189,7 +201,8 @@ private:
     bool stepBackward(Path& path);
     std::optional<IndexEntry> found(Path& path);
     bool atHint(const IndexEntry& from) const;
-    bool locate(const IndexEntry& from, const std::string& key, Path& path, bool& fromHint);
+    // Puts `path` on `from` when the tag holds it; `key` gets its normalized key.
+    bool locate(const IndexEntry& from, std::string& key, Path& path, bool& fromHint);
     void checkProgress(const Path& path, const std::string& key, std::uint32_t recNo, bool forward) const;
     bool sameKey(const Path& path, const std::string& key) const;
     std::string keyAt(const Path& path) const;
@@ -238,6 +251,7 @@ private:
     std::string m_hintKey;
     std::uint32_t m_hintRec = 0;
     Path m_hint;
+    std::string m_searchKey; // scratch of next()/prior(), kept to reuse its buffer
     std::uint32_t m_leafMoves = 0;
 };
 

@@ -207,7 +207,7 @@ void FileCore::initialize(int level, int languageDriver)
         m_file->writeAt(0, zeros.data(), zeros.size());
         return 0;
     });
-    m_headerDirty = true;
+    markHeaderDirty();
     m_tagTableDirty = true;
 }
 
@@ -271,7 +271,7 @@ MdxTag& FileCore::addTag(const MdxTagDef& def)
     }
     base::putU16(m_header.data() + 28, static_cast<std::uint16_t>(slot));
     m_header[30] = static_cast<char>(slot + 1);
-    m_headerDirty = true;
+    markHeaderDirty();
     m_tagTableDirty = true;
     m_tags.push_back(std::unique_ptr<MdxTag>(new MdxTag(std::move(tree))));
     return *m_tags.back();
@@ -280,7 +280,7 @@ MdxTag& FileCore::addTag(const MdxTagDef& def)
 std::uint32_t FileCore::allocateBlock()
 {
     requireWritable();
-    m_headerDirty = true;
+    markHeaderDirty();
     if (m_freeHead != 0) {
         std::uint32_t page = m_freeHead;
         checkBlockPage(page);
@@ -317,7 +317,7 @@ void FileCore::freeBlock(std::uint32_t page)
     writeBlocks(page, block.data(), 1);
     m_freeHead = page;
     ++m_freeCount;
-    m_headerDirty = true;
+    markHeaderDirty();
 }
 
 Node& FileCore::node(const Tree& tree, std::uint32_t page)
@@ -331,6 +331,9 @@ Node& FileCore::node(const Tree& tree, std::uint32_t page)
         return n;
     }
     checkBlockPage(page);
+    for (auto& t : m_tags)
+        if (t->m_tree->headerPage() == page)
+            damaged("la etiqueta " + tree.definition().tag + " apunta a la cabecera de una etiqueta");
     m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
     readBlock(page, m_scratch.data());
     auto fresh = std::make_unique<Node>();
@@ -361,8 +364,19 @@ void FileCore::forgetNode(std::uint32_t page)
     m_cache.erase(page);
 }
 
+void FileCore::keepClean(const Node& n, bool leaf)
+{
+    if (leaf && m_cache.size() >= m_capacity / 2)
+        return;
+    auto copy = std::make_unique<Node>(n);
+    copy->dirty = false;
+    copy->lastUse = ++m_useClock;
+    m_cache[n.page] = std::move(copy);
+}
+
 void FileCore::markDirty(Node& n)
 {
+    m_pending = true;
     if (!n.dirty) {
         n.dirty = true;
         m_dirty.push_back(n.page);
@@ -434,23 +448,43 @@ void FileCore::fail(const Error& e)
     m_dirty.clear();
 }
 
+void FileCore::writeDirtyNodes()
+{
+    // Page order, and consecutive blocks in one call: a long batch goes out as a forward sweep.
+    std::sort(m_dirty.begin(), m_dirty.end());
+    m_dirty.erase(std::unique(m_dirty.begin(), m_dirty.end()), m_dirty.end());
+    const auto bytes = static_cast<std::size_t>(m_blockBytes);
+    const auto pages = static_cast<std::uint32_t>(m_blockPages);
+    std::uint32_t runStart = 0;
+    std::size_t runBlocks = 0;
+    auto writeRun = [&] {
+        if (runBlocks > 0)
+            writeBlocks(runStart, m_scratch.data(), runBlocks);
+        runBlocks = 0;
+    };
+    for (std::uint32_t page : m_dirty) {
+        auto it = m_cache.find(page);
+        if (it == m_cache.end() || !it->second->dirty)
+            continue; // freed since
+        if (runBlocks > 0 && (page != runStart + runBlocks * pages || runBlocks == kWriteRun))
+            writeRun();
+        if (runBlocks == 0)
+            runStart = page;
+        m_scratch.resize((runBlocks + 1) * bytes);
+        Node& n = *it->second;
+        n.owner->serialize(n, m_scratch.data() + runBlocks * bytes);
+        n.dirty = false;
+        ++runBlocks;
+    }
+    writeRun();
+    m_dirty.clear();
+}
+
 void FileCore::flush()
 {
     if (m_readOnly || m_failure)
         return;
-    // Pages in order, so that a long batch goes out as a forward sweep.
-    std::sort(m_dirty.begin(), m_dirty.end());
-    m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
-    for (std::size_t i = 0; i < m_dirty.size(); ++i) {
-        auto it = m_cache.find(m_dirty[i]);
-        if (it == m_cache.end() || !it->second->dirty)
-            continue; // freed, or written when it left the cache
-        Node& n = *it->second;
-        n.owner->serialize(n, m_scratch.data());
-        writeBlocks(n.page, m_scratch.data(), 1);
-        n.dirty = false;
-    }
-    m_dirty.clear();
+    writeDirtyNodes();
     for (auto& t : m_tags)
         t->m_tree->writeHeaderIfDirty();
     if (m_tagTableDirty)
@@ -461,35 +495,36 @@ void FileCore::flush()
         m_file->flush();
         return 0;
     });
+    m_pending = false;
 }
 
 void FileCore::trimCache()
 {
     if (m_cache.size() <= m_capacity)
         return;
+    ++m_generation;
+    const std::size_t evict = m_cache.size() - m_capacity * 3 / 4;
+    // Clean nodes leave first, oldest first. When too few are clean, every dirty node is written
+    // in one sweep (far fewer writes than one per node as it leaves) and then the oldest go.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ages;
     ages.reserve(m_cache.size());
     for (auto& [page, n] : m_cache)
-        ages.emplace_back(n->lastUse, page);
-    std::size_t evict = m_cache.size() - m_capacity * 3 / 4;
-    ++m_generation;
-    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(evict), ages.end());
-    m_scratch.resize(static_cast<std::size_t>(m_blockBytes));
-    for (std::size_t i = 0; i < evict; ++i) {
-        auto it = m_cache.find(ages[i].second);
-        Node& n = *it->second;
-        if (n.dirty) {
-            n.owner->serialize(n, m_scratch.data());
-            writeBlocks(n.page, m_scratch.data(), 1);
-        }
-        m_cache.erase(it);
-        // Its page stays in m_dirty; flush() skips pages that are no longer cached.
+        if (!n->dirty)
+            ages.emplace_back(n->lastUse, page);
+    if (ages.size() < evict) {
+        writeDirtyNodes();
+        ages.clear();
+        for (auto& [page, n] : m_cache)
+            ages.emplace_back(n->lastUse, page);
     }
+    std::nth_element(ages.begin(), ages.begin() + static_cast<std::ptrdiff_t>(evict), ages.end());
+    for (std::size_t i = 0; i < evict; ++i)
+        m_cache.erase(ages[i].second);
 }
 
 void FileCore::endCall()
 {
-    if (batchDepth == 0)
+    if (batchDepth == 0 && m_pending)
         flush();
     trimCache();
 }

@@ -534,14 +534,17 @@ void Tree::checkProgress(const Path& path, const std::string& key, std::uint32_t
         m_file.damaged("las claves de la etiqueta " + m_def.tag + " no están en orden");
 }
 
-bool Tree::locate(const IndexEntry& from, const std::string& key, Path& path, bool& fromHint)
+bool Tree::locate(const IndexEntry& from, std::string& key, Path& path, bool& fromHint)
 {
     fromHint = atHint(from);
     if (fromHint) {
+        // The common case of a walk: no normalizing, no descent.
+        key = m_hintKey;
         path.swap(m_hint);
         m_hintVersion = ~0ull;
         return true;
     }
+    key = normalizeKey(from.key, false);
     path = lowerBound(key, from.recNo);
     return settleForward(path) && sameKey(path, key) && recAt(path) == from.recNo;
 }
@@ -589,7 +592,7 @@ std::optional<IndexEntry> Tree::seek(const std::string& key, std::uint32_t recNo
 
 std::optional<IndexEntry> Tree::next(const IndexEntry& from)
 {
-    const std::string k = normalizeKey(from.key, false);
+    std::string& k = m_searchKey;
     Path path;
     bool fromHint = false;
     const bool present = locate(from, k, path, fromHint);
@@ -620,7 +623,7 @@ std::optional<IndexEntry> Tree::next(const IndexEntry& from)
 
 std::optional<IndexEntry> Tree::prior(const IndexEntry& from)
 {
-    const std::string k = normalizeKey(from.key, false);
+    std::string& k = m_searchKey;
     Path path;
     bool fromHint = false;
     bool present = locate(from, k, path, fromHint);
@@ -686,6 +689,7 @@ void Tree::touched()
 {
     m_touched = true;
     ++m_version;
+    m_file.notePending();
 }
 
 Node& Tree::newNode(bool leaf)
@@ -1106,6 +1110,7 @@ void Tree::rebuild(const std::vector<IndexEntry>& sorted)
         node.refs.assign(recs.begin() + static_cast<std::ptrdiff_t>(at),
                          recs.begin() + static_cast<std::ptrdiff_t>(at + take));
         serialize(node, writer.add(node.page));
+        m_file.keepClean(node, true);
         at += take;
         level.emplace_back(node.page, at == 0 ? 0 : at - 1);
     }
@@ -1129,6 +1134,7 @@ void Tree::rebuild(const std::vector<IndexEntry>& sorted)
                     node.keys.append(keys, level[c + k].second * w, w);
             }
             serialize(node, writer.add(node.page));
+            m_file.keepClean(node, false);
             upper.emplace_back(node.page, level[c + take - 1].second);
             c += take;
         }

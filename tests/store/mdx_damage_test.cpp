@@ -158,6 +158,8 @@ TEST(MdxDamage, BrokenStructuresAreReportedAsDamage)
          [](Image& f) { f.item(f.leftmostLeaf(2, kNumberItem), 0, kNumberItem)[4 + 3] = '\xAA'; }},
         {"free list starting at a tag header", [](Image& f) { base::putU32(f.at(0) + 36, f.tagHeader(2)); }},
         {"free list starting at a live node", [](Image& f) { base::putU32(f.at(0) + 36, f.root(2)); }},
+        {"tree reaching into a tag header",
+         [](Image& f) { base::putU32(f.item(f.root(1), 0, kLongItem), f.tagHeader(2)); }},
         {"tags sharing a block", [](Image& f) { base::putU32(f.at(f.tagHeader(2)), f.child(f.root(1), 0)); }},
     };
     for (const auto& c : cases) {
