@@ -1,6 +1,5 @@
 #include "base/clock.h"
 
-#include <cstdio>
 #include <ctime>
 
 namespace base {
@@ -18,15 +17,6 @@ public:
     }
 };
 } // namespace
-
-std::string dateText(const Date& d)
-{
-    if (d.empty())
-        return {};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-    return buf;
-}
 
 Clock& Clock::system()
 {

@@ -1,7 +1,6 @@
 #pragma once
 // "Today" comes from a Clock so that due dates and ageing can be tested on a fixed day.
 #include <chrono>
-#include <string>
 
 namespace base {
 
@@ -13,9 +12,6 @@ struct Date
     bool empty() const { return year == 0; }
     auto operator<=>(const Date&) const = default;
 };
-
-// "dd/MM/yyyy", the short date form the program imposes; "" for an empty date.
-std::string dateText(const Date& d);
 
 class Clock
 {

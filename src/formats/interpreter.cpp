@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "formats/language.h"
 #include "formats/previewfile.h"
+#include "store/keyexpr.h"
 #include "store/table.h"
 
 #include <algorithm>
@@ -837,7 +838,7 @@ std::string fieldText(const store::Table& table, int field)
         return generalNumber(table.getNumber(field), 15);
     case store::FieldType::Date:
     case store::FieldType::Timestamp:
-        return base::dateText(table.getDate(field));
+        return store::dateText(table.getDate(field));
     case store::FieldType::Logical:
         return table.getLogical(field) ? "True" : "False";
     case store::FieldType::Character:

@@ -6,23 +6,43 @@ namespace formats_test {
 
 using store::FieldType;
 
-MemoryTable sampleHeader()
+std::unique_ptr<store::Table> makeTable(base::FileSystem& fs, const std::string& name,
+                                        std::vector<store::FieldDef> fields,
+                                        const std::vector<std::vector<std::string>>& rows)
 {
-    return MemoryTable({{"CLDOC_F", FieldType::Numeric, 7, 0},
-                        {"NOMBR_F", FieldType::Character, 60, 0},
-                        {"RFCXX_F", FieldType::Character, 18, 0},
-                        {"FEDOC_F", FieldType::Date, 8, 0},
-                        {"SUBTO_F", FieldType::Numeric, 12, 2},
-                        {"IMIM2_F", FieldType::Numeric, 12, 2},
-                        {"IMTOD_F", FieldType::Numeric, 12, 2},
-                        {"STATU_F", FieldType::Character, 1, 0},
-                        {"CONDI_F", FieldType::Numeric, 3, 0},
-                        {"FEVEN_F", FieldType::Date, 8, 0}},
-                       {{"   1024", "Ferretería El Martillo   ", "FEM010203AB1", "20240305", "1000.00", "160.00",
-                         "1160.00", " ", " 30", "        "}});
+    fs.makeDirectories("/datos");
+    store::TableDef def;
+    def.fields = std::move(fields);
+    auto table = store::createTable(fs, "/datos", name, def);
+    for (const auto& row : rows) {
+        table->append();
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (!row[i].empty())
+                table->setText(static_cast<int>(i), row[i]);
+        table->post();
+    }
+    table->first();
+    return table;
 }
 
-MemoryTable sampleLines(int count)
+std::unique_ptr<store::Table> sampleHeader(base::FileSystem& fs)
+{
+    return makeTable(fs, "facturae.dbf",
+                     {{"CLDOC_F", FieldType::Numeric, 7, 0},
+                      {"NOMBR_F", FieldType::Character, 60, 0},
+                      {"RFCXX_F", FieldType::Character, 18, 0},
+                      {"FEDOC_F", FieldType::Date, 8, 0},
+                      {"SUBTO_F", FieldType::Numeric, 12, 2},
+                      {"IMIM2_F", FieldType::Numeric, 12, 2},
+                      {"IMTOD_F", FieldType::Numeric, 12, 2},
+                      {"STATU_F", FieldType::Character, 1, 0},
+                      {"CONDI_F", FieldType::Numeric, 3, 0},
+                      {"FEVEN_F", FieldType::Date, 8, 0}},
+                     {{"1024", "Ferretería El Martillo", "FEM010203AB1", "05/03/2024", "1000.00", "160.00", "1160.00",
+                       "", "30", ""}});
+}
+
+std::unique_ptr<store::Table> sampleLines(base::FileSystem& fs, int count)
 {
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= count; ++i) {
@@ -30,11 +50,12 @@ MemoryTable sampleLines(int count)
         key = "P" + std::string(key.size() < 3 ? 3 - key.size() : 0, '0') + key;
         rows.push_back({key, "Tornillo " + std::to_string(i), std::to_string(i), "12.50"});
     }
-    return MemoryTable({{"CLPRO_FD", FieldType::Character, 35, 0},
-                        {"DEPRO_FD", FieldType::Character, 60, 0},
-                        {"CANTI_FD", FieldType::Numeric, 10, 2},
-                        {"PUNPR_FD", FieldType::Numeric, 12, 2}},
-                       std::move(rows));
+    return makeTable(fs, "facturad.dbf",
+                     {{"CLPRO_FD", FieldType::Character, 35, 0},
+                      {"DEPRO_FD", FieldType::Character, 60, 0},
+                      {"CANTI_FD", FieldType::Numeric, 10, 2},
+                      {"PUNPR_FD", FieldType::Numeric, 12, 2}},
+                     rows);
 }
 
 FormatFixture::FormatFixture()
@@ -62,14 +83,14 @@ std::vector<std::string> FormatFixture::print(const std::string& format)
 {
     writeFormat(format);
     canvas = formats::RecordingCanvas();
-    interpreter.print(header, lines, formatFile, canvas);
+    interpreter.print(*header, *lines, formatFile, canvas);
     return canvas.calls;
 }
 
 std::vector<formats::PreviewRecord> FormatFixture::preview(const std::string& format)
 {
     writeFormat(format);
-    interpreter.preview(header, lines, formatFile);
+    interpreter.preview(*header, *lines, formatFile);
     return formats::readPreviewFile(fs, interpreter.previewPath());
 }
 

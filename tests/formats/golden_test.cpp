@@ -54,9 +54,9 @@ std::vector<std::string> runCase(const std::string& name)
         if (l.rfind("# dato: ", 0) == 0)
             f.ui.dataAnswers.push_back(l.substr(8));
     }
-    f.lines = formats_test::sampleLines(lines);
+    f.lines = formats_test::sampleLines(f.fs, lines);
     f.fs.writeAll(f.formatFile, disk.readAll(kCases + "/" + name + ".fmt"));
-    f.interpreter.preview(f.header, f.lines, f.formatFile);
+    f.interpreter.preview(*f.header, *f.lines, f.formatFile);
 
     std::string bytes = f.fs.readAll("/prog/tempo/format.tmp");
     std::vector<std::string> out;

@@ -209,7 +209,7 @@ TEST(FormatInterpreter, FailingLinesAreReportedAndTheRunGoesOn)
 TEST(FormatInterpreter, FailuresInsideBlocksAndTemplatesGoOnToo)
 {
     FormatFixture f;
-    f.lines = formats_test::sampleLines(2);
+    f.lines = formats_test::sampleLines(f.fs, 2);
     auto texts = f.printedTexts("$\n@1,0,[099]\ntexto(1,0,E)\n$\nsi(CONDI_F=30)\n@x,1,a\ntexto(1,1,b)\n"
                                 "terminacondicion\n&\n@1,2,[009]\n@1,2,CLPRO_FD\nsaltar(1)\n&\nsi([099]=1)\n"
                                 "texto(1,9,no)\nterminacondicion\ntexto(1,9,fin)");
@@ -248,7 +248,7 @@ TEST(FormatInterpreter, PrinterJobBoxesAndPens)
     FormatFixture g;
     g.writeFormat("@80,55,x");
     formats::RecordingCanvas letter(2550, 3300);
-    g.interpreter.print(g.header, g.lines, g.formatFile, letter);
+    g.interpreter.print(*g.header, *g.lines, g.formatFile, letter);
     EXPECT_EQ(letter.textRuns.at(0).x, 80 * 31);
     EXPECT_EQ(letter.textRuns.at(0).y, 55 * 60);
 }
@@ -269,14 +269,14 @@ TEST(FormatInterpreter, Bitmaps)
     g.fs.writeAll("/prog/logo.bmp", "not an image");
     g.writeFormat("logo(1,1,10,5,logo.bmp)");
     g.canvas.rejectBitmaps = true;
-    g.interpreter.print(g.header, g.lines, g.formatFile, g.canvas);
+    g.interpreter.print(*g.header, *g.lines, g.formatFile, g.canvas);
     EXPECT_EQ(g.ui.messages.size(), 2u);
 }
 
 TEST(FormatInterpreter, DetailLoopAndPageChanges)
 {
     FormatFixture f;
-    f.lines = formats_test::sampleLines(60);
+    f.lines = formats_test::sampleLines(f.fs, 60);
     auto records = f.preview("$\ntexto(1,0,Encabezado)\n$\n&iniciaciclo\n@1,1,CLPRO_FD\nsaltar(1)\n&terminaciclo");
     ASSERT_EQ(records.size(), 62u);
     EXPECT_EQ(formats_test::describe(records[0]), "p1 1,0 Arial 9 negro \"Encabezado\"");
@@ -302,13 +302,13 @@ TEST(FormatInterpreter, DetailLoopAndPageChanges)
 TEST(FormatInterpreter, TemplatesAndTheirWorkFiles)
 {
     FormatFixture f;
-    f.lines = formats_test::sampleLines(0);
+    f.lines = formats_test::sampleLines(f.fs, 0);
     // No page template: no page header; an empty detail runs its template zero times; the end of
     // the file closes an open template.
     EXPECT_EQ(f.printedTexts("&\ntexto(1,1,linea)\n&\ntexto(1,2,fin)\n&\ntexto(1,3,abierto)"), Texts{"10,20 fin"});
     EXPECT_EQ(f.fs.readAll("/prog/consulta/detatmp.tmp"), "texto(1,3,abierto)\r\n");
 
-    f.lines = formats_test::sampleLines(2);
+    f.lines = formats_test::sampleLines(f.fs, 2);
     f.print("$\ntexto(1,0,Año)\nsi(CONDI_F=30)\ntexto(1,1,Crédito)\nterminacondicion\n$\n&\n@1,2,DEPRO_FD\n&");
     EXPECT_EQ(f.canvas.texts(), (Texts{"Año", "Crédito", "Tornillo 1", "Tornillo 2"}));
     EXPECT_EQ(f.fs.readAll("/prog/consulta/plantill.tmp"), "texto(1,0,A\xF1o)\r\nsi(CONDI_F=30)\r\ntexto(1,1,Cr\xE9"
@@ -347,7 +347,7 @@ TEST(FormatInterpreter, LongTextsWrapOnThePrinterOnly)
     FormatFixture f;
     std::string text(100, 'a');
     text += std::string(30, 'b');
-    f.header = formats_test::MemoryTable({{"NOTA", store::FieldType::Character, 200, 0}}, {{text}});
+    f.header = formats_test::makeTable(f.fs, "nota.dbf", {{"NOTA", store::FieldType::Character, 200, 0}}, {{text}});
     EXPECT_EQ(f.printedTexts("@1,1,NOTA"), (Texts{"10,10 " + std::string(100, 'a'), "10,20 " + std::string(30, 'b')}));
     EXPECT_EQ(f.printedTexts("max(120)\n@1,1,NOTA"),
               (Texts{"10,10 " + std::string(120, 'a').substr(0, 100) + std::string(20, 'b'),
@@ -419,7 +419,7 @@ TEST(FormatInterpreter, MissingFormats)
     FormatFixture f;
     EXPECT_FALSE(formats::checkFormatExists(f.fs, f.ui, "/prog/consulta/nada.fmt"));
     EXPECT_EQ(f.ui.messages, Texts{"El Formato /prog/consulta/nada.fmtNo Existe"});
-    EXPECT_THROW(f.interpreter.print(f.header, f.lines, "/prog/consulta/nada.fmt", f.canvas), base::IoError);
+    EXPECT_THROW(f.interpreter.print(*f.header, *f.lines, "/prog/consulta/nada.fmt", f.canvas), base::IoError);
     f.writeFormat("texto(1,1,a)");
     EXPECT_TRUE(formats::checkFormatExists(f.fs, f.ui, "/prog/consulta/PRUEBA.FMT"));
     EXPECT_EQ(formats::formatPath("/prog", "factura.fmt"), "/prog/consulta/factura.fmt");
@@ -427,13 +427,16 @@ TEST(FormatInterpreter, MissingFormats)
 
 TEST(FormatInterpreter, FieldTextForms)
 {
-    auto t = formats_test::MemoryTable({{"N", store::FieldType::Numeric, 12, 4},
-                                        {"F", store::FieldType::Float, 12, 2},
-                                        {"D", store::FieldType::Date, 8, 0},
-                                        {"C", store::FieldType::Character, 10, 0},
-                                        {"L", store::FieldType::Logical, 1, 0},
-                                        {"B", store::FieldType::Numeric, 5, 0}},
-                                       {{"  -12.5000", "    0.10", "20241231", "  abc     ", "T", "     "}});
+    base::MemoryFileSystem fs;
+    auto table = formats_test::makeTable(fs, "tipos.dbf",
+                                         {{"N", store::FieldType::Numeric, 12, 4},
+                                          {"F", store::FieldType::Float, 12, 2},
+                                          {"D", store::FieldType::Date, 8, 0},
+                                          {"C", store::FieldType::Character, 10, 0},
+                                          {"L", store::FieldType::Logical, 1, 0},
+                                          {"B", store::FieldType::Numeric, 5, 0}},
+                                         {{"-12.5", "0.10", "31/12/2024", "  abc", "T", ""}});
+    const store::Table& t = *table;
     EXPECT_EQ(formats::fieldText(t, 0), "-12.5");
     EXPECT_EQ(formats::fieldText(t, 1), "0.1");
     EXPECT_EQ(formats::fieldText(t, 2), "31/12/2024");
