@@ -63,6 +63,11 @@ public:
     // documents pass their table as both. The format file must exist (base::IoError otherwise);
     // failures of the output itself (a full disk) end the run with base::IoError.
     void run(store::Table& header, store::Table& detail, const std::string& formatPath, Mode mode, Canvas& canvas);
+    // A document of one record (a customer's sheet, a product's): the record is its own detail.
+    void run(store::Table& record, const std::string& formatPath, Mode mode, Canvas& canvas)
+    {
+        run(record, record, formatPath, mode, canvas);
+    }
     // A preview run into previewPath().
     void preview(store::Table& header, store::Table& detail, const std::string& formatPath);
     // A printer run on the device.
