@@ -147,6 +147,8 @@ int cmdFormato(Context& ctx)
     std::string format = base::nativePath(args[0]);
     if (!fs.exists(base::resolveCaseInsensitive(fs, format)))
         format = formats::formatPath(programFolder, args[0]);
+    if (!fs.exists(base::resolveCaseInsensitive(fs, format)) && base::fileName(format).find('.') == std::string::npos)
+        format += ".fmt";
     if (!formats::checkFormatExists(fs, ui, format))
         return 1;
     format = base::resolveCaseInsensitive(fs, format);

@@ -509,6 +509,9 @@ void Run::pageChange()
 
 void Run::detailLoop(const std::vector<std::string>& detailTemplate)
 {
+    // A window that prints one of its records passes its table as both header and detail; the
+    // loop must not leave that window on another record, nor the lines after it.
+    std::int64_t headerRecord = &m_detail == &m_header ? m_header.recNo() : 0;
     m_detail.first();
     while (!m_detail.eof()) {
         runLines(detailTemplate, m_detail);
@@ -516,6 +519,8 @@ void Run::detailLoop(const std::vector<std::string>& detailTemplate)
             pageChange();
         m_detail.next();
     }
+    if (headerRecord > 0)
+        m_header.goTo(headerRecord);
 }
 
 void Run::printNotes()

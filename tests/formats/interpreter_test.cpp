@@ -299,6 +299,18 @@ TEST(FormatInterpreter, DetailLoopAndPageChanges)
     EXPECT_EQ(f.canvas.textRuns.at(51).page, 2);
 }
 
+TEST(FormatInterpreter, ATableThatIsItsOwnDetailKeepsItsRecord)
+{
+    FormatFixture f;
+    auto products = formats_test::makeTable(f.fs, "inventar.dbf", {{"CLPRO_I", store::FieldType::Character, 10, 0}},
+                                            {{"A-1"}, {"B-2"}, {"C-3"}});
+    products->goTo(2);
+    f.writeFormat("@1,1,CLPRO_I\n&\n@1,2,CLPRO_I\nsaltar(1)\n&\n@1,1,CLPRO_I");
+    f.interpreter.run(*products, f.formatFile, formats::Mode::Printer, f.canvas);
+    EXPECT_EQ(f.canvas.texts(), (Texts{"B-2", "A-1", "B-2", "C-3", "B-2"}));
+    EXPECT_EQ(products->recNo(), 2);
+}
+
 TEST(FormatInterpreter, TemplatesAndTheirWorkFiles)
 {
     FormatFixture f;
