@@ -6,6 +6,7 @@
 #include "app/demo.h"
 #include "app/demo_people.h"
 
+#include "base/money.h"
 #include "base/path.h"
 #include "store/catalog.h"
 #include "store/keyexpr.h"
@@ -21,8 +22,8 @@ namespace app {
 
 namespace {
 
+using base::Money;
 using demo::Random;
-using Money = std::int64_t; // ten-thousandths of a peso
 
 constexpr int kDays = 365; // 2 January to 31 December 2024
 constexpr int kTaxPercent = 16;
@@ -30,11 +31,7 @@ constexpr int kWarehouse = 1;
 
 Money cents(std::int64_t c)
 {
-    return c * 100;
-}
-double pesos(Money m)
-{
-    return static_cast<double>(m) / 10000.0;
+    return Money::fromUnits(c * 100);
 }
 
 // value / divisor rounded half away from zero.
@@ -46,13 +43,9 @@ std::int64_t roundDiv(std::int64_t value, std::int64_t divisor)
     return q;
 }
 
-Money roundCents(Money m)
-{
-    return roundDiv(m, 100) * 100;
-}
 Money percentOf(Money m, int percent)
 {
-    return roundDiv(m * percent, 100);
+    return m * (percent * 0.01);
 }
 
 base::Date dayDate(int day)
@@ -177,7 +170,7 @@ struct Customer
     std::string salesperson, collectionsContact, salesContact;
     int creditDays = 0;
     bool wholesale = false;
-    Money charges = 0, credits = 0, purchases = 0;
+    Money charges, credits, purchases;
     base::Date lastPurchase;
 };
 
@@ -185,7 +178,7 @@ struct Supplier
 {
     std::string key, name, rfc, street, town, zip, phone, fax, mail, contact, review, zone, salesperson;
     int creditDays = 0;
-    Money charges = 0, credits = 0, purchases = 0;
+    Money charges, credits, purchases;
     base::Date lastPurchase;
     int lastPurchaseNumber = 0;
     std::vector<int> products;
@@ -194,11 +187,11 @@ struct Supplier
 struct Product
 {
     std::string key, barcode, description, unit, pack, line, supplier1, supplier2, image;
-    Money publicPrice = 0, list2 = 0, list3 = 0, list4 = 0, minimum = 0;
+    Money publicPrice, list2, list3, list4, minimum;
     std::int64_t baseCostCents = 0;
     double stock = 0, averageCost = 0, lastCost = 0;
     double soldQuantity = 0;
-    Money soldAmount = 0;
+    Money soldAmount;
     double onOrder = 0, pendingDelivery = 0;
     int stockMin = 0, stockMax = 0;
     bool serial = false;
@@ -218,12 +211,12 @@ struct Ledger
     std::string account; // invoice or purchase number
     std::string document, reference, party, name, status, kind, conceptText, operation, salesperson;
     base::Date applied, due;
-    Money amount = 0;
+    Money amount;
     bool charge = false;
     int commission = 0;
     std::size_t partyIndex = 0;  // customer or supplier
     std::size_t main = SIZE_MAX; // index of the account's main record; SIZE_MAX on the main one
-    Money balance = 0;           // main record only
+    Money balance;               // main record only
 };
 
 struct SaleLine
@@ -232,7 +225,7 @@ struct SaleLine
     int quantity;
     Money price; // unit price
     int discount;
-    Money amount() const { return price * quantity - price * quantity * discount / 100; }
+    Money amount() const { return price * quantity - price * quantity * (discount * 0.01); }
 };
 
 enum class EventKind
@@ -255,7 +248,7 @@ struct Event
 {
     EventKind kind;
     std::size_t ref = 0; // ledger record for payments, invoice memo for returns and credit notes
-    Money amount = 0;
+    Money amount;
 };
 
 struct InvoiceMemo
@@ -289,7 +282,7 @@ public:
         m_table->setNumber(index(field), v);
         return *this;
     }
-    Writer& money(const char* field, Money v) { return num(field, pesos(v)); }
+    Writer& money(const char* field, Money v) { return num(field, v.toDouble()); }
     Writer& date(const char* field, base::Date v)
     {
         if (!v.empty())
@@ -499,9 +492,9 @@ void Generator::makeProducts(int count)
         p.pack = item->pack;
         p.serial = item->serial;
         p.baseCostCents = m_rnd.between(item->costLow * 100, item->costHigh * 100);
-        auto price = [&](int percent) { return roundDiv(p.baseCostCents * percent, 100) * 100; };
+        auto price = [&](int percent) { return cents(roundDiv(p.baseCostCents * percent, 100)); };
         // Round the public price to 50 cents, as shelf prices are.
-        p.publicPrice = roundDiv(p.baseCostCents * 150, 5000) * 5000;
+        p.publicPrice = cents(roundDiv(p.baseCostCents * 150, 5000) * 50);
         p.list2 = price(138);
         p.list3 = price(130);
         p.list4 = price(124);
@@ -597,7 +590,7 @@ void Generator::initialInventory()
         averageIn(p, quantity, cost);
         p.stock += quantity;
         p.lastCost = cost;
-        movement(number, date, 57, p, quantity, pesos(p.publicPrice), cost, "INVENTARIO INICIAL", "", "", "");
+        movement(number, date, 57, p, quantity, p.publicPrice.toDouble(), cost, "INVENTARIO INICIAL", "", "", "");
         serialIn(i, quantity, "INV-INI", date);
     }
 }
@@ -646,13 +639,13 @@ void Generator::purchase(int day, EventKind kind)
         return;
 
     const int headerDiscount = m_rnd.chance(15) ? 3 : 0;
-    Money sum = 0;
+    Money sum;
     for (const auto& l : lines)
-        sum += cents(l.costCents) * l.quantity - cents(l.costCents) * l.quantity * l.discount / 100;
-    Money discount1 = roundCents(percentOf(sum, headerDiscount));
-    Money net = roundCents(sum - discount1);
-    Money tax = roundCents(percentOf(net, kTaxPercent));
-    Money total = roundCents(net + tax);
+        sum += cents(l.costCents) * l.quantity - cents(l.costCents) * l.quantity * (l.discount * 0.01);
+    Money discount1 = (percentOf(sum, headerDiscount)).roundCents();
+    Money net = (sum - discount1).roundCents();
+    Money tax = (percentOf(net, kTaxPercent)).roundCents();
+    Money total = (net + tax).roundCents();
     Money subtotal = net + discount1;
 
     const char* header = kind == EventKind::Purchase        ? "Comprase.dbf"
@@ -678,7 +671,7 @@ void Generator::purchase(int day, EventKind kind)
         .num("TIMPU_O", kTaxPercent)
         .num("DTOTA_O", headerDiscount)
         .num("DFINT_O", 0)
-        .money("TINDI_O", m_rnd.chance(30) ? cents(m_rnd.between(150, 600) * 100) : 0)
+        .money("TINDI_O", m_rnd.chance(30) ? cents(m_rnd.between(150, 600) * 100) : Money{})
         .money("IMPMO_O", tax)
         .money("IMDOC_O", total)
         .text("MONED_O", "M.N.")
@@ -745,7 +738,7 @@ void Generator::purchase(int day, EventKind kind)
     if (plan <= 75)
         schedule(day + s.creditDays + m_rnd.between(-5, 5), {EventKind::SupplierPayment, main, total});
     else if (plan <= 88)
-        schedule(day + m_rnd.between(10, 40), {EventKind::SupplierPayment, main, roundCents(total / 2)});
+        schedule(day + m_rnd.between(10, 40), {EventKind::SupplierPayment, main, (total * 0.5).roundCents()});
 }
 
 // ---- sales ------------------------------------------------------------------------------------
@@ -861,16 +854,16 @@ void Generator::salesDocument(int day, EventKind kind)
     if (lines.empty())
         return;
     const base::Date date = dayDate(day);
-    Money sum = 0;
+    Money sum;
     double cost = 0;
     for (const auto& l : lines) {
         sum += l.amount();
         cost += l.quantity * m_products[l.product].averageCost;
     }
-    const Money subtotal = roundCents(sum);
-    const Money tax = roundCents(percentOf(subtotal, kTaxPercent));
+    const Money subtotal = (sum).roundCents();
+    const Money tax = (percentOf(subtotal, kTaxPercent)).roundCents();
     const Money total = subtotal + tax;
-    const Money costTotal = roundCents(static_cast<Money>(cost * 10000.0 + 0.5));
+    const Money costTotal = Money::fromDouble(cost).roundCents();
 
     struct Tables
     {
@@ -897,7 +890,7 @@ void Generator::salesDocument(int day, EventKind kind)
     const int movementNumber = ++m_movementNumber;
     for (const auto& l : lines) {
         Product& p = m_products[l.product];
-        movement(movementNumber, date, t.movementType, p, l.quantity, pesos(l.price), p.averageCost,
+        movement(movementNumber, date, t.movementType, p, l.quantity, l.price.toDouble(), p.averageCost,
                  std::to_string(number), c.key, c.salesperson, "F");
         p.stock = std::max(0.0, p.stock - l.quantity);
         p.soldQuantity += l.quantity;
@@ -946,16 +939,16 @@ void Generator::salesDocument(int day, EventKind kind)
     const std::size_t memo = m_memos.size();
     m_memos.push_back({number, ci, mainRecord, lines, date});
     if (m_rnd.chance(2))
-        schedule(day + m_rnd.between(1, 15), {EventKind::SalesReturn, memo, 0});
+        schedule(day + m_rnd.between(1, 15), {EventKind::SalesReturn, memo, Money{}});
     else if (m_rnd.chance(2))
-        schedule(day + m_rnd.between(3, 20), {EventKind::CreditNote, memo, 0});
+        schedule(day + m_rnd.between(3, 20), {EventKind::CreditNote, memo, Money{}});
 
     const int plan = m_rnd.between(1, 100);
     const int payDay = day + (c.creditDays == 0 ? 0 : m_rnd.between(c.creditDays / 2, c.creditDays + 15));
     if (plan <= 72) {
         schedule(payDay, {EventKind::CustomerPayment, mainRecord, total});
     } else if (plan <= 86) {
-        Money part = roundCents(percentOf(total, m_rnd.between(30, 70)));
+        Money part = (percentOf(total, m_rnd.between(30, 70))).roundCents();
         schedule(day + m_rnd.between(1, 20), {EventKind::CustomerPayment, mainRecord, part});
         if (m_rnd.chance(50))
             schedule(payDay + 20, {EventKind::CustomerPayment, mainRecord, total});
@@ -969,8 +962,8 @@ void Generator::salesReturn(int day, const InvoiceMemo& memo)
         return;
     SaleLine back = sold;
     back.quantity = m_rnd.between(1, sold.quantity);
-    const Money subtotal = roundCents(back.amount());
-    const Money tax = roundCents(percentOf(subtotal, kTaxPercent));
+    const Money subtotal = (back.amount()).roundCents();
+    const Money tax = (percentOf(subtotal, kTaxPercent)).roundCents();
     Ledger& main = m_receivables[memo.mainRecord];
     if (subtotal + tax > main.balance)
         return;
@@ -979,10 +972,9 @@ void Generator::salesReturn(int day, const InvoiceMemo& memo)
     Product& p = m_products[back.product];
     const int number = ++m_numbers[EventKind::SalesReturn];
     writeSalesHeader("Devoluc.dbf", number, c, day, subtotal, tax,
-                     roundCents(static_cast<Money>(back.quantity * p.averageCost * 10000.0 + 0.5)),
-                     std::to_string(memo.number), "P");
+                     Money::fromDouble(back.quantity * p.averageCost).roundCents(), std::to_string(memo.number), "P");
     writeSalesLines("DevolucD.dbf", number, date, {back});
-    movement(++m_movementNumber, date, 2, p, back.quantity, pesos(back.price), p.averageCost,
+    movement(++m_movementNumber, date, 2, p, back.quantity, back.price.toDouble(), p.averageCost,
              "DEV " + std::to_string(number), c.key, c.salesperson, "");
     p.stock += back.quantity;
     p.soldQuantity -= back.quantity;
@@ -1008,18 +1000,18 @@ void Generator::salesReturn(int day, const InvoiceMemo& memo)
 
 void Generator::creditNote(int day, const InvoiceMemo& memo)
 {
-    Money invoiceSum = 0;
+    Money invoiceSum;
     for (const auto& l : memo.lines)
         invoiceSum += l.amount();
-    const Money subtotal = roundCents(percentOf(roundCents(invoiceSum), 5));
-    const Money tax = roundCents(percentOf(subtotal, kTaxPercent));
+    const Money subtotal = (percentOf(invoiceSum.roundCents(), 5)).roundCents();
+    const Money tax = (percentOf(subtotal, kTaxPercent)).roundCents();
     Ledger& main = m_receivables[memo.mainRecord];
-    if (subtotal <= 0 || subtotal + tax > main.balance)
+    if (subtotal <= Money{} || subtotal + tax > main.balance)
         return;
     Customer& c = m_customers[memo.customer];
     const base::Date date = dayDate(day);
     const int number = ++m_numbers[EventKind::CreditNote];
-    writeSalesHeader("Credito.dbf", number, c, day, subtotal, tax, 0, std::to_string(memo.number), "");
+    writeSalesHeader("Credito.dbf", number, c, day, subtotal, tax, Money{}, std::to_string(memo.number), "");
     writeCommentLine("CreditoD.dbf", number, date,
                      "Bonificación del 5 % sobre la factura " + std::to_string(memo.number), subtotal);
 
@@ -1047,7 +1039,7 @@ void Generator::payment(int day, const Event& e)
     std::vector<Ledger>& book = customer ? m_receivables : m_payables;
     Ledger& main = book[e.ref];
     const Money amount = std::min(e.amount, main.balance);
-    if (amount <= 0)
+    if (amount <= Money{})
         return;
     Ledger pay;
     pay.account = main.account;
@@ -1084,7 +1076,8 @@ void Generator::adjustment(int day)
         if (p.serial || (exit && p.stock < 1))
             continue;
         int quantity = exit ? std::min(static_cast<int>(p.stock), m_rnd.between(1, 3)) : m_rnd.between(1, 5);
-        movement(number, date, exit ? 4 : 52, p, quantity, pesos(p.publicPrice), p.averageCost, reference, "", "", "");
+        movement(number, date, exit ? 4 : 52, p, quantity, p.publicPrice.toDouble(), p.averageCost, reference, "", "",
+                 "");
         p.stock = exit ? std::max(0.0, p.stock - quantity) : p.stock + quantity;
     }
 }
@@ -1205,7 +1198,7 @@ void Generator::writeMasters()
             .text("KITXX_I", "N")
             .text("IMAGE_I", p.image);
         for (std::size_t z = 0; z < std::size(zones); ++z)
-            w.money(zones[z], roundCents(p.publicPrice * static_cast<Money>(100 + z % 3) / 100));
+            w.money(zones[z], (p.publicPrice * ((100 + z % 3) * 0.01)).roundCents());
         w.post();
 
         out("Multialm.dbf")
@@ -1238,7 +1231,7 @@ void Generator::writeMasters()
             .num("ANOXX_PV", 2024)
             .num("MESXX_PV", key.second)
             .num("CANTI_PV", sums.first)
-            .money("IMPOR_PV", roundCents(sums.second))
+            .money("IMPOR_PV", (sums.second).roundCents())
             .post();
 }
 
@@ -1259,9 +1252,9 @@ void Generator::writeLedgers()
             .date("FEAPL_CC", r.applied)
             .date("FEVEN_CC", r.due)
             .money("IMCUE_CC", r.amount)
-            .money("CARGO_CC", r.charge ? r.amount : 0)
-            .money("ABONO_CC", r.charge ? 0 : r.amount)
-            .money("SALDO_CC", r.main == SIZE_MAX ? r.balance : 0)
+            .money("CARGO_CC", r.charge ? r.amount : Money{})
+            .money("ABONO_CC", r.charge ? Money{} : r.amount)
+            .money("SALDO_CC", r.main == SIZE_MAX ? r.balance : Money{})
             .text("OPERA_CC", r.operation)
             .text("CLVEN_CC", r.salesperson)
             .num("COMIS_CC", r.commission)
@@ -1281,9 +1274,9 @@ void Generator::writeLedgers()
             .date("FEAPL_CP", r.applied)
             .date("FEVEN_CP", r.due)
             .money("IMCUE_CP", r.amount)
-            .money("CARGO_CP", r.charge ? r.amount : 0)
-            .money("ABONO_CP", r.charge ? 0 : r.amount)
-            .money("SALDO_CP", r.main == SIZE_MAX ? r.balance : 0)
+            .money("CARGO_CP", r.charge ? r.amount : Money{})
+            .money("ABONO_CP", r.charge ? Money{} : r.amount)
+            .money("SALDO_CP", r.main == SIZE_MAX ? r.balance : Money{})
             .text("OPERA_CP", r.operation)
             .post();
 }
@@ -1425,7 +1418,7 @@ DemoCounts Generator::run()
 
     auto spread = [&](EventKind kind, int count, int firstDay) {
         for (int i = 0; i < count; ++i)
-            schedule(m_rnd.between(firstDay, kDays - 1), {kind, 0, 0});
+            schedule(m_rnd.between(firstDay, kDays - 1), {kind, 0, Money{}});
     };
     spread(EventKind::Invoice, n, 1);
     spread(EventKind::Purchase, std::max(8, n / 6), 1);

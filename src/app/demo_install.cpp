@@ -116,7 +116,7 @@ DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const Dem
     lines[4] = "16"; // I.V.A. in Mexico
     lines[8] = kDemoCompanyName;
     config::writeCompanyFile(fs, companyFile, lines);
-    config::writeTextLines(fs, base::joinPath(folder, kDemoStartupFileName), {folder, companyFile, ""});
+    config::StartupFile(fs, base::joinPath(folder, kDemoStartupFileName)).rewrite(folder, 1);
 
     writeShippedFieldCatalog(fs, folder);
     installProgramFiles(fs, folder);
