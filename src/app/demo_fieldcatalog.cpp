@@ -141,18 +141,14 @@ std::vector<config::FieldCatalogTable> shippedFieldCatalog()
             supplierEntry = range.first - 1;
 
     std::vector<const store::TableSpec*> tables;
-    for (const auto* list : {&store::companyTables(), &store::programTables()})
-        for (const auto& spec : *list) {
-            // Purchase orders are looked up as purchase receipts' lines; edit copies are never
-            // looked up.
-            bool editCopy = spec.location == store::TableLocation::ProgramFolder &&
-                            base::toLowerAscii(spec.fileName).ends_with(".dbf");
-            if (&spec != supplier && !editCopy && !base::equalsIgnoreCase(spec.fileName, "Ordendet.dbf"))
-                tables.push_back(&spec);
-        }
+    // Purchase order lines are looked up as purchase receipt lines. The program folder's tables
+    // have no entry: nothing looks them up, and their names do not fit a 10-character slot.
+    for (const auto& spec : store::companyTables())
+        if (&spec != supplier && !base::equalsIgnoreCase(spec.fileName, "Ordendet.dbf"))
+            tables.push_back(&spec);
 
-    // Entries after the format blocks, with the supplier at its fixed entry; a gap before it
-    // (never with today's tables) would get empty blocks.
+    // Entries after the format blocks, with the supplier at its fixed entry; the gap before it
+    // gets empty blocks.
     const std::size_t supplierAt = static_cast<std::size_t>(supplierEntry - kFormatBlocks);
     if (tables.size() < supplierAt)
         tables.resize(supplierAt, nullptr);

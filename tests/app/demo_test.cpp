@@ -156,8 +156,9 @@ TEST_F(Demo, CustomerAndAccountBalancesAgreeWithTheReceivables)
     each("Facturae.dbf", [&](store::Table& t) { totals[t.integer("CLDOC_F")] = money(t, "IMTOD_F"); });
     EXPECT_EQ(totals.size(), mainBalance.size());
     each("Cucobrar.dbf", [&](store::Table& t) {
-        if (t.text("TIMOV_CC") == "1")
+        if (t.text("TIMOV_CC") == "1") {
             EXPECT_EQ(money(t, "IMCUE_CC"), totals[t.integer("NUFAC_CC")]);
+        }
     });
 
     std::map<std::string, Money> invoiced;
@@ -262,7 +263,7 @@ TEST(DemoPeople, CheckDigitsOfPublishedExamples)
 {
     // Identifiers printed in the tax and population registries' own examples.
     EXPECT_EQ(app::demo::rfcCheckDigit("GODE561231GR"), '8');
-    EXPECT_EQ(app::demo::curpCheckDigit("BADD110313HCMLNS0"), '9');
+    EXPECT_EQ(app::demo::curpCheckDigit("HEGG560427MVZRRL0"), '4');
     EXPECT_EQ(app::demo::plainUpper("Peña Álvarez"), "PEXA ALVAREZ");
 }
 
@@ -307,22 +308,19 @@ TEST(ShippedFieldCatalog, EveryTableHasItsFieldsAtFiftyTimesItsNumber)
     base::MemoryFileSystem fs;
     app::writeShippedFieldCatalog(fs, "/p");
     const std::string path = "/p/confcamp.cmp";
-    for (const auto* list : {&store::companyTables(), &store::programTables()})
-        for (const auto& spec : *list) {
-            if (spec.location == store::TableLocation::ProgramFolder && spec.fileName.ends_with(".dbf"))
-                continue; // edit copies are never looked up
-            int t = config::fieldCatalogTableNumber(fs, path, base::toUpperAscii(spec.fileName));
-            ASSERT_GE(t, 0) << spec.fileName;
-            if (base::equalsIgnoreCase(spec.fileName, "Ordendet.dbf")) {
-                EXPECT_EQ(t, config::fieldCatalogTableNumber(fs, path, "comprasd.dbf"));
-                continue;
-            }
-            for (std::size_t k = 0; k < spec.fields.size(); ++k)
-                EXPECT_EQ(config::fieldCatalogItem(fs, path, 50 * t + 1 + static_cast<int>(k), 1), spec.fields[k].name)
-                    << spec.fileName;
-            EXPECT_EQ(config::fieldCatalogItem(fs, path, 50 * t + 1 + static_cast<int>(spec.fields.size()), 2),
-                      "No Disponible");
+    for (const auto& spec : store::companyTables()) {
+        int t = config::fieldCatalogTableNumber(fs, path, base::toUpperAscii(spec.fileName));
+        ASSERT_GE(t, 0) << spec.fileName;
+        if (base::equalsIgnoreCase(spec.fileName, "Ordendet.dbf")) {
+            EXPECT_EQ(t, config::fieldCatalogTableNumber(fs, path, "comprasd.dbf"));
+            continue;
         }
+        for (std::size_t k = 0; k < spec.fields.size(); ++k)
+            EXPECT_EQ(config::fieldCatalogItem(fs, path, 50 * t + 1 + static_cast<int>(k), 1), spec.fields[k].name)
+                << spec.fileName;
+        EXPECT_EQ(config::fieldCatalogItem(fs, path, 50 * t + 1 + static_cast<int>(spec.fields.size()), 2),
+                  "No Disponible");
+    }
     // The supplier window's non-indexed search reads records t+1 onwards.
     int supplier = config::fieldCatalogTableNumber(fs, path, "proveedo.dbf");
     EXPECT_EQ(config::fieldCatalogItem(fs, path, supplier + 1, 1), "CLAVE_P");

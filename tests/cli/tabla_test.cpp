@@ -10,16 +10,16 @@
 
 namespace {
 
-struct Run
+struct CliRun
 {
     int exitCode = -1;
     std::string out;
 };
 
-Run cli(const std::string& arguments)
+CliRun cli(const std::string& arguments)
 {
     std::string command = std::string("'") + KALDEX_CLI_PATH + "' " + arguments + " 2>/dev/null";
-    Run run;
+    CliRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(TablaCommand, InfoShowsStructureAndTags)
 {
-    Run r = cli("tabla info " + file);
+    CliRun r = cli("tabla info " + file);
     ASSERT_EQ(r.exitCode, 0);
     for (const char* line :
          {"Registros\t3\n", "Página de códigos\t0x57\n", "  CLAVE\tC\t10\t0\n", "  IMPORTE\tN\t10\t2\n",
@@ -93,7 +93,7 @@ TEST_F(TablaCommand, InfoShowsStructureAndTags)
 
 TEST_F(TablaCommand, ListShowsEveryKindOfFieldInPhysicalOrder)
 {
-    Run r = cli("tabla lista " + file);
+    CliRun r = cli("tabla lista " + file);
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "CLAVE\tNOMBRE\tIMPORTE\tFECHA\tACTIVO\tNOTAS\n"
                      "B02\tBeta\t20.50\t15/03/2024\tT\tlínea 1\\nlínea\\t2 \\\\ fin\n"
@@ -118,7 +118,7 @@ TEST_F(TablaCommand, ListFollowsTagsRangesAndChosenFields)
         {"--tag IMPORTE --desde 5000 --campos CLAVE", "CLAVE\n"},
     };
     for (const Case& c : cases) {
-        Run r = cli("tabla lista " + file + " " + c.arguments);
+        CliRun r = cli("tabla lista " + file + " " + c.arguments);
         EXPECT_EQ(r.exitCode, 0) << c.arguments;
         EXPECT_EQ(r.out, c.expected) << c.arguments;
     }
@@ -126,15 +126,15 @@ TEST_F(TablaCommand, ListFollowsTagsRangesAndChosenFields)
 
 TEST_F(TablaCommand, FindPrintsTheRecordOrFailsWithExitOne)
 {
-    Run found = cli("tabla busca " + file + " --tag CLAVE A01 --campos CLAVE,NOMBRE");
+    CliRun found = cli("tabla busca " + file + " --tag CLAVE A01 --campos CLAVE,NOMBRE");
     EXPECT_EQ(found.exitCode, 0);
     EXPECT_EQ(found.out, "CLAVE\tNOMBRE\nA01\tÁlamo\n");
 
-    Run byNumber = cli("tabla busca " + file + " --tag IMPORTE 20.5 --campos CLAVE --recno");
+    CliRun byNumber = cli("tabla busca " + file + " --tag IMPORTE 20.5 --campos CLAVE --recno");
     EXPECT_EQ(byNumber.exitCode, 0);
     EXPECT_EQ(byNumber.out, "RECNO\tCLAVE\n1\tB02\n");
 
-    Run missing = cli("tabla busca " + file + " --tag CLAVE Z99");
+    CliRun missing = cli("tabla busca " + file + " --tag CLAVE Z99");
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "");
 }
@@ -153,17 +153,17 @@ TEST(DemoCommand, CreatesAnInstallationThatOpensWithTheGivenKey)
 {
     fixtures::TempDir dir;
     const std::string folder = dir.file("demo");
-    Run demo = cli("demo " + quoted(folder) + " --registros 40 --clave x1");
+    CliRun demo = cli("demo " + quoted(folder) + " --registros 40 --clave x1");
     ASSERT_EQ(demo.exitCode, 0);
     EXPECT_NE(demo.out.find("Clave del administrador: x1"), std::string::npos) << demo.out;
 
     // Table names resolve in any letter case.
-    Run customer =
+    CliRun customer =
         cli("tabla busca " + quoted(folder + "/datos1/CLIENTE.DBF") + " --tag ICLACLI C0001 --campos CLCLI_C");
     EXPECT_EQ(customer.exitCode, 0);
     EXPECT_EQ(customer.out, "CLCLI_C\nC0001\n");
 
-    Run login = cli("--ini " + quoted(folder + "/kaldex.ini") + " entrar --empresa 1 --clave x1");
+    CliRun login = cli("--ini " + quoted(folder + "/kaldex.ini") + " entrar --empresa 1 --clave x1");
     EXPECT_EQ(login.exitCode, 0);
     EXPECT_EQ(login.out, "Comercializadora Demo, S.A. de C.V.\n0\n");
 

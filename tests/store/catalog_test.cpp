@@ -20,14 +20,6 @@ std::vector<std::string> names(const std::vector<const TableSpec*>& tables)
     return out;
 }
 
-std::vector<std::string> fieldNames(const TableSpec& t)
-{
-    std::vector<std::string> out;
-    for (const auto& f : t.fields)
-        out.push_back(f.name);
-    return out;
-}
-
 } // namespace
 
 TEST(Catalog, FileCheckListsTheTwentySixTablesInOrderAndTheIndexedOnes)
@@ -100,16 +92,18 @@ TEST(Catalog, FieldsFollowTheNamingRuleAndTheDbaseLimits)
             for (const auto& f : t.fields) {
                 EXPECT_TRUE(seen.insert(f.name).second) << t.fileName << " repeats " << f.name;
                 EXPECT_LE(f.name.size(), 11u) << f.name;
-                if (!t.suffix.empty())
+                if (!t.suffix.empty()) {
                     EXPECT_EQ(f.name, f.name.substr(0, 5) + "_" + t.suffix) << t.fileName;
+                }
                 EXPECT_FALSE(f.description.empty()) << f.name;
                 EXPECT_LE(base::utf8Length(f.description), 35u) << f.name << ": " << f.description;
                 if (f.type == FieldType::Numeric) {
                     EXPECT_LE(f.width, 20) << f.name;
                     EXPECT_TRUE(f.decimals == 0 || f.decimals <= f.width - 2) << f.name;
                 }
-                if (f.type == FieldType::Character)
+                if (f.type == FieldType::Character) {
                     EXPECT_TRUE(f.width >= 1 && f.width <= 254) << f.name;
+                }
             }
         }
 }
