@@ -67,11 +67,8 @@ TEST_F(Demo, InstallsEveryFileOfAProgramFolderAndCompany)
         EXPECT_TRUE(fs.exists(base::joinPath("/kaldex", file))) << file;
     for (const char* folder : {"tempo", "consulta", "ayuda"})
         EXPECT_TRUE(fs.isDirectory(base::joinPath("/kaldex", folder))) << folder;
-    for (const auto* t : store::fileCheckTables()) {
+    for (const auto* t : store::fileCheckTables())
         EXPECT_TRUE(fs.exists(base::joinPath("/kaldex/datos1", t->fileName))) << t->fileName;
-        EXPECT_EQ(fs.exists(base::joinPath("/kaldex/datos1", t->baseName() + ".mdx")), t->productionIndex)
-            << t->fileName;
-    }
 
     EXPECT_EQ(config::readTextLine(fs, "/kaldex/kaldex.ini", 1), "/kaldex");
     EXPECT_EQ(config::readTextLine(fs, "/kaldex/kaldex.ini", 2), config::companyFilePath("/kaldex", 1));
@@ -79,6 +76,12 @@ TEST_F(Demo, InstallsEveryFileOfAProgramFolderAndCompany)
     EXPECT_EQ(config::companySetting(fs, company, 8).value, "/kaldex/datos1");
     EXPECT_EQ(config::companySetting(fs, company, 9).value, app::kDemoCompanyName);
     EXPECT_EQ(config::companySetting(fs, company, 5).value, "16");
+}
+
+TEST_F(Demo, HasTheProductionIndexesTheFileCheckAsksFor)
+{
+    for (const auto* t : store::indexedFileCheckTables())
+        EXPECT_TRUE(s_fs->exists(base::joinPath("/kaldex/datos1", t->baseName() + ".mdx"))) << t->fileName;
 }
 
 TEST_F(Demo, EveryCompanyTableHasRecords)

@@ -195,8 +195,15 @@ TEST(CatalogFiles, CompanyTablesOpenWithTheirTags)
         if (!spec.productionIndex)
             tags.clear();
         EXPECT_EQ(t->indexNames(), tags) << spec.fileName;
-        EXPECT_EQ(fs.exists(base::joinPath("/datos", spec.baseName() + ".mdx")), spec.productionIndex) << spec.fileName;
     }
+}
+
+TEST(CatalogFiles, ProductionIndexFilesExistExactlyForTheIndexedTables)
+{
+    base::MemoryFileSystem fs;
+    createCompanyTables(fs, "/datos");
+    for (const auto& spec : companyTables())
+        EXPECT_EQ(fs.exists(base::joinPath("/datos", spec.baseName() + ".mdx")), spec.productionIndex) << spec.fileName;
 }
 
 TEST(CatalogFiles, DeliveryNotesAreFoundByNumberAsInvoicesAre)
