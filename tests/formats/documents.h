@@ -3,7 +3,7 @@
 // its lines (and invoice 1023 beside it, whose lines must not show), the same lines in the
 // invoice window's line table Deta.db, a cancelled invoice 1025 of thirty lines, a purchase with its lines, an
 // inventory movement of two lines, a receivables and a payables entry, and a customer, supplier, salesperson and
-// product. Fields follow the table catalogue in its order.
+// product. Tables are made as the table catalogue defines them.
 #include <string>
 
 namespace base {
