@@ -202,6 +202,8 @@ private:
     int m_columnUnit = 1;
     int m_rowUnit = 1;
     std::string m_pattern = kDefaultPattern;
+    // Every text carries the font in force, so the printer starts in Arial 9 as the preview
+    // records it, instead of in whatever font the device happens to have.
     Font m_font;
     int m_rowOffset = 0;
     int m_shift = 0;
