@@ -142,6 +142,9 @@ TEST_F(FormatoCommand, PdfOutput)
     EXPECT_NE(r.output.find("2 páginas"), std::string::npos) << r.output;
     std::string pdf = fixtures::readFile(dir.file("nota.pdf"));
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // "Arial" and "Courier New" of the format are drawn with their metric twins.
+    EXPECT_NE(pdf.find("/BaseFont /LiberationSans"), std::string::npos);
+    EXPECT_NE(pdf.find("/BaseFont /LiberationMono"), std::string::npos);
 }
 
 TEST_F(FormatoCommand, Failures)
