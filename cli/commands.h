@@ -16,6 +16,8 @@ struct Context
 int cmdEntrar(Context& ctx);
 int cmdDemo(Context& ctx);
 int cmdTabla(Context& ctx);
+int cmdFormato(Context& ctx);
+int cmdLetras(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

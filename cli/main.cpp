@@ -52,7 +52,9 @@ int usage()
                  "Órdenes:\n"
                  "  entrar --empresa N --clave CLAVE      abre una empresa con una clave\n"
                  "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
-                 "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n";
+                 "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
+                 "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
+                 "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n";
     return 2;
 }
 
@@ -83,6 +85,8 @@ int main(int argc, char** argv)
         {"entrar", cli::cmdEntrar},
         {"demo", cli::cmdDemo},
         {"tabla", cli::cmdTabla},
+        {"formato", cli::cmdFormato},
+        {"letras", cli::cmdLetras},
     };
     auto it = commands.find(command);
     if (it == commands.end())

@@ -2,6 +2,7 @@
 
 #include "app/ui.h"
 #include "base/codepage.h"
+#include "base/formatfloat.h"
 
 #include <cerrno>
 #include <cmath>
@@ -31,19 +32,7 @@ const RegionalFormats& regionalFormats()
 
 std::string formatAmount(double amount)
 {
-    // Round on the decimal text of the value so that 1.005 becomes 1.01, not 1.00.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10f", std::fabs(amount));
-    std::string s = buf;
-    auto point = s.find('.');
-    std::string whole = s.substr(0, point);
-    std::string frac = s.substr(point + 1);
-    long long cents = std::atoll(whole.c_str()) * 100 + (frac[0] - '0') * 10 + (frac[1] - '0');
-    if (frac[2] >= '5')
-        ++cents;
-    bool negative = amount < 0 && cents != 0;
-    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", negative ? "-" : "", cents / 100, cents % 100);
-    return buf;
+    return base::formatFloat(amount, "###########0.00");
 }
 
 char toUpperLetter(char c)

@@ -1,28 +1,13 @@
 #include "app/sistema.h"
 
 #include "app/session.h"
+#include "base/formatfloat.h"
 
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
 
 namespace app {
 
-namespace {
-// Digits grouped by thousands with ',' (the program's fixed regional settings).
-std::string grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    std::string out;
-    int count = 0;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (count > 0 && count % 3 == 0)
-            out.insert(out.begin(), ',');
-        out.insert(out.begin(), *it);
-        ++count;
-    }
-    return out;
-}
-} // namespace
 
 SystemFigures readSystemFigures(const std::string& folder)
 {
@@ -47,9 +32,9 @@ SystemFigures readSystemFigures(const std::string& folder)
 
 void formatSystemFigures(const SystemFigures& f, std::string& memoria, std::string& carga, std::string& disco)
 {
-    memoria = grouped(f.totalMemoryKb) + " KB";
+    memoria = base::formatFloat(static_cast<double>(f.totalMemoryKb), "#,###\" KB\"");
     carga = std::to_string(f.memoryLoadPercent) + " %";
-    disco = (f.freeDiskKb == 0 ? std::string() : grouped(f.freeDiskKb)) + " Kbytes.";
+    disco = base::formatFloat(static_cast<double>(f.freeDiskKb), "###,###,###,\"\"") + " Kbytes.";
 }
 
 TFormaSistema::TFormaSistema(Session& session) : Window(session, "TFormaSistema", "Sistema") {}

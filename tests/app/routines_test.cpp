@@ -1,5 +1,6 @@
 #include "app/routines.h"
 #include "app/scriptedui.h"
+#include "app/sistema.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,13 @@ TEST(Routines, LongDateInSpanish)
     EXPECT_EQ(longDateText(2026, 12, 12), "sábado 12 de diciembre de 2026");
     EXPECT_EQ(longDateText(2000, 1, 1), "sábado 1 de enero de 2000");
     EXPECT_EQ(longDateText(2024, 2, 29), "jueves 29 de febrero de 2024");
+}
+
+TEST(SystemScreen, FiguresAreGroupedWithTheFixedSeparators)
+{
+    std::string memoria, carga, disco;
+    app::formatSystemFigures({16384000, 37, 123456789}, memoria, carga, disco);
+    EXPECT_EQ(memoria, "16,384,000 KB");
+    EXPECT_EQ(carga, "37 %");
+    EXPECT_EQ(disco, "123,456,789 Kbytes.");
 }
