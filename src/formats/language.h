@@ -86,12 +86,12 @@ std::span<const KeywordRow> keywordTable();
 // The row of a command line: its first three characters lower-cased (A-Z only) compared with
 // every row; the last matching row wins. A field line ("@") gives the Field row. Null: no keyword.
 const KeywordRow* findKeyword(const std::string& line);
-// Whether the keyword as written (argument part 1) passes the row's word check.
+// Whether the keyword as written (the line's first part) passes the row's word check.
 bool wordMatches(const KeywordRow& row, const std::string& written, bool printer);
 
 // Cuts a line into at most 8 parts at "(", ")" and "," (commas stay in the text on a "formato"
-// line); nothing is trimmed. Part 0 is the keyword; for a field line it is "@" and the next part
-// starts right after the "@".
+// line); nothing is trimmed. The first part (index 0) is the keyword; for a field line it is "@"
+// and the next part starts right after the "@".
 constexpr std::size_t kMaxParts = 8;
 std::vector<std::string> splitArguments(const std::string& line);
 
