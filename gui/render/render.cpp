@@ -8,8 +8,6 @@
 #include <QPdfWriter>
 #include <QPen>
 
-#include <cstdlib>
-
 namespace render {
 
 namespace {
@@ -41,10 +39,9 @@ void ensureGuiApplication()
 {
     if (QGuiApplication::instance())
         return;
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "kaldex";
     static char* argv[] = {name, nullptr};
