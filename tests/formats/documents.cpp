@@ -139,5 +139,5 @@ void writeDocuments(base::FileSystem& fs, const std::string& folder)
           "36", "36", "1", "10", "80", "0", "0", "120.0000", "118.4000", "PROM", "189.00", "179.00", "172.00",
           "165.00", "160.00", "16", "0", "1", "01/03/2024", "05/03/2024", "15876.00", "84", "N", "N", ""}});
     }
-    // clang-format on
+// clang-format on
 } // namespace formats_test
