@@ -218,7 +218,7 @@ TEST_F(ShippedFormats, EveryFormatPrintsItsDocumentWithoutErrors)
             EXPECT_FALSE(contains(records, c.absent));
         }
         EXPECT_EQ(records.front(), "p1 70,0 Arial 10 negro \"Pag 1\"");
-        EXPECT_TRUE(contains(records, "COMERCIAL KALDEX S.A. DE C.V."));
+        EXPECT_TRUE(contains(records, "COMERCIALIZADORA DEMO S.A. DE C.V."));
     }
 }
 
