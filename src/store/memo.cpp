@@ -57,7 +57,6 @@ std::unique_ptr<MemoFile> MemoFile::open(base::FileSystem& fs, const std::string
     }
     if (got < (layout == dbf::MemoLayout::DBase4 ? kDBase4HeaderBytes : 4))
         memo->damaged("el encabezado está incompleto");
-    memo->m_nextFree = base::getU32(header);
     if (layout == dbf::MemoLayout::DBase4) {
         std::size_t size = base::getU16(header + 20);
         memo->m_blockSize = size == 0 ? kDefaultBlockSize : size;
@@ -174,8 +173,9 @@ std::uint32_t MemoFile::write(std::string_view data)
     }
     std::size_t blocks = (bytes.size() + m_blockSize - 1) / m_blockSize;
     bytes.resize(blocks * m_blockSize, '\0');
-    std::uint64_t inFile = (m_size + m_blockSize - 1) / m_blockSize;
-    std::uint64_t first = std::max<std::uint64_t>({m_nextFree, inFile, 1});
+    // The end of the file, whatever the header says: a header pointing past it (damaged or
+    // truncated) would otherwise leave a hole of up to terabytes.
+    std::uint64_t first = std::max<std::uint64_t>((m_size + m_blockSize - 1) / m_blockSize, 1);
     if (first + blocks > 0xFFFFFFFFull)
         throw Error(Error::Kind::Io, "El archivo de memos «" + m_name + "» está lleno.");
     char next[4];
@@ -187,7 +187,6 @@ std::uint32_t MemoFile::write(std::string_view data)
         rethrowIo(m_name, e);
     }
     m_size = std::max<std::uint64_t>(m_size, first * m_blockSize + bytes.size());
-    m_nextFree = static_cast<std::uint32_t>(first + blocks);
     return static_cast<std::uint32_t>(first);
 }
 
