@@ -491,12 +491,16 @@ bool placeNumber(bool negative, std::string digits, const std::string& fraction,
     while (digits.size() > 1 && digits.front() == '0')
         digits.erase(digits.begin());
     if (digits.empty())
-        digits = "0";
+        digits.assign(1, '0');
     bool allZero = digits == "0" && fraction.find_first_not_of('0') == std::string::npos;
-    std::string text = (negative && !allZero) ? "-" : "";
-    text += digits;
-    if (decimals > 0)
-        text += "." + fraction.substr(0, static_cast<std::size_t>(decimals));
+    std::string text;
+    if (negative && !allZero)
+        text.push_back('-');
+    text.append(digits);
+    if (decimals > 0) {
+        text.push_back('.');
+        text.append(fraction, 0, static_cast<std::size_t>(decimals));
+    }
     if (text.size() > static_cast<std::size_t>(width) && decimals > 0) {
         // dBase writes ".50" in an N(3,2): the leading zero goes when nothing else fits.
         std::size_t zero = text.find("0.");
