@@ -533,7 +533,8 @@ void appendSqlite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kAppends);
 }
 
-// Collects the time of each run to print the ratios after the usual report.
+// Collects the time of each run to print the ratios after the usual report. Wall time includes
+// waiting for the disk; CPU time is the engines' own work.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -545,26 +546,35 @@ public:
             std::size_t slash = name.find('/');
             std::string op = name.substr(0, slash);
             std::string engine = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
-            m_seconds[op][engine] = r.GetAdjustedRealTime() / 1e3; // reported in milliseconds
+            // Reported in milliseconds per iteration.
+            m_times[op][engine] = {r.GetAdjustedRealTime() / 1e3, r.GetAdjustedCPUTime() / 1e3};
         }
     }
     void printRatios() const
     {
-        std::printf("\n%-8s %12s %12s %12s %16s %14s\n", "work", "kaldex s", "shapelib s", "sqlite s", "kaldex/shapelib",
+        std::printf("\nseconds per run (wall / cpu) and Kaldex's time as a ratio of the others'\n");
+        std::printf("%-7s %15s %15s %15s %17s %17s\n", "work", "kaldex", "shapelib", "sqlite", "kaldex/shapelib",
                     "kaldex/sqlite");
-        for (const auto& [op, engines] : m_seconds) {
+        for (const auto& [op, engines] : m_times) {
             auto get = [&](const char* e) {
                 auto it = engines.find(e);
-                return it == engines.end() ? 0.0 : it->second;
+                return it == engines.end() ? Times{} : it->second;
             };
-            double k = get("kaldex"), s = get("shapelib"), q = get("sqlite");
-            std::printf("%-8s %12.3f %12.3f %12.3f %16.2f %14.2f\n", op.c_str(), k, s, q, s > 0 ? k / s : 0.0,
-                        q > 0 ? k / q : 0.0);
+            Times k = get("kaldex"), s = get("shapelib"), q = get("sqlite");
+            auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            std::printf("%-7s %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %8.2f/%8.2f %8.2f/%8.2f\n", op.c_str(), k.wall,
+                        k.cpu, s.wall, s.cpu, q.wall, q.cpu, ratio(k.wall, s.wall), ratio(k.cpu, s.cpu),
+                        ratio(k.wall, q.wall), ratio(k.cpu, q.cpu));
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> m_seconds;
+    struct Times
+    {
+        double wall = 0;
+        double cpu = 0;
+    };
+    std::map<std::string, std::map<std::string, Times>> m_times;
 };
 
 } // namespace

@@ -1582,6 +1582,8 @@ std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const 
 
 void DbfTable::fillTags()
 {
+    if (m_tags.empty())
+        return;
     std::vector<const Tag*> tags;
     for (const Tag& t : m_tags)
         tags.push_back(&t);

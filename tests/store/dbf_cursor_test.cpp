@@ -483,6 +483,68 @@ TEST_F(Cursor, AppendsAreBufferedButTheCountFollowsThemToDisk)
     EXPECT_EQ(onDisk.back(), '\x1A');
 }
 
+// Counts the bytes read from its files, to see how much of a table an operation touches.
+class CountingFileSystem : public base::MemoryFileSystem
+{
+public:
+    std::unique_ptr<base::File> open(const std::string& path, base::OpenMode mode) override
+    {
+        class Counting : public base::File
+        {
+        public:
+            Counting(std::unique_ptr<base::File> inner, std::uint64_t& bytes) : m_inner(std::move(inner)), m_bytes(bytes) {}
+            std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) override
+            {
+                std::size_t got = m_inner->readAt(offset, buffer, n);
+                m_bytes += got;
+                return got;
+            }
+            void writeAt(std::uint64_t offset, const void* data, std::size_t n) override
+            {
+                m_inner->writeAt(offset, data, n);
+            }
+            std::uint64_t size() override { return m_inner->size(); }
+            void truncate(std::uint64_t size) override { m_inner->truncate(size); }
+            void flush() override { m_inner->flush(); }
+
+        private:
+            std::unique_ptr<base::File> m_inner;
+            std::uint64_t& m_bytes;
+        };
+        return std::make_unique<Counting>(MemoryFileSystem::open(path, mode), bytesRead);
+    }
+    std::uint64_t bytesRead = 0;
+};
+
+TEST(CursorCost, OpeningAndJumpingReadOnlyWhatTheyNeed)
+{
+    CountingFileSystem fs;
+    store::TableDef def;
+    def.fields = {{"N", FieldType::Numeric, 10, 0}, {"T", FieldType::Character, 190, 0}};
+    auto t = store::createDbfTable(fs, "/data/GRANDE.DBF", def, kClock);
+    for (int i = 1; i <= 5000; ++i) { // 1 MB of records
+        t->append();
+        t->setInteger("N", i);
+        t->post();
+    }
+    t->close();
+    fs.bytesRead = 0;
+    t = store::openDbfTable(fs, "/data/GRANDE.DBF", {}, kClock);
+    EXPECT_LT(fs.bytesRead, 70000u); // the header and the first block, not the table
+    fs.bytesRead = 0;
+    for (int n : {4000, 17, 2500, 4999}) {
+        ASSERT_TRUE(t->goTo(n));
+        EXPECT_EQ(t->integer("N"), n);
+    }
+    EXPECT_LT(fs.bytesRead, 4 * 201u + 1); // a jump reads its record only
+    fs.bytesRead = 0;
+    int seen = 0;
+    for (t->first(); !t->eof(); t->next())
+        ++seen;
+    EXPECT_EQ(seen, 5000);
+    EXPECT_LT(fs.bytesRead, 5000 * 201u + 70000u); // a scan reads the file about once
+}
+
 TEST(CursorLocks, ExclusiveOpenExcludesEveryOtherOpen)
 {
     fixtures::TempDir dir;
