@@ -51,8 +51,9 @@ const std::vector<store::FieldDef> kFields = {
 constexpr int kSaldo = 20;
 constexpr int kStatus = 23;
 
-const char* const kNames[] = {"Comercializadora del Norte SA de CV", "Abarrotes Hernández", "Ferretería La Llave",
-                              "Distribuidora Peña y Hijos", "María Guadalupe López Ruiz", "Papelería El Ángel"};
+const char* const kNames[] = {
+    "Comercializadora del Norte SA de CV", "Abarrotes Hernández",        "Ferretería La Llave",
+    "Distribuidora Peña y Hijos",          "María Guadalupe López Ruiz", "Papelería El Ángel"};
 const char* const kCities[] = {"Monterrey", "Guadalajara", "Puebla", "Querétaro", "Mérida", "León"};
 const char* const kStates[] = {"Nuevo León", "Jalisco", "Puebla", "Querétaro", "Yucatán", "Guanajuato"};
 
@@ -74,7 +75,8 @@ Row makeRow(std::uint32_t i)
     r.text[0] = buf;
     r.text[1] = "A";
     r.number[2] = i;
-    r.date[3] = base::Date{2015 + static_cast<int>(i % 10), 1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28)};
+    r.date[3] =
+        base::Date{2015 + static_cast<int>(i % 10), 1 + static_cast<int>(rng() % 12), 1 + static_cast<int>(rng() % 28)};
     std::snprintf(buf, sizeof buf, "C%05u", static_cast<unsigned>(rng() % 20000));
     r.text[4] = buf;
     r.text[5] = pick(kNames);
@@ -181,7 +183,9 @@ void createSqliteTable(sqlite3* db, const std::string& name)
     std::string sql = "DROP TABLE IF EXISTS " + name + "; CREATE TABLE " + name + " (";
     for (int f = 0; f < 29; ++f)
         sql += std::string(f ? ", " : "") + kFields[f].name +
-               (kFields[f].type == FieldType::Character ? " TEXT" : kFields[f].type == FieldType::Date ? " INTEGER" : " REAL");
+               (kFields[f].type == FieldType::Character ? " TEXT"
+                : kFields[f].type == FieldType::Date    ? " INTEGER"
+                                                        : " REAL");
     exec(db, sql + ")");
 }
 
@@ -562,9 +566,9 @@ public:
             };
             Times k = get("kaldex"), s = get("shapelib"), q = get("sqlite");
             auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-7s %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %8.2f/%8.2f %8.2f/%8.2f\n", op.c_str(), k.wall,
-                        k.cpu, s.wall, s.cpu, q.wall, q.cpu, ratio(k.wall, s.wall), ratio(k.cpu, s.cpu),
-                        ratio(k.wall, q.wall), ratio(k.cpu, q.cpu));
+            std::printf("%-7s %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %8.2f/%8.2f %8.2f/%8.2f\n", op.c_str(), k.wall, k.cpu,
+                        s.wall, s.cpu, q.wall, q.cpu, ratio(k.wall, s.wall), ratio(k.cpu, s.cpu), ratio(k.wall, q.wall),
+                        ratio(k.cpu, q.cpu));
         }
     }
 

@@ -35,21 +35,21 @@ struct DriverId
 // Language driver ids, their code pages and (for the ones Spanish and U.S. installations use)
 // the BDE driver names level-7 tables carry instead of the id.
 constexpr std::array<DriverId, 58> kDrivers{{
-    {0x01, 437, ""},         {0x02, 850, ""},         {0x03, 1252, ""},        {0x04, 10000, ""},
-    {0x08, 865, ""},         {0x09, 437, ""},         {0x0A, 850, ""},         {0x0B, 437, ""},
-    {0x0D, 437, ""},         {0x0E, 850, ""},         {0x0F, 437, ""},         {0x10, 850, ""},
-    {0x11, 437, ""},         {0x12, 850, ""},         {0x13, 932, ""},         {0x14, 850, "DB850ES0"},
-    {0x15, 437, ""},         {0x16, 850, ""},         {0x17, 865, ""},         {0x18, 437, "DB437ES1"},
-    {0x19, 437, ""},         {0x1A, 850, ""},         {0x1B, 437, "DB437US0"}, {0x1C, 863, ""},
-    {0x1D, 850, ""},         {0x1F, 852, ""},         {0x22, 852, ""},         {0x23, 852, ""},
-    {0x24, 860, ""},         {0x25, 850, ""},         {0x26, 866, "DB866RU0"}, {0x37, 850, "DB850US0"},
-    {0x40, 852, ""},         {0x4D, 936, ""},         {0x4E, 949, ""},         {0x4F, 950, ""},
-    {0x50, 874, ""},         {0x57, 1252, "DBWINUS0"}, {0x58, 1252, "DBWINWE0"}, {0x59, 1252, "DBWINES0"},
-    {0x64, 852, ""},         {0x65, 866, ""},         {0x66, 865, ""},         {0x67, 861, ""},
-    {0x6A, 737, ""},         {0x6B, 857, ""},         {0x78, 950, ""},         {0x79, 949, ""},
-    {0x7A, 936, ""},         {0x7B, 932, ""},         {0x7C, 874, ""},         {0x7D, 1255, ""},
-    {0x7E, 1256, ""},        {0xC8, 1250, ""},        {0xC9, 1251, ""},        {0xCA, 1254, ""},
-    {0xCB, 1253, ""},        {0xCC, 1257, ""},
+    {0x01, 437, ""},  {0x02, 850, ""},          {0x03, 1252, ""},         {0x04, 10000, ""},
+    {0x08, 865, ""},  {0x09, 437, ""},          {0x0A, 850, ""},          {0x0B, 437, ""},
+    {0x0D, 437, ""},  {0x0E, 850, ""},          {0x0F, 437, ""},          {0x10, 850, ""},
+    {0x11, 437, ""},  {0x12, 850, ""},          {0x13, 932, ""},          {0x14, 850, "DB850ES0"},
+    {0x15, 437, ""},  {0x16, 850, ""},          {0x17, 865, ""},          {0x18, 437, "DB437ES1"},
+    {0x19, 437, ""},  {0x1A, 850, ""},          {0x1B, 437, "DB437US0"},  {0x1C, 863, ""},
+    {0x1D, 850, ""},  {0x1F, 852, ""},          {0x22, 852, ""},          {0x23, 852, ""},
+    {0x24, 860, ""},  {0x25, 850, ""},          {0x26, 866, "DB866RU0"},  {0x37, 850, "DB850US0"},
+    {0x40, 852, ""},  {0x4D, 936, ""},          {0x4E, 949, ""},          {0x4F, 950, ""},
+    {0x50, 874, ""},  {0x57, 1252, "DBWINUS0"}, {0x58, 1252, "DBWINWE0"}, {0x59, 1252, "DBWINES0"},
+    {0x64, 852, ""},  {0x65, 866, ""},          {0x66, 865, ""},          {0x67, 861, ""},
+    {0x6A, 737, ""},  {0x6B, 857, ""},          {0x78, 950, ""},          {0x79, 949, ""},
+    {0x7A, 936, ""},  {0x7B, 932, ""},          {0x7C, 874, ""},          {0x7D, 1255, ""},
+    {0x7E, 1256, ""}, {0xC8, 1250, ""},         {0xC9, 1251, ""},         {0xCA, 1254, ""},
+    {0xCB, 1253, ""}, {0xCC, 1257, ""},
 }};
 
 bool knownLevel3(std::uint8_t version)
@@ -154,7 +154,8 @@ Header Header::decode(std::string_view bytes, const std::string& file)
     std::size_t pos = fixed;
     while (pos < headerLength && bytes[pos] != kHeaderEnd) {
         if (pos + descSize > headerLength)
-            throw damaged(file, "el descriptor del campo " + std::to_string(h.m_fields.size() + 1) + " está incompleto");
+            throw damaged(file,
+                          "el descriptor del campo " + std::to_string(h.m_fields.size() + 1) + " está incompleto");
         if (h.m_fields.size() >= static_cast<std::size_t>(kMaxFields))
             throw damaged(file, "tiene demasiados campos");
         const char* d = bytes.data() + pos;
@@ -557,8 +558,8 @@ bool formatNumericInteger(std::int64_t value, int width, int decimals, char* out
 {
     bool negative = value < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return placeNumber(negative, std::to_string(magnitude), std::string(static_cast<std::size_t>(decimals), '0'),
-                       width, decimals, out);
+    return placeNumber(negative, std::to_string(magnitude), std::string(static_cast<std::size_t>(decimals), '0'), width,
+                       decimals, out);
 }
 
 bool validDate(base::Date d)

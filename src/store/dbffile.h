@@ -62,7 +62,7 @@ enum class MemoLayout
 struct Field
 {
     FieldDef def;
-    int offset = 0;                // inside the record (byte 0 is the deletion flag)
+    int offset = 0;               // inside the record (byte 0 is the deletion flag)
     std::size_t descriptorAt = 0; // offset of its descriptor in the header
 };
 

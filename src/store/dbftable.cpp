@@ -216,8 +216,7 @@ class DbfTable final : public Table
 public:
     DbfTable(base::FileSystem& fs, std::string path, const base::Clock& clock)
         : m_fs(fs), m_path(std::move(path)), m_name(base::fileName(m_path)), m_clock(clock)
-    {
-    }
+    {}
     ~DbfTable() override
     {
         try {
@@ -300,7 +299,10 @@ private:
     // ---- order ----
     bool tagOrder() const { return m_activeTag >= 0; }
     Tag& activeTag() { return m_tags[static_cast<std::size_t>(m_activeTag)]; }
-    bool descending() const { return tagOrder() && m_tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending; }
+    bool descending() const
+    {
+        return tagOrder() && m_tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending;
+    }
     bool inRange(const std::string& key) const;
     std::optional<Position> rawFirst();
     std::optional<Position> rawLast();
@@ -408,16 +410,16 @@ void DbfTable::open(const OpenOptions& options)
         m_file = options.exclusive ? m_fs.openExclusive(m_path, mode) : m_fs.openShared(m_path, mode);
         if (!m_file)
             throw Error(Error::Kind::Locked,
-                        options.exclusive ? "La tabla " + quoted(m_name) +
-                                                " está en uso por otro usuario; no se puede abrir en forma exclusiva."
-                                          : "La tabla " + quoted(m_name) +
-                                                " está abierta en forma exclusiva por otro usuario.");
+                        options.exclusive
+                            ? "La tabla " + quoted(m_name) +
+                                  " está en uso por otro usuario; no se puede abrir en forma exclusiva."
+                            : "La tabla " + quoted(m_name) + " está abierta en forma exclusiva por otro usuario.");
         size = m_file->size();
         headerBytes.resize(m_file->readAt(0, headerBytes.data(), headerBytes.size()));
         std::size_t length = Header::announcedLength(headerBytes, m_name);
         if (length > size)
-            throw Error(Error::Kind::Damaged, "El archivo " + quoted(m_name) +
-                                                  " está dañado: el encabezado está incompleto.");
+            throw Error(Error::Kind::Damaged,
+                        "El archivo " + quoted(m_name) + " está dañado: el encabezado está incompleto.");
         headerBytes.resize(length);
         headerBytes.resize(m_file->readAt(0, headerBytes.data(), length));
     } catch (const base::IoError& e) {
@@ -431,8 +433,8 @@ void DbfTable::open(const OpenOptions& options)
     // The header's count may be wrong: never read past the records the file really holds.
     std::uint64_t available = (size - m_header.headerLength()) / m_header.recordLength();
     auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_header.recordCount(), available));
-    m_records = std::make_unique<dbf::RecordFile>(*m_file, m_header.headerLength(), m_header.recordLength(), count,
-                                                  m_name);
+    m_records =
+        std::make_unique<dbf::RecordFile>(*m_file, m_header.headerLength(), m_header.recordLength(), count, m_name);
 
     if (m_header.memoLayout() != dbf::MemoLayout::None) {
         std::string name = m_name.substr(0, m_name.rfind('.')) + ".dbt";
@@ -543,9 +545,8 @@ const Field& DbfTable::field(int index) const
 void DbfTable::wrongType(const Field& f, const char* as) const
 {
     throw Error(Error::Kind::InvalidOperation, "El campo " + quoted(f.def.name) + " (tipo " +
-                                                   std::string(1, static_cast<char>(f.def.type)) +
-                                                   ") de la tabla " + quoted(m_name) + " no se puede usar como " + as +
-                                                   ".");
+                                                   std::string(1, static_cast<char>(f.def.type)) + ") de la tabla " +
+                                                   quoted(m_name) + " no se puede usar como " + as + ".");
 }
 
 void DbfTable::damagedValue(const Field& f, std::string_view raw) const
@@ -731,7 +732,8 @@ bool DbfTable::findKey(const Value& value)
     requireOpen();
     checkBrowseMode();
     if (!tagOrder())
-        throw Error(Error::Kind::MissingIndex, "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
+        throw Error(Error::Kind::MissingIndex,
+                    "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
     Tag& tag = activeTag();
     std::string key = tag.expression.searchKey(value, true);
     std::optional<Position> p;
@@ -757,7 +759,8 @@ void DbfTable::findNearest(const Value& value)
     requireOpen();
     checkBrowseMode();
     if (!tagOrder())
-        throw Error(Error::Kind::MissingIndex, "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
+        throw Error(Error::Kind::MissingIndex,
+                    "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
     Tag& tag = activeTag();
     std::string key = tag.expression.searchKey(value, false);
     std::optional<Position> p;
@@ -1016,7 +1019,8 @@ void DbfTable::edit()
     if (m_state != EditState::Browse)
         return;
     if (m_recNo == 0)
-        throw Error(Error::Kind::InvalidOperation, "No hay un registro actual para modificar en " + quoted(m_name) + ".");
+        throw Error(Error::Kind::InvalidOperation,
+                    "No hay un registro actual para modificar en " + quoted(m_name) + ".");
     m_beforeEdit = save();
     m_pendingMemos.clear();
     m_state = EditState::Edit;
@@ -1064,10 +1068,9 @@ void DbfTable::checkUnique(const std::vector<std::string>& keys, std::uint32_t s
         for (auto e = t.index->seek(keys[i], 0); e && e->key == keys[i]; e = t.index->next(*e)) {
             if (e->recNo == self || m_records->deletionFlag(e->recNo) == dbf::kDeleted)
                 continue;
-            throw Error(Error::Kind::KeyViolation, "Ya existe un registro con la clave " +
-                                                       quoted(keyForDisplay(t, keys[i])) + " en el índice " +
-                                                       quoted(t.index->definition().tag) + " de la tabla " +
-                                                       quoted(m_name) + ".");
+            throw Error(Error::Kind::KeyViolation,
+                        "Ya existe un registro con la clave " + quoted(keyForDisplay(t, keys[i])) + " en el índice " +
+                            quoted(t.index->definition().tag) + " de la tabla " + quoted(m_name) + ".");
         }
     }
 }
@@ -1105,7 +1108,8 @@ void DbfTable::post()
         std::uint32_t block = 0;
         if (!bytes.empty()) {
             if (!m_memo)
-                throw Error(Error::Kind::MissingFile, "No se encuentra el archivo de memos " + quoted(m_memoPath) + ".");
+                throw Error(Error::Kind::MissingFile,
+                            "No se encuentra el archivo de memos " + quoted(m_memoPath) + ".");
             block = m_memo->write(bytes);
         }
         dbf::formatMemoPointer(block, rawMut(f));
@@ -1342,10 +1346,10 @@ void DbfTable::setNumberText(const Field& f, int index, double value)
 {
     (void)index;
     if (!dbf::formatNumeric(value, f.def.width, f.def.decimals, rawMut(f)))
-        throw Error(Error::Kind::InvalidOperation,
-                    "El valor " + formatShortest(value) + " no cabe en el campo " + quoted(f.def.name) + " (N " +
-                        std::to_string(f.def.width) + "," + std::to_string(f.def.decimals) + ") de la tabla " +
-                        quoted(m_name) + ".");
+        throw Error(Error::Kind::InvalidOperation, "El valor " + formatShortest(value) + " no cabe en el campo " +
+                                                       quoted(f.def.name) + " (N " + std::to_string(f.def.width) + "," +
+                                                       std::to_string(f.def.decimals) + ") de la tabla " +
+                                                       quoted(m_name) + ".");
 }
 
 void DbfTable::setText(int index, const std::string& value)
@@ -1484,10 +1488,10 @@ void DbfTable::setInteger(int index, std::int64_t value)
     case FieldType::Numeric:
     case FieldType::Float:
         if (!dbf::formatNumericInteger(value, f.def.width, f.def.decimals, rawMut(f)))
-            throw Error(Error::Kind::InvalidOperation,
-                        "El valor " + std::to_string(value) + " no cabe en el campo " + quoted(f.def.name) + " (N " +
-                            std::to_string(f.def.width) + "," + std::to_string(f.def.decimals) + ") de la tabla " +
-                            quoted(m_name) + ".");
+            throw Error(Error::Kind::InvalidOperation, "El valor " + std::to_string(value) + " no cabe en el campo " +
+                                                           quoted(f.def.name) + " (N " + std::to_string(f.def.width) +
+                                                           "," + std::to_string(f.def.decimals) + ") de la tabla " +
+                                                           quoted(m_name) + ".");
         return;
     case FieldType::Long:
     case FieldType::AutoInc:
@@ -1516,8 +1520,8 @@ void DbfTable::setDate(int index, base::Date value)
     requireEditing();
     const Field& f = field(index);
     if (!value.empty() && !dbf::validDate(value))
-        throw Error(Error::Kind::InvalidOperation, "La fecha " + formatUserDate(value) + " no es válida para el campo " +
-                                                       quoted(f.def.name) + ".");
+        throw Error(Error::Kind::InvalidOperation,
+                    "La fecha " + formatUserDate(value) + " no es válida para el campo " + quoted(f.def.name) + ".");
     switch (f.def.type) {
     case FieldType::Date:
         dbf::formatDate(value, rawMut(f));
@@ -1555,8 +1559,7 @@ void DbfTable::clear(int index)
 
 // ---- structure -------------------------------------------------------------------------------
 
-std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const Tag*>& tags,
-                                                        std::vector<char>* deleted)
+std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted)
 {
     std::vector<std::vector<IndexEntry>> entries(tags.size());
     std::uint32_t count = m_records->count();
@@ -1674,7 +1677,8 @@ std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& p
     if (header.memoLayout() != dbf::MemoLayout::None) {
         std::size_t dot = name.rfind('.');
         std::string base = name.substr(0, dot);
-        bool lower = dot != std::string::npos && name.find_first_of("abcdefghijklmnopqrstuvwxyz", dot) != std::string::npos;
+        bool lower =
+            dot != std::string::npos && name.find_first_of("abcdefghijklmnopqrstuvwxyz", dot) != std::string::npos;
         // An old memo file of another letter case is replaced, not left beside the new one.
         std::string memoPath =
             base::resolveCaseInsensitive(fs, base::parentFolder(path), base + (lower ? ".dbt" : ".DBT"));

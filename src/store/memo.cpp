@@ -26,8 +26,7 @@ constexpr std::size_t kReadChunk = 4096;
 
 MemoFile::MemoFile(std::unique_ptr<base::File> file, std::string name, dbf::MemoLayout layout)
     : m_file(std::move(file)), m_name(std::move(name)), m_layout(layout)
-{
-}
+{}
 
 void MemoFile::damaged(const std::string& detail) const
 {
@@ -42,8 +41,8 @@ std::unique_ptr<MemoFile> MemoFile::open(base::FileSystem& fs, const std::string
         throw Error(Error::Kind::MissingFile, "No se encuentra el archivo de memos «" + path + "».");
     std::unique_ptr<MemoFile> memo;
     try {
-        memo.reset(new MemoFile(fs.open(path, writable ? base::OpenMode::ReadWrite : base::OpenMode::Read), name,
-                                layout));
+        memo.reset(
+            new MemoFile(fs.open(path, writable ? base::OpenMode::ReadWrite : base::OpenMode::Read), name, layout));
         memo->m_size = memo->m_file->size();
     } catch (const base::IoError& e) {
         rethrowIo(name, e);

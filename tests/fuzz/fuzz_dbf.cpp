@@ -12,8 +12,7 @@
 
 namespace {
 
-template <class F>
-void tolerate(F&& f)
+template <class F> void tolerate(F&& f)
 {
     try {
         f();

@@ -29,12 +29,9 @@ const Row kRows[] = {
 store::TableDef customers()
 {
     store::TableDef def;
-    def.fields = {{"CODIGO", FieldType::Character, 6, 0},
-                  {"NOMBRE", FieldType::Character, 30, 0},
-                  {"SALDO", FieldType::Numeric, 12, 2},
-                  {"ALTA", FieldType::Date, 8, 0},
-                  {"ACTIVO", FieldType::Logical, 1, 0},
-                  {"NOTAS", FieldType::Memo, 10, 0}};
+    def.fields = {{"CODIGO", FieldType::Character, 6, 0}, {"NOMBRE", FieldType::Character, 30, 0},
+                  {"SALDO", FieldType::Numeric, 12, 2},   {"ALTA", FieldType::Date, 8, 0},
+                  {"ACTIVO", FieldType::Logical, 1, 0},   {"NOTAS", FieldType::Memo, 10, 0}};
     def.indexes = {{"CODIGO", "CODIGO", true, false, ""},
                    {"NOMBRE", "UPPER(NOMBRE)", false, false, ""},
                    {"SALDO", "SALDO", false, true, ""}};
@@ -227,9 +224,9 @@ TEST_F(Cursor, RangesLimitNavigationAndCount)
     EXPECT_EQ(walkBack(), (Codes{"C004", "C003", "C002"}));
     EXPECT_EQ(table->recordCount(), 3);
     EXPECT_FALSE(table->findKey(std::string("C005")));
-    EXPECT_TRUE(table->goTo(1));  // C003, inside the range
-    EXPECT_FALSE(table->goTo(2)); // C001, outside
-    table->setRange(std::string("C"), std::string("C"));  // partial keys: everything starting with C
+    EXPECT_TRUE(table->goTo(1));                         // C003, inside the range
+    EXPECT_FALSE(table->goTo(2));                        // C001, outside
+    table->setRange(std::string("C"), std::string("C")); // partial keys: everything starting with C
     EXPECT_EQ(table->recordCount(), 5);
     table->setRange(std::monostate{}, std::string("C001"));
     EXPECT_EQ(walk(), (Codes{"C001"}));
@@ -363,13 +360,13 @@ TEST_F(Cursor, AddIndexBuildsFromTheRecordsAndIsKept)
     table->addIndex({"NOMCOD", "NOMBRE", false, false, ""});
     table->setTag("NOMCOD"); // plain bytes: capitals, then lower case, then accented letters
     EXPECT_EQ(walk(), (Codes{"C005", "C001", "C004", "C002", "C003"}));
-    EXPECT_EQ(kindOf([&] { table->addIndex({"nomcod", "CODIGO", false, false, ""}); }),
-              Error::Kind::InvalidOperation);
+    EXPECT_EQ(kindOf([&] { table->addIndex({"nomcod", "CODIGO", false, false, ""}); }), Error::Kind::InvalidOperation);
     EXPECT_EQ(kindOf([&] { table->addIndex({"UNICO", "SALDO", true, false, ""}); }), Error::Kind::KeyViolation);
-    EXPECT_EQ(kindOf([&] { table->addIndex({"CONFOR", "NOMBRE", false, false, ".NOT. DELETED()"}); }),
+    EXPECT_EQ(kindOf([&] {
+                  table->addIndex({"CONFOR", "NOMBRE", false, false, ".NOT. DELETED()"});
+              }),
               Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { table->addIndex({"MALO", "NO_EXISTE", false, false, ""}); }),
-              Error::Kind::InvalidOperation);
+    EXPECT_EQ(kindOf([&] { table->addIndex({"MALO", "NO_EXISTE", false, false, ""}); }), Error::Kind::InvalidOperation);
     reopen();
     EXPECT_EQ(table->indexNames(), (Codes{"CODIGO", "NOMBRE", "SALDO", "NOMCOD"}));
     table->setTag("NOMCOD");
@@ -492,7 +489,9 @@ public:
         class Counting : public base::File
         {
         public:
-            Counting(std::unique_ptr<base::File> inner, std::uint64_t& bytes) : m_inner(std::move(inner)), m_bytes(bytes) {}
+            Counting(std::unique_ptr<base::File> inner, std::uint64_t& bytes)
+                : m_inner(std::move(inner)), m_bytes(bytes)
+            {}
             std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) override
             {
                 std::size_t got = m_inner->readAt(offset, buffer, n);

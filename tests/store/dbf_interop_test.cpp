@@ -3,9 +3,9 @@
 #include "base/codepage.h"
 #include "base/fs.h"
 #include "fixtures/fixtures.h"
+#include "store/dbf_support.h"
 #include "store/dbffile.h"
 #include "store/dbftable.h"
-#include "store/dbf_support.h"
 
 #include <gtest/gtest.h>
 
@@ -216,8 +216,7 @@ store::OpenOptions readOnly()
 }
 
 class SampleAgreesWithPerl : public ::testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P(SampleAgreesWithPerl, EveryRecordAndField)
 {
@@ -232,11 +231,10 @@ TEST_P(SampleAgreesWithPerl, EveryRecordAndField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleAgreesWithPerl,
-                         ::testing::Values("dbd-xbase/test.dbf", "infused-dbf/dbase_03.dbf",
-                                           "infused-dbf/dbase_83.dbf", "infused-dbf/dbase_8b.dbf",
-                                           "php-xbase/dBaseIII.dbf", "php-xbase/dBaseIV.dbf", "tdbf/DBASE3+.dbf",
-                                           "tdbf/VisualDBase.dbf", "jdbfdriver/TEST.DBF", "tdbf/TDBF_DEMO.DBF",
-                                           "tdbf/disco.DBF"));
+                         ::testing::Values("dbd-xbase/test.dbf", "infused-dbf/dbase_03.dbf", "infused-dbf/dbase_83.dbf",
+                                           "infused-dbf/dbase_8b.dbf", "php-xbase/dBaseIII.dbf",
+                                           "php-xbase/dBaseIV.dbf", "tdbf/DBASE3+.dbf", "tdbf/VisualDBase.dbf",
+                                           "jdbfdriver/TEST.DBF", "tdbf/TDBF_DEMO.DBF", "tdbf/disco.DBF"));
 
 // Perl XBase looks for the memo file with the table's exact letter case; these samples ship it
 // in another case, so Perl reads a copy where the names agree while we read the original.
@@ -248,7 +246,8 @@ TEST(SampleAgreesWithPerl, MemoFileInAnotherCase)
     for (auto [dbf, dbt] : {std::pair{"DBASE4.dbf", "dbase4.dbt"}, std::pair{"DBASEWIN.dbf", "dbasewin.dbt"}}) {
         std::string stem = std::string(dbf).substr(0, std::string(dbf).find('.'));
         fixtures::writeFile(dir.file(dbf), fixtures::readFile(fixtures::testData(std::string("tdbf/") + dbf)));
-        fixtures::writeFile(dir.file(stem + ".dbt"), fixtures::readFile(fixtures::testData(std::string("tdbf/") + dbt)));
+        fixtures::writeFile(dir.file(stem + ".dbt"),
+                            fixtures::readFile(fixtures::testData(std::string("tdbf/") + dbt)));
         std::string perlError;
         auto perl = readWithPerl(dir.file(dbf), &perlError);
         ASSERT_TRUE(perl) << perlError;
@@ -276,8 +275,7 @@ struct WriteCase
 };
 
 class KaldexFileReadInPerl : public ::testing::TestWithParam<WriteCase>
-{
-};
+{};
 
 // Appends, an edit (text, number, memo) and a delete, in the code page of the table, then Perl
 // must read exactly the values that were set.

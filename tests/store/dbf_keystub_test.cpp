@@ -65,11 +65,13 @@ struct KeyExpression::Impl
     std::vector<int> fields;
 };
 
-KeyExpression::KeyExpression() : m_impl(std::make_unique<Impl>()) {}
+KeyExpression::KeyExpression() : m_impl(std::make_unique<Impl>())
+{}
 KeyExpression::~KeyExpression() = default;
 KeyExpression::KeyExpression(KeyExpression&&) noexcept = default;
 KeyExpression& KeyExpression::operator=(KeyExpression&&) noexcept = default;
-KeyExpression::KeyExpression(const KeyExpression& o) : m_impl(std::make_unique<Impl>(*o.m_impl)) {}
+KeyExpression::KeyExpression(const KeyExpression& o) : m_impl(std::make_unique<Impl>(*o.m_impl))
+{}
 KeyExpression& KeyExpression::operator=(const KeyExpression& o)
 {
     m_impl = std::make_unique<Impl>(*o.m_impl);
@@ -109,10 +111,22 @@ KeyExpression KeyExpression::parse(const std::string& expression, const std::vec
     throw Error(Error::Kind::InvalidOperation, "La expresión «" + expression + "» no es válida.");
 }
 
-char KeyExpression::type() const { return m_impl->type; }
-int KeyExpression::length() const { return m_impl->length; }
-const std::string& KeyExpression::text() const { return m_impl->text; }
-const std::vector<int>& KeyExpression::fieldsUsed() const { return m_impl->fields; }
+char KeyExpression::type() const
+{
+    return m_impl->type;
+}
+int KeyExpression::length() const
+{
+    return m_impl->length;
+}
+const std::string& KeyExpression::text() const
+{
+    return m_impl->text;
+}
+const std::vector<int>& KeyExpression::fieldsUsed() const
+{
+    return m_impl->fields;
+}
 
 std::string KeyExpression::evaluate(const KeySource& record) const
 {
@@ -133,8 +147,8 @@ std::string KeyExpression::searchKey(const Value& value, bool exact) const
     if (m_impl->type == 'N')
         return encodeNumberKey(std::holds_alternative<double>(value) ? std::get<double>(value) : 0.0);
     if (m_impl->type == 'D')
-        return encodeNumberKey(
-            static_cast<double>(julianDay(std::holds_alternative<base::Date>(value) ? std::get<base::Date>(value) : base::Date{})));
+        return encodeNumberKey(static_cast<double>(
+            julianDay(std::holds_alternative<base::Date>(value) ? std::get<base::Date>(value) : base::Date{})));
     std::string raw = std::holds_alternative<std::string>(value)
                           ? base::fromUtf8(std::get<std::string>(value), m_impl->codePage)
                           : std::string();

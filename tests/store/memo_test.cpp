@@ -64,7 +64,9 @@ TEST(Memo, DBase3TextEndsAtDoubleEofMark)
     std::string longText(700, 'q');
     EXPECT_EQ(memo->write("hola"), 1u);
     EXPECT_EQ(memo->write(longText), 2u);
-    EXPECT_EQ(memo->write("a\x1A" "b"), 4u); // 0x1A cannot be stored in a dBase III memo
+    EXPECT_EQ(memo->write("a\x1A"
+                          "b"),
+              4u); // 0x1A cannot be stored in a dBase III memo
     EXPECT_EQ(memo->read(1), "hola");
     EXPECT_EQ(memo->read(2), longText);
     EXPECT_EQ(memo->read(4), "a b");
@@ -86,9 +88,14 @@ TEST(Memo, DBase3EndsWrittenByOtherPrograms)
          "texto"},
         {"single 0x1A at the end of the file", "texto\x1A", "texto"},
         {"no end mark: up to the end of the file", "texto sin fin", "texto sin fin"},
-        {"0x1A followed by data is data", std::string("a\x1A" "b\x1A\x1A", 5), "a\x1A" "b"},
-        {"0x1A as a block's last byte is data",
-         std::string(511, 'x') + "\x1A" + std::string("y\x1A\x1A", 3), std::string(511, 'x') + "\x1Ay"},
+        {"0x1A followed by data is data",
+         std::string("a\x1A"
+                     "b\x1A\x1A",
+                     5),
+         "a\x1A"
+         "b"},
+        {"0x1A as a block's last byte is data", std::string(511, 'x') + "\x1A" + std::string("y\x1A\x1A", 3),
+         std::string(511, 'x') + "\x1Ay"},
         {"end mark across a read chunk", std::string(4095, 'k') + "\x1A\x1A", std::string(4095, 'k')},
     };
     for (const Case& c : cases) {
