@@ -356,7 +356,7 @@ private:
     void fillTags();
     void writeHeader();
     void flush();
-    void setNumberText(const Field& f, int index, double value);
+    void setNumberText(const Field& f, double value);
     std::string keyForDisplay(const Tag& tag, const std::string& key) const;
 
     base::FileSystem& m_fs;
@@ -738,8 +738,8 @@ bool DbfTable::findKey(const Value& value)
     std::string key = tag.expression.searchKey(value, true);
     std::optional<Position> p;
     if (descending()) {
-        std::string end = prefixEnd(key + '\0');
-        auto after = tag.index->seek(end, 0);
+        // The last entry with this key is the first one in this order.
+        auto after = tag.index->seek(key, UINT32_MAX);
         p = fromEntry(after ? tag.index->prior(*after) : tag.index->last());
     } else {
         p = fromEntry(tag.index->seek(key, 0));
@@ -1342,9 +1342,8 @@ bool DbfTable::isBlank(int index) const
     }
 }
 
-void DbfTable::setNumberText(const Field& f, int index, double value)
+void DbfTable::setNumberText(const Field& f, double value)
 {
-    (void)index;
     if (!dbf::formatNumeric(value, f.def.width, f.def.decimals, rawMut(f)))
         throw Error(Error::Kind::InvalidOperation, "El valor " + formatShortest(value) + " no cabe en el campo " +
                                                        quoted(f.def.name) + " (N " + std::to_string(f.def.width) + "," +
@@ -1453,7 +1452,7 @@ void DbfTable::setNumber(int index, double value)
     switch (f.def.type) {
     case FieldType::Numeric:
     case FieldType::Float:
-        setNumberText(f, index, value);
+        setNumberText(f, value);
         return;
     case FieldType::Long:
     case FieldType::AutoInc: {
