@@ -531,6 +531,27 @@ TEST(DbfDamaged, MalformedHeadersGiveAClearError)
     }
 }
 
+TEST(DbfDamaged, EveryDbaseVersionByteOpensOthersAreRefused)
+{
+    std::string good = handBuiltTable(1, rec(' ', "X", "1.00", "", 'F'));
+    for (int version : {0x03, 0x43, 0x63, 0x7B, 0x83, 0x8B, 0x8E, 0xCB}) {
+        base::MemoryFileSystem fs;
+        std::string bytes = good;
+        bytes[0] = static_cast<char>(version);
+        fs.writeAll("/d/v.dbf", bytes);
+        fs.writeAll("/d/v.dbt", std::string(512, '\0'));
+        auto t = store::openDbfTable(fs, "/d/v.dbf", readOnly());
+        EXPECT_EQ(t->text("COD"), "X") << version;
+    }
+    for (int version : {0x02, 0x30, 0x31, 0x32, 0xF5}) {
+        base::MemoryFileSystem fs;
+        std::string bytes = good;
+        bytes[0] = static_cast<char>(version);
+        fs.writeAll("/d/v.dbf", bytes);
+        EXPECT_THROW(store::openDbfTable(fs, "/d/v.dbf", readOnly()), Error) << version;
+    }
+}
+
 TEST(DbfDamaged, RecordCountIsCheckedAgainstTheFileSize)
 {
     base::MemoryFileSystem fs;
