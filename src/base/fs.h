@@ -91,6 +91,8 @@ public:
     void remove(const std::string& path) override { m_inner.remove(path); }
     void rename(const std::string& from, const std::string& to) override { m_inner.rename(from, to); }
     void makeDirectories(const std::string& path) override { m_inner.makeDirectories(path); }
+    void makePrivate(const std::string& path) override { m_inner.makePrivate(path); }
+    std::unique_ptr<File> openExclusive(const std::string& path, OpenMode mode) override;
 
 private:
     friend class FaultFile;

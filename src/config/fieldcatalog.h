@@ -30,7 +30,8 @@ struct FieldCatalogRecord
     std::string text63;
     std::string text67;
 
-    std::string encode() const; // 83 bytes, texts in Windows-1252
+    std::string encode() const; // 83 bytes, texts in Windows-1252 cut to their widths
+    // Throws std::invalid_argument when fewer than 83 bytes are given.
     static FieldCatalogRecord decode(const std::string& bytes);
 };
 
@@ -40,13 +41,18 @@ struct FieldCatalogTable
     std::vector<FieldCatalogRecord> fields;
 };
 
+// Reads open the file, read what they need and close it again. A damaged file (empty, truncated,
+// a last record whose first text is no table count or counts more entries than there are
+// records) throws base::IoError with a Spanish message naming the file.
+
 // Writes the whole catalogue (field records, table entries, count record).
 void writeFieldCatalog(base::FileSystem& fs, const std::string& path, const std::vector<FieldCatalogTable>& tables);
 // Position of the table among the table entries (counted from 0); "ordendet.dbf" counts as
 // "comprasd.dbf". -1 when no entry matches.
 int fieldCatalogTableNumber(base::FileSystem& fs, const std::string& path, const std::string& tableFileName);
 // Item kind 0..5 of record n: 0 text at 0, 1 field name, 2 description (field name when empty),
-// 3 text at 52, 4 text at 63, 5 text at 67.
+// 3 text at 52, 4 text at 63, 5 text at 67. A record beyond the end throws base::IoError; a kind
+// outside 0..5 throws std::invalid_argument.
 std::string fieldCatalogItem(base::FileSystem& fs, const std::string& path, int record, int kind);
 
 } // namespace config

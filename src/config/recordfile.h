@@ -22,9 +22,14 @@ public:
     std::size_t recordSize() const { return m_recordSize; }
     // Whole records in the file (a trailing partial record is not counted).
     std::int64_t count();
+    // Length of the file in bytes, so a reader can tell a truncated file from a whole one.
+    std::uint64_t byteSize();
     // Throws base::IoError when the record is beyond the end.
     std::string read(std::int64_t index);
-    void write(std::int64_t index, const std::string& record); // record.size() == recordSize
+    // Overwrites record `index` or, at index == count(), adds it; a trailing partial record is
+    // overwritten. Throws std::invalid_argument when record.size() != recordSize() and
+    // base::IoError when the index lies beyond the end.
+    void write(std::int64_t index, const std::string& record);
     void append(const std::string& record);
 
 private:

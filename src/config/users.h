@@ -22,8 +22,8 @@ namespace config {
 constexpr std::size_t kUserRecordSize = 132;
 constexpr const char* kUsersFile = "usuarios.def";
 constexpr const char* kUsersWorkFile = "usuatemp.def";
-extern const char* const kMsgNoUsersFile; // "El Archivo de Usuarios No Existe "
-extern const char* const kMsgNoAccess;    // "No Se Tiene Acceso..."
+extern const char* const kMsgNoUsersFile;       // "El Archivo de Usuarios No Existe "
+extern const char* const kMsgNoAccess;          // "No Se Tiene Acceso..."
 extern const char* const kMsgCannotDeleteUser0; // "El Usuario 0 no puede ser dado de baja"
 
 struct UserRecord
@@ -42,9 +42,18 @@ namespace rights {
 constexpr int kClientes = 1, kVendedores = 2, kProveedores = 3, kFacturacion = 4, kCompras = 5, kCuentasCobrar = 6,
               kCuentasPagar = 7, kInventarios = 8, kMovInventario = 9, kConfiguracion = 10;
 // Add ("Altas"), delete ("Bajas"), change ("Cambios") of module m (1..10).
-constexpr int add(int module) { return 8 + 3 * module; }
-constexpr int remove(int module) { return 9 + 3 * module; }
-constexpr int change(int module) { return 10 + 3 * module; }
+constexpr int add(int module)
+{
+    return 8 + 3 * module;
+}
+constexpr int remove(int module)
+{
+    return 9 + 3 * module;
+}
+constexpr int change(int module)
+{
+    return 10 + 3 * module;
+}
 } // namespace rights
 
 enum class RightCheck
@@ -61,22 +70,29 @@ public:
     UsersFile(base::FileSystem& fs, const std::string& programFolder);
     const std::string& path() const { return m_path; }
     bool exists() const;
-    // Number field of the first record whose key equals `key` exactly; -1 when none.
+    // Number field of the first record whose key equals `key` exactly (case-sensitive); -1 when none.
     // nullopt when the file is missing.
     std::optional<int> userByKey(const std::string& key) const;
     // nullopt when the file is missing.
     std::optional<bool> isAdministratorKey(const std::string& key) const;
+    // Position 1 is the first character of the rights; a position beyond them is not granted.
     RightCheck checkRight(int user, int position) const;
 
+    // count, read, write, append and removeAt throw base::IoError when the file is missing or
+    // cannot be read or written; every write first restricts the file to its owner.
     std::int64_t count() const;
     UserRecord read(std::int64_t index) const;
+    // Overwrites record `index` (or adds it at index == count()) with number = index.
     void write(std::int64_t index, const UserRecord& record);
     // Appends with number = the record count before appending; returns that number.
     std::int32_t append(UserRecord record);
     // Copies every other record to the work file, then rewrites the users file from it; numbers
-    // of later records keep their old values. Refuses record 0 (returns false).
+    // of later records keep their old values. Refuses record 0 (returns false); an index that is
+    // no record removes nothing. The work file is removed once the users file is rewritten and
+    // kept when that fails, as the one whole copy of the records.
     bool removeAt(std::int64_t index);
-    // Creates the file with its administrator record (used by installations, never by the windows).
+    // Creates the file with the records numbered by position (used by installations, never by
+    // the windows).
     void create(const std::vector<UserRecord>& records);
 
 private:

@@ -29,6 +29,7 @@
 // descriptor order; 0x1A after the last record (optional on read).
 #include "base/clock.h"
 #include "base/codepage.h"
+#include "base/money.h"
 #include "store/table.h"
 
 #include <cstdint>
@@ -129,6 +130,7 @@ std::optional<double> parseNumeric(std::string_view raw);
 std::optional<std::int64_t> parseNumericInteger(std::string_view raw);
 // Right-justified with exactly `decimals` digits, rounded half away from zero on the decimal
 // value (1.005 -> "1.01"). False when the value does not fit the width (nothing is written).
+bool formatDecimal(const base::Decimal& value, int width, int decimals, char* out);
 bool formatNumeric(double value, int width, int decimals, char* out);
 bool formatNumericInteger(std::int64_t value, int width, int decimals, char* out);
 

@@ -203,7 +203,7 @@ TEST_F(Cursor, FindKeyAndFindNearest)
     EXPECT_TRUE(table->eof());
     table->setTag("NOMBRE");
     EXPECT_TRUE(table->findKey(std::string("BETO RUIZ")));
-    table->findNearest(std::string("c"));
+    table->findNearest(std::string("C")); // searched as given: keys of UPPER() are upper case
     EXPECT_EQ(table->text("CODIGO"), "C004");
     table->setTag("SALDO");
     EXPECT_TRUE(table->findKey(150.0));

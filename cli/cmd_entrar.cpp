@@ -1,0 +1,55 @@
+#include "app/empresas.h"
+#include "app/principal.h"
+#include "app/registry.h"
+#include "app/scriptedui.h"
+#include "app/session.h"
+#include "base/clock.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "cli/commands.h"
+
+#include <iostream>
+
+namespace cli {
+
+int cmdEntrar(Context& ctx)
+{
+    const std::string* empresa = option(ctx, "--empresa");
+    const std::string* clave = option(ctx, "--clave");
+    if (!empresa || !clave) {
+        std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] entrar --empresa N --clave CLAVE\n";
+        return 2;
+    }
+    int number = 0;
+    try {
+        number = std::stoi(*empresa);
+    } catch (const std::exception&) {
+        number = 0;
+    }
+    if (number < 1 || number > 999) {
+        std::cerr << "La Empresa No Existe\n";
+        return 1;
+    }
+
+    base::FileSystem& fs = base::FileSystem::real();
+    app::ScriptedUi ui;
+    ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
+    app::Session session(fs, ui, base::Clock::system(), ctx.iniPath,
+                         app::startingFolder(fs, ctx.iniPath, base::currentDirectory()));
+    app::WindowRegistry::install(session);
+    auto& companies = session.registry().as<app::TFormaEmpresas>("TFormaEmpresas");
+    companies.empresa = number;
+    companies.visible = true;
+    companies.FormActivate();
+    companies.clave = *clave;
+    companies.AceptarClick();
+
+    app::TFormaPrincipal& main = session.registry().main();
+    if (!main.enabled)
+        return 1;
+    std::cout << session.login.companyName << "\n"
+              << (main.usuario.empty() ? std::string("sin usuario") : main.usuario) << "\n";
+    return 0;
+}
+
+} // namespace cli

@@ -1,0 +1,28 @@
+#pragma once
+// kaldex-cli sub-commands. Each lives in its own file and registers itself in the table of
+// cli/main.cpp.
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct Context
+{
+    std::string iniPath; // --ini FILE, or the default start-up file
+    std::vector<std::string> args; // the arguments after the sub-command's name
+};
+
+// Returns the process exit code. Messages for the person go to stderr in Spanish.
+int cmdEntrar(Context& ctx);
+int cmdDemo(Context& ctx);
+int cmdTabla(Context& ctx);
+int cmdFormato(Context& ctx);
+int cmdLetras(Context& ctx);
+
+// "--name value" lookup in args; nullptr when absent.
+const std::string* option(const Context& ctx, const std::string& name);
+bool flag(const Context& ctx, const std::string& name);
+// Arguments that are neither options nor option values.
+std::vector<std::string> positional(const Context& ctx, const std::vector<std::string>& optionsWithValue);
+
+} // namespace cli

@@ -1,0 +1,26 @@
+#pragma once
+// "Clave de Acceso": the administrator's key guards backups, reindexing and general settings.
+// The answer is left in Tag: 1 = key correct, 0 = wrong, 2 = cancelled.
+#include "app/window.h"
+
+namespace app {
+
+class TFormaAdministrador : public Window
+{
+public:
+    explicit TFormaAdministrador(Session& session);
+    void FormActivate() override;
+    void ClaveKeyDown(int key);
+    void BitBtn1Click(); // "&Aceptar"
+    void BitBtn2Click(); // cancel
+
+    std::string clave;
+    bool focusKey = false;
+    static constexpr const char* kPrompt = "Introduce la Clave del Administrador";
+    static constexpr const char* kNotice = "Este modulo sólo Puede ser Utilizado por el Administrador del Sistema";
+};
+
+// Shows the key screen; the outcome 0/1/2, with the screen's Tag reset to 0 afterwards.
+int askAdministratorKey(Session& session);
+
+} // namespace app

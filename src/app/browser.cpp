@@ -1,0 +1,9 @@
+#include "app/browser.h"
+
+namespace app {
+
+TFormaCatalogo::TFormaCatalogo(Session& session) : PlaceholderWindow(session, "TFormaCatalogo", captionOf("TFormaCatalogo"))
+{
+}
+
+} // namespace app
