@@ -386,6 +386,21 @@ void Header::setNextAutoIncrement(int field, std::uint32_t value)
     base::putU32(m_bytes.data() + m_fields.at(field).descriptorAt + 42, value);
 }
 
+bool Header::fieldIndexFlag(int field) const
+{
+    return m_bytes[m_fields.at(field).descriptorAt + (level7() ? 37 : 31)] != 0;
+}
+
+void Header::setProductionIndex(bool on)
+{
+    m_bytes[28] = on ? 1 : 0;
+}
+
+void Header::setFieldIndexFlag(int field, bool on)
+{
+    m_bytes[m_fields.at(field).descriptorAt + (level7() ? 37 : 31)] = on ? 1 : 0;
+}
+
 // ---- code pages ------------------------------------------------------------------------------
 
 int codePageNumber(int languageDriver)
@@ -703,6 +718,16 @@ bool isBinaryType(FieldType type)
 bool isMemoType(FieldType type)
 {
     return type == FieldType::Memo || type == FieldType::Binary || type == FieldType::General;
+}
+
+std::string companionPath(base::FileSystem& fs, const std::string& dbfPath, const std::string& extension)
+{
+    std::string name = base::fileName(dbfPath);
+    std::size_t dot = name.rfind('.');
+    std::string stem = name.substr(0, dot);
+    bool lower = dot != std::string::npos && name.find_first_of("abcdefghijklmnopqrstuvwxyz", dot) != std::string::npos;
+    return base::resolveCaseInsensitive(fs, base::parentFolder(dbfPath),
+                                        stem + "." + (lower ? extension : base::toUpperAscii(extension)));
 }
 
 } // namespace store::dbf

@@ -95,10 +95,14 @@ public:
     std::vector<FieldDef> fieldDefs() const;
 
     std::uint32_t nextAutoIncrement(int field) const;
+    // The descriptor byte saying the field has a tag of its own in the production index.
+    bool fieldIndexFlag(int field) const;
 
     void setRecordCount(std::uint32_t count);
     void setLastUpdate(base::Date date);
     void setNextAutoIncrement(int field, std::uint32_t value);
+    void setProductionIndex(bool on);
+    void setFieldIndexFlag(int field, bool on);
 
 private:
     std::string m_bytes;
@@ -165,5 +169,12 @@ void encodeTimestamp(const Timestamp& value, char* p);
 
 bool isBinaryType(FieldType type); // I, +, O, @: blank is all zero bytes
 bool isMemoType(FieldType type);   // M, B, G
+
+// ---- companion files -------------------------------------------------------------------------
+
+// The file beside a table with the same name and another extension (`extension` in lower case,
+// without the dot: "dbt", "mdx"): the existing one in whatever letter case, otherwise the name
+// to create, whose extension follows the letter case of the table's own extension.
+std::string companionPath(base::FileSystem& fs, const std::string& dbfPath, const std::string& extension);
 
 } // namespace store::dbf

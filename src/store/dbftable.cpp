@@ -4,6 +4,11 @@
 // Deleted records stay in the file (and their keys in the tags, as dBase keeps them) until pack;
 // every order skips them. Descending tags are walked backwards: TagIndex always holds keys in
 // ascending byte order, so equal keys of a descending tag come in descending record order.
+//
+// The tags are those of the production index (.mdx, see dbftags.h), kept current on every post.
+// Its changes reach the file when the records they describe do: at once for an edit, with each
+// block of appended records (and at close) while appends are buffered, so that a bulk load does
+// not rewrite the same index blocks for every record.
 #include "store/dbftable.h"
 
 #include "base/codepage.h"
@@ -15,6 +20,7 @@
 #include "store/dbfrecords.h"
 #include "store/dbftags.h"
 #include "store/keyexpr.h"
+#include "store/mdx.h"
 #include "store/memo.h"
 
 #include <algorithm>
@@ -102,7 +108,7 @@ struct Position
 
 struct Tag
 {
-    std::unique_ptr<TagIndex> index;
+    TagIndex* index = nullptr; // owned by the table's MdxFile
     KeyExpression expression;
 };
 
@@ -315,6 +321,10 @@ private:
     std::uint32_t deletedCount();
     std::vector<std::vector<IndexEntry>> scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted);
     void fillTags();
+    void openTags();
+    void requireMaintainableTags() const;
+    void holdIndexWrites();
+    void releaseIndexWrites();
     void writeHeader();
     void flush();
     [[noreturn]] void tooWide(const Field& f, const std::string& value) const;
@@ -333,8 +343,10 @@ private:
     std::unique_ptr<dbf::RecordFile> m_records;
     std::string m_memoPath;
     std::unique_ptr<MemoFile> m_memo;
-    std::unique_ptr<dbf::TagStore> m_tagStore;
+    std::unique_ptr<MdxFile> m_mdx; // null: the table has no production index
+    std::optional<MdxFile::Batch> m_indexBatch;
     std::vector<Tag> m_tags;
+    std::string m_conditionalTag; // a tag with a FOR condition, which the cursor cannot keep
     int m_activeTag = -1;
     bool m_modified = false;
     std::optional<std::uint32_t> m_deleted;
@@ -398,26 +410,12 @@ void DbfTable::open(const OpenOptions& options)
         std::make_unique<dbf::RecordFile>(*m_file, m_header.headerLength(), m_header.recordLength(), count, m_name);
 
     if (m_header.memoLayout() != dbf::MemoLayout::None) {
-        std::string name = m_name.substr(0, m_name.rfind('.')) + ".dbt";
-        m_memoPath = base::resolveCaseInsensitive(m_fs, base::parentFolder(m_path), name);
+        m_memoPath = dbf::companionPath(m_fs, m_path, "dbt");
         if (m_fs.exists(m_memoPath))
             m_memo = MemoFile::open(m_fs, m_memoPath, m_header.memoLayout(), !m_readOnly);
     }
-
-    m_tagStore = dbf::openTagStore(m_fs, m_path, !m_readOnly);
-    for (auto& index : m_tagStore->load()) {
-        Tag tag;
-        try {
-            tag.expression = KeyExpression::parse(index->definition().expression, m_fieldDefs, m_header.codePage());
-        } catch (const Error& e) {
-            throw Error(Error::Kind::Damaged, "El índice " + quoted(index->definition().tag) + " de la tabla " +
-                                                  quoted(m_name) + " no se puede usar: " + e.what());
-        }
-        tag.index = std::move(index);
-        m_tags.push_back(std::move(tag));
-    }
-    if (m_tagStore->filledByCursor())
-        fillTags();
+    if (m_header.productionIndex())
+        openTags();
 
     m_record = blankRecord();
     m_scratch = m_record;
@@ -425,6 +423,51 @@ void DbfTable::open(const OpenOptions& options)
     if (!options.tag.empty())
         setTag(options.tag);
     first();
+}
+
+void DbfTable::openTags()
+{
+    m_mdx = dbf::openProductionIndex(m_fs, m_path, m_readOnly);
+    for (std::size_t i = 0; i < m_mdx->tagCount(); ++i) {
+        MdxTag& index = m_mdx->tag(i);
+        const IndexDef& def = index.definition();
+        Tag tag;
+        try {
+            tag.expression = KeyExpression::parse(def.expression, m_fieldDefs, m_header.codePage());
+        } catch (const Error& e) {
+            throw Error(Error::Kind::Damaged, "El índice " + quoted(def.tag) + " de la tabla " + quoted(m_name) +
+                                                  " no se puede usar: " + e.what());
+        }
+        dbf::checkStoredTag(index, tag.expression, m_name);
+        if (!def.forExpression.empty() && m_conditionalTag.empty())
+            m_conditionalTag = def.tag;
+        tag.index = &index;
+        m_tags.push_back(std::move(tag));
+    }
+}
+
+// Another program's tag with a FOR condition holds only some records; keeping it current needs
+// the condition, which the key evaluator does not handle. Such a table is read, not changed.
+void DbfTable::requireMaintainableTags() const
+{
+    if (!m_conditionalTag.empty())
+        throw Error(Error::Kind::InvalidOperation, "La tabla " + quoted(m_name) + " no se puede modificar: su índice " +
+                                                       quoted(m_conditionalTag) +
+                                                       " tiene una condición FOR que este programa no sabe mantener.");
+}
+
+void DbfTable::holdIndexWrites()
+{
+    if (m_mdx && !m_indexBatch)
+        m_indexBatch.emplace(*m_mdx);
+}
+
+void DbfTable::releaseIndexWrites()
+{
+    if (!m_indexBatch)
+        return;
+    m_mdx->flush(); // the batch's own final write cannot report an error
+    m_indexBatch.reset();
 }
 
 void DbfTable::close()
@@ -439,8 +482,9 @@ void DbfTable::close()
         ~Release()
         {
             t.m_open = false;
+            t.m_indexBatch.reset();
             t.m_tags.clear();
-            t.m_tagStore.reset();
+            t.m_mdx.reset();
             t.m_memo.reset();
             t.m_records.reset();
             t.m_file.reset();
@@ -456,7 +500,7 @@ void DbfTable::flush()
     m_records->flush();
     if (m_modified)
         writeHeader();
-    m_tagStore->flush();
+    releaseIndexWrites();
 }
 
 void DbfTable::writeHeader()
@@ -931,6 +975,7 @@ std::string DbfTable::blankRecord() const
 void DbfTable::append()
 {
     requireWritable();
+    requireMaintainableTags();
     checkBrowseMode();
     m_beforeEdit = save();
     m_record = blankRecord();
@@ -943,6 +988,7 @@ void DbfTable::append()
 void DbfTable::edit()
 {
     requireWritable();
+    requireMaintainableTags();
     if (m_state != EditState::Browse)
         return;
     if (m_recNo == 0)
@@ -993,7 +1039,8 @@ void DbfTable::checkUnique(const std::vector<std::string>& keys, std::uint32_t s
         if (!t.index->definition().unique || (oldKeys && oldKeys[i] == keys[i]))
             continue;
         for (auto e = t.index->seek(keys[i], 0); e && e->key == keys[i]; e = t.index->next(*e)) {
-            if (e->recNo == self || m_records->deletionFlag(e->recNo) == dbf::kDeleted)
+            // An entry past the records (a file written elsewhere) names no record.
+            if (e->recNo == self || e->recNo > m_records->count() || m_records->deletionFlag(e->recNo) == dbf::kDeleted)
                 continue;
             throw Error(Error::Kind::KeyViolation,
                         "Ya existe un registro con la clave " + quoted(keyForDisplay(t, keys[i])) + " en el índice " +
@@ -1044,6 +1091,7 @@ void DbfTable::post()
     m_pendingMemos.clear();
 
     if (m_state == EditState::Insert) {
+        holdIndexWrites();
         m_records->append(m_record.data());
         m_recNo = m_records->count();
         for (std::size_t i = 0; i < m_tags.size(); ++i)
@@ -1056,6 +1104,8 @@ void DbfTable::post()
                 m_tags[i].index->insert(keys[i], m_recNo);
             }
     }
+    if (!m_records->buffered())
+        releaseIndexWrites();
     for (auto [index, next] : nextValues)
         m_header.setNextAutoIncrement(index, next);
     m_key = tagOrder() ? keys[static_cast<std::size_t>(m_activeTag)] : std::string();
@@ -1524,8 +1574,10 @@ void DbfTable::fillTags()
     for (const Tag& t : m_tags)
         tags.push_back(&t);
     auto entries = scanKeys(tags, nullptr);
+    MdxFile::Batch batch(*m_mdx);
     for (std::size_t k = 0; k < m_tags.size(); ++k)
         m_tags[k].index->rebuild(entries[k]);
+    m_mdx->flush();
 }
 
 void DbfTable::addIndex(const IndexDef& def)
@@ -1551,20 +1603,38 @@ void DbfTable::addIndex(const IndexDef& def)
             seen = &e;
         }
     }
-    tag.index = m_tagStore->add(def, all);
-    tag.index->rebuild(entries);
+    // The header written below counts the records: buffered appends go to the file first.
+    m_records->flush();
+    MdxTagDef stored = dbf::mdxTagDef(def, tag.expression);
+    if (m_mdx) {
+        tag.index = &m_mdx->addTag(stored);
+    } else {
+        // A table without a production index (or detached from a lost one) gets a new file.
+        m_mdx = dbf::createProductionIndex(m_fs, m_path, m_header, {stored});
+        tag.index = &m_mdx->tag(0);
+    }
+    {
+        MdxFile::Batch batch(*m_mdx);
+        tag.index->rebuild(entries);
+        m_mdx->flush();
+    }
     m_tags.push_back(std::move(tag));
+    dbf::markProductionIndex(m_header, {def});
+    writeHeader();
+    releaseIndexWrites();
 }
 
 void DbfTable::pack()
 {
     requireWritable();
+    requireMaintainableTags();
     checkBrowseMode();
     m_records->compact();
     m_deleted = 0;
     m_modified = true;
     fillTags();
     writeHeader();
+    releaseIndexWrites();
     first();
 }
 
@@ -1595,10 +1665,18 @@ std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& p
     dbf::Header header = dbf::Header::build(definition, clock.today(), name);
     std::vector<FieldDef> fields = header.fieldDefs();
     std::vector<IndexDef> checked;
+    std::vector<MdxTagDef> stored;
     for (const IndexDef& index : definition.indexes) {
         checkTagDefinition(index, checked, name);
-        KeyExpression::parse(index.expression, fields, header.codePage());
+        stored.push_back(dbf::mdxTagDef(index, KeyExpression::parse(index.expression, fields, header.codePage())));
         checked.push_back(index);
+    }
+    // The index first: a definition it cannot hold fails before the old table is replaced.
+    if (stored.empty()) {
+        dbf::removeProductionIndex(fs, path);
+    } else {
+        dbf::markProductionIndex(header, checked);
+        dbf::createProductionIndex(fs, path, header, stored);
     }
     std::string bytes = header.bytes();
     bytes += dbf::kEndOfFile;
@@ -1608,16 +1686,9 @@ std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& p
         throw Error(Error::Kind::Io, "No se pudo crear la tabla " + quoted(name) + ": " + e.what());
     }
     if (header.memoLayout() != dbf::MemoLayout::None) {
-        std::size_t dot = name.rfind('.');
-        std::string base = name.substr(0, dot);
-        bool lower =
-            dot != std::string::npos && name.find_first_of("abcdefghijklmnopqrstuvwxyz", dot) != std::string::npos;
         // An old memo file of another letter case is replaced, not left beside the new one.
-        std::string memoPath =
-            base::resolveCaseInsensitive(fs, base::parentFolder(path), base + (lower ? ".dbt" : ".DBT"));
-        MemoFile::create(fs, memoPath, header.memoLayout(), base);
+        MemoFile::create(fs, dbf::companionPath(fs, path, "dbt"), header.memoLayout(), name.substr(0, name.rfind('.')));
     }
-    dbf::createTagStore(fs, path, definition.indexes);
     return openDbfTable(fs, path, OpenOptions{}, clock);
 }
 

@@ -1,140 +1,119 @@
 #include "store/dbftags.h"
 
-#include "base/codepage.h"
 #include "base/error.h"
+#include "base/fs.h"
 #include "base/path.h"
+#include "store/dbffile.h"
 #include "store/error.h"
-#include "store/memindex.h"
-
-#include <sstream>
 
 namespace store::dbf {
 
 namespace {
 
-constexpr const char* kExtension = ".tags";
-constexpr const char* kFirstLine = "# Kaldex tags";
-
-std::string sideFileName(const std::string& dbfPath)
+std::string quoted(const std::string& s)
 {
-    std::string name = base::fileName(dbfPath);
-    std::size_t dot = name.rfind('.');
-    return (dot == std::string::npos ? name : name.substr(0, dot)) + kExtension;
+    return "«" + s + "»";
 }
 
-std::string sideFilePath(base::FileSystem& fs, const std::string& dbfPath)
+// Whether the stored key type holds what an expression of type `type` gives: the cursor's number
+// keys are the sortable image of a double, which the file's number types all convert to.
+bool sameKind(char stored, char type)
 {
-    return base::resolveCaseInsensitive(fs, base::parentFolder(dbfPath), sideFileName(dbfPath));
+    switch (type) {
+    case 'N':
+        return stored == 'N' || stored == 'F' || stored == 'I' || stored == '+' || stored == 'O';
+    case 'D':
+        return stored == 'D';
+    default:
+        return stored == 'C';
+    }
 }
 
-class SideFileTagStore : public TagStore
+std::string trimmed(const std::string& s)
 {
-public:
-    SideFileTagStore(base::FileSystem& fs, std::string path, bool writable)
-        : m_fs(fs), m_path(std::move(path)), m_writable(writable)
-    {}
-
-    std::vector<std::unique_ptr<TagIndex>> load() override
-    {
-        std::vector<std::unique_ptr<TagIndex>> tags;
-        if (!m_fs.exists(m_path))
-            return tags;
-        std::string text;
-        try {
-            text = m_fs.readAll(m_path);
-        } catch (const base::IoError& e) {
-            throw Error(Error::Kind::Io, std::string("No se pudo leer la lista de índices: ") + e.what());
-        }
-        for (IndexDef& def : decodeTagList(text, base::fileName(m_path)))
-            tags.push_back(std::make_unique<MemoryTagIndex>(std::move(def)));
-        return tags;
-    }
-
-    bool filledByCursor() const override { return true; }
-
-    std::unique_ptr<TagIndex> add(const IndexDef& def, const std::vector<IndexDef>& all) override
-    {
-        if (!m_writable)
-            throw Error(Error::Kind::InvalidOperation,
-                        "No se puede agregar el índice «" + def.tag + "»: la tabla está abierta sólo para lectura.");
-        try {
-            m_fs.writeAll(m_path, encodeTagList(all));
-        } catch (const base::IoError& e) {
-            throw Error(Error::Kind::Io, std::string("No se pudo guardar la lista de índices: ") + e.what());
-        }
-        return std::make_unique<MemoryTagIndex>(def);
-    }
-
-    void flush() override {}
-
-private:
-    base::FileSystem& m_fs;
-    std::string m_path;
-    bool m_writable;
-};
+    std::size_t begin = s.find_first_not_of(' ');
+    if (begin == std::string::npos)
+        return {};
+    return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
+}
 
 } // namespace
 
-std::string encodeTagList(const std::vector<IndexDef>& tags)
+std::string productionIndexPath(base::FileSystem& fs, const std::string& dbfPath)
 {
-    std::string text = std::string(kFirstLine) + "\n";
-    for (const IndexDef& t : tags) {
-        std::string flags = std::string(t.unique ? "U" : "") + (t.descending ? "D" : "");
-        text += t.tag + "\t" + t.expression + "\t" + (flags.empty() ? "-" : flags) + "\t" + t.forExpression + "\n";
-    }
-    return text;
+    return companionPath(fs, dbfPath, "mdx");
 }
 
-std::vector<IndexDef> decodeTagList(const std::string& raw, const std::string& file)
+std::unique_ptr<MdxFile> openProductionIndex(base::FileSystem& fs, const std::string& dbfPath, bool readOnly)
 {
-    std::string text = base::decodeTextFile(raw);
-    std::vector<IndexDef> tags;
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> parts;
-        std::size_t at = 0;
-        for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
-            parts.push_back(line.substr(at, tab - at));
-        parts.push_back(line.substr(at));
-        if (parts.size() < 3 || parts[0].empty() || parts[1].empty())
-            throw Error(Error::Kind::Damaged,
-                        "La lista de índices «" + file + "» está dañada (línea " + std::to_string(number) + ").");
-        IndexDef def;
-        def.tag = parts[0];
-        def.expression = parts[1];
-        def.unique = parts[2].find('U') != std::string::npos;
-        def.descending = parts[2].find('D') != std::string::npos;
-        if (parts.size() > 3)
-            def.forExpression = parts[3];
-        tags.push_back(std::move(def));
-    }
-    return tags;
+    std::string path = productionIndexPath(fs, dbfPath);
+    if (!fs.exists(path) || fs.isDirectory(path))
+        throw Error(Error::Kind::MissingIndex, "No se encuentra el archivo de índices " + quoted(base::fileName(path)) +
+                                                   " de la tabla " + quoted(base::fileName(dbfPath)) +
+                                                   ". Hay que reconstruir los índices de la tabla.");
+    return MdxFile::open(fs, path, readOnly);
 }
 
-std::unique_ptr<TagStore> openTagStore(base::FileSystem& fs, const std::string& dbfPath, bool writable)
+std::unique_ptr<MdxFile> createProductionIndex(base::FileSystem& fs, const std::string& dbfPath, const Header& header,
+                                               const std::vector<MdxTagDef>& tags)
 {
-    return std::make_unique<SideFileTagStore>(fs, sideFilePath(fs, dbfPath), writable);
-}
-
-void createTagStore(base::FileSystem& fs, const std::string& dbfPath, const std::vector<IndexDef>& tags)
-{
-    std::string path = sideFilePath(fs, dbfPath);
+    std::string path = productionIndexPath(fs, dbfPath);
+    // The language driver goes into the file as the table's byte 29 holds it (0 at level 7).
+    int languageDriver = static_cast<unsigned char>(header.bytes()[29]);
     try {
-        if (tags.empty()) {
+        return MdxFile::create(fs, path, tags, header.level7() ? 7 : 4, languageDriver);
+    } catch (const Error&) {
+        // A half-made file must not pass for the table's index.
+        try {
             if (fs.exists(path))
                 fs.remove(path);
-            return;
+        } catch (const base::IoError&) {
         }
-        fs.writeAll(path, encodeTagList(tags));
+        throw;
+    }
+}
+
+void removeProductionIndex(base::FileSystem& fs, const std::string& dbfPath)
+{
+    std::string path = productionIndexPath(fs, dbfPath);
+    try {
+        if (fs.exists(path))
+            fs.remove(path);
     } catch (const base::IoError& e) {
-        throw Error(Error::Kind::Io, std::string("No se pudo guardar la lista de índices: ") + e.what());
+        throw Error(Error::Kind::Io,
+                    "No se pudo borrar el archivo de índices " + quoted(base::fileName(path)) + ": " + e.what());
+    }
+}
+
+MdxTagDef mdxTagDef(const IndexDef& def, const KeyExpression& key)
+{
+    MdxTagDef out;
+    out.index = def;
+    out.type = key.type();
+    out.length = key.type() == 'C' ? key.length() : 0;
+    return out;
+}
+
+void checkStoredTag(const MdxTag& tag, const KeyExpression& key, const std::string& table)
+{
+    bool fits = sameKind(tag.keyType(), key.type()) && (key.type() != 'C' || tag.keyLength() == key.length());
+    if (!fits)
+        throw Error(Error::Kind::Damaged, "El índice " + quoted(tag.definition().tag) + " de la tabla " +
+                                              quoted(table) + " no corresponde a su expresión " + quoted(key.text()) +
+                                              " (clave de tipo " + std::string(1, tag.keyType()) + " y " +
+                                              std::to_string(tag.keyLength()) +
+                                              " bytes). Hay que reconstruir los índices de la tabla.");
+}
+
+void markProductionIndex(Header& header, const std::vector<IndexDef>& tags)
+{
+    header.setProductionIndex(true);
+    const auto& fields = header.fields();
+    for (const IndexDef& tag : tags) {
+        std::string key = trimmed(tag.expression);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (base::equalsIgnoreCase(fields[i].def.name, key))
+                header.setFieldIndexFlag(static_cast<int>(i), true);
     }
 }
 

@@ -443,24 +443,9 @@ TEST_F(Cursor, ReadOnlyAndClosedTablesRefuseChanges)
     table->close(); // closing twice is harmless
 }
 
-TEST_F(Cursor, MissingFileAndTagLists)
+TEST_F(Cursor, MissingFile)
 {
     EXPECT_EQ(kindOf([&] { store::openDbfTable(fs, "/data/NOHAY.DBF", {}); }), Error::Kind::MissingFile);
-    // dBase's TEST.DBF says it has a production index; without our tag list it opens untagged.
-    auto t = store::openDbfTable(base::FileSystem::real(), fixtures::testData("jdbfdriver/TEST.DBF"),
-                                 {.tag = "", .readOnly = true, .exclusive = false});
-    EXPECT_TRUE(t->indexNames().empty());
-    EXPECT_EQ(t->recordCount(), 3);
-    // The tag list is found whatever its letter case; a damaged one is reported.
-    table.reset();
-    fs.rename("/data/CLIENTES.tags", "/data/clientes.TAGS");
-    reopen();
-    EXPECT_EQ(table->indexNames().size(), 3u);
-    table.reset();
-    fs.writeAll("/data/clientes.TAGS", "# Kaldex tags\nSOLO_NOMBRE\n");
-    EXPECT_EQ(kindOf([&] { reopen(); }), Error::Kind::Damaged);
-    fs.writeAll("/data/clientes.TAGS", "# Kaldex tags\nX\tNO_EXISTE\t-\t\n");
-    EXPECT_EQ(kindOf([&] { reopen(); }), Error::Kind::Damaged);
 }
 
 TEST_F(Cursor, AppendsAreBufferedButTheCountFollowsThemToDisk)

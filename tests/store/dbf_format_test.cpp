@@ -280,9 +280,13 @@ TEST(DbfLevel7, AppendUsesStoredAutoincrementAndKeepsPropertiesArea)
 {
     fixtures::TempDir dir;
     std::string original = fixtures::readFile(fixtures::testData("infused-dbf/dbase_8c.dbf"));
-    fixtures::writeFile(dir.file("dbase_8c.dbf"), original);
     std::size_t headerLength = base::getU16(original.data() + 8);
     ASSERT_EQ(headerLength, 869u); // 68 + 6 * 48 + 1 + a 512-byte field-properties area
+    // Its production index is not in the repository: detached from it, as the reindex tools do.
+    original[28] = 0;
+    for (std::size_t field = 0; field < 6; ++field)
+        original[68 + field * 48 + 37] = 0;
+    fixtures::writeFile(dir.file("dbase_8c.dbf"), original);
     {
         auto t = store::openDbfTable(base::FileSystem::real(), dir.file("dbase_8c.dbf"), {}, kClock);
         EXPECT_EQ(t->definition().languageDriver, 0x1B); // DB437US0
