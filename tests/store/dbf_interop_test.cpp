@@ -38,6 +38,18 @@ for my $i (0 .. $t->last_record) {
 }
 )";
 
+const char* kPerlIndexWalk = R"(use strict;
+use XBase::Index;
+my $file = $ARGV[0];
+my $index = XBase::Index->new($file) or die XBase::Index->errstr;
+for my $name ($index->tags) {
+    my $tag = XBase::Index->new($file, tag => $name) or die XBase::Index->errstr;
+    print "TAG\t$name\n";
+    $tag->prepare_select;
+    while (my ($key, $rec) = $tag->fetch) { print unpack("H*", $key), "\t$rec\n"; }
+}
+)";
+
 std::string unhex(const std::string& hex)
 {
     std::string out;
@@ -72,13 +84,22 @@ std::string run(const std::string& command, int* status)
     return out;
 }
 
-std::string scriptPath()
+std::string scriptPath(const char* name, const char* text)
 {
-    static const std::string path = [] {
-        std::string p = (std::filesystem::temp_directory_path() / "kaldex-xbase-dump.pl").string();
-        fixtures::writeFile(p, kPerlDump);
-        return p;
-    }();
+    std::string path = (std::filesystem::temp_directory_path() / name).string();
+    fixtures::writeFile(path, text);
+    return path;
+}
+
+std::string dumpScript()
+{
+    static const std::string path = scriptPath("kaldex-xbase-dump.pl", kPerlDump);
+    return path;
+}
+
+std::string indexScript()
+{
+    static const std::string path = scriptPath("kaldex-xbase-index.pl", kPerlIndexWalk);
     return path;
 }
 
@@ -101,7 +122,7 @@ bool perlXBaseAvailable()
 std::optional<PerlTable> readWithPerl(const std::string& path, std::string* error)
 {
     int status = 0;
-    std::string out = run("perl '" + scriptPath() + "' '" + path + "' 2>&1", &status);
+    std::string out = run("perl '" + dumpScript() + "' '" + path + "' 2>&1", &status);
     if (status != 0) {
         if (error)
             *error = out;
@@ -125,6 +146,33 @@ std::optional<PerlTable> readWithPerl(const std::string& path, std::string* erro
         t.rows.push_back(std::move(row));
     }
     return t;
+}
+
+std::optional<std::vector<PerlTag>> walkIndexWithPerl(const std::string& mdxPath, std::string* error)
+{
+    int status = 0;
+    std::string out = run("perl '" + indexScript() + "' '" + mdxPath + "' 2>&1", &status);
+    if (status != 0) {
+        if (error)
+            *error = out;
+        return std::nullopt;
+    }
+    std::vector<PerlTag> tags;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto parts = splitTabs(line);
+        if (parts.size() != 2 || (parts[0] != "TAG" && tags.empty())) {
+            if (error)
+                *error = "Perl printed: " + line;
+            return std::nullopt;
+        }
+        if (parts[0] == "TAG")
+            tags.push_back(PerlTag{parts[1], {}});
+        else
+            tags.back().entries.emplace_back(unhex(parts[0]), static_cast<std::uint32_t>(std::stoul(parts[1])));
+    }
+    return tags;
 }
 
 std::string compareWithPerl(store::Table& table, const PerlTable& perl)

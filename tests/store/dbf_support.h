@@ -1,10 +1,12 @@
 #pragma once
 // Helpers shared by the dBase engine tests: running the independent Perl XBase reader on a file
-// and comparing what it prints with what the cursor reads.
+// (or Perl XBase::Index on a .mdx) and comparing what it prints with what the cursor reads.
 #include "store/table.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dbftest {
@@ -25,6 +27,16 @@ struct PerlTable
 bool perlXBaseAvailable();
 // Reads a table with Perl XBase. nullopt (and `error` set) when Perl refuses the file.
 std::optional<PerlTable> readWithPerl(const std::string& path, std::string* error = nullptr);
+
+// One tag of a .mdx as Perl XBase::Index walks it: the on-disk key bytes and record numbers in
+// the order the file keeps them (a descending tag from its largest key down).
+struct PerlTag
+{
+    std::string name;
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+};
+// Walks every tag of a .mdx with Perl. nullopt (and `error` set) when Perl refuses the file.
+std::optional<std::vector<PerlTag>> walkIndexWithPerl(const std::string& mdxPath, std::string* error = nullptr);
 
 // Compares every record and field of `table` (opened, any order) with Perl's reading, in
 // physical order; returns the differences found, one per line (empty when they agree).
