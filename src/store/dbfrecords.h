@@ -25,8 +25,6 @@ public:
                std::string name);
 
     std::uint32_t count() const { return m_written + static_cast<std::uint32_t>(m_pending.size() / m_recordLength); }
-    // True while appended records wait in the buffer.
-    bool buffered() const { return !m_pending.empty(); }
     std::size_t recordLength() const { return m_recordLength; }
 
     // Copies record n (1-based, n <= count()) to `out` (recordLength() bytes).

@@ -6,9 +6,10 @@
 // ascending byte order, so equal keys of a descending tag come in descending record order.
 //
 // The tags are those of the production index (.mdx, see dbftags.h), kept current on every post.
-// Its changes reach the file when the records they describe do: at once for an edit, with each
-// block of appended records (and at close) while appends are buffered, so that a bulk load does
-// not rewrite the same index blocks for every record.
+// An edit reaches the .mdx at once. The first append opens a batch that holds the index's
+// changes (the edits made meanwhile too) until close, pack or addIndex, like the buffer that
+// holds appended records: a bulk load then writes each index block once instead of once per
+// block of records; the node cache writes out in one sweep when it fills.
 #include "store/dbftable.h"
 
 #include "base/codepage.h"
@@ -1104,8 +1105,6 @@ void DbfTable::post()
                 m_tags[i].index->insert(keys[i], m_recNo);
             }
     }
-    if (!m_records->buffered())
-        releaseIndexWrites();
     for (auto [index, next] : nextValues)
         m_header.setNextAutoIncrement(index, next);
     m_key = tagOrder() ? keys[static_cast<std::size_t>(m_activeTag)] : std::string();

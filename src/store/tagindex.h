@@ -1,7 +1,7 @@
 #pragma once
 // One index tag as the table cursor sees it: an ordered set of (key, record number) entries,
 // equal keys ordered by record number, keys compared as bytes (memcmp, shorter first on a tie).
-// The in-memory tag and the production-index (.mdx) tag both implement it.
+// The production-index (.mdx) tag, MdxTag, implements it.
 #include "store/table.h"
 
 #include <cstdint>

@@ -419,43 +419,49 @@ TEST_F(DbfMdxOpen, ConditionalTagOfAnotherProgramKeepsTheTableReadOnly)
 
 // ---- writes ------------------------------------------------------------------------------------
 
-// Appends are buffered and reach the .dbf a block at a time; the index must describe exactly the
-// records on disk whenever a block has gone out, and an edit at once.
-TEST(DbfMdxWrites, IndexOnDiskFollowsTheRecordsOnDisk)
+// A bulk load holds the index's changes until close (so each index block is written once); an
+// edit made without appends pending is on disk at once, and a later run of appends with edits
+// among them is complete on disk after the close.
+TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
 {
     base::MemoryFileSystem fs;
     store::TableDef def = customerDef();
-    def.fields.push_back({"RELLENO", FieldType::Character, 200, 0}); // 247-byte records
-    auto t = store::createDbfTable(fs, "/d/Muchos.dbf", def, kClock);
+    def.fields.push_back({"RELLENO", FieldType::Character, 200, 0}); // several 64 KiB record blocks
     std::vector<Customer> rows;
-    std::uint32_t onDisk = 0;
-    int blocksSeen = 0;
-    for (int i = 0; i < 700; ++i) {
-        rows.push_back({"K" + std::to_string(1000 + i * 7 % 701), "nombre " + std::to_string(i % 13), i * 10L, {}});
-        t->append();
-        writeCustomer(*t, rows.back());
-        t->post();
-        std::uint32_t count = base::getU32(fs.readAll("/d/Muchos.dbf").data() + 4);
-        if (count == onDisk)
-            continue;
-        onDisk = count;
-        ++blocksSeen;
-        std::vector<Customer> written(rows.begin(), rows.begin() + count);
+    auto append = [&](store::Table& t, int i) {
+        rows.push_back({"K" + std::to_string(1000 + i * 7 % 1009), "nombre " + std::to_string(i % 13), i * 10L, {}});
+        t.append();
+        writeCustomer(t, rows.back());
+        t.post();
+    };
+    auto indexIsCurrent = [&] {
         auto index = readIndex(fs, "/d/Muchos.mdx");
         for (const TagModel& tag : customerTags())
-            EXPECT_EQ(index[tag.name], oracle(written, tag, false)) << tag.name << " at " << count;
-    }
-    EXPECT_GE(blocksSeen, 2);
+            EXPECT_EQ(index[tag.name], oracle(rows, tag, false)) << tag.name;
+    };
+    auto t = store::createDbfTable(fs, "/d/Muchos.dbf", def, kClock);
+    for (int i = 0; i < 700; ++i)
+        append(*t, i);
     t->close();
-    EXPECT_EQ(readIndex(fs, "/d/Muchos.mdx")["CODIGO"], oracle(rows, customerTags()[0], false));
+    indexIsCurrent();
 
-    auto again = store::openDbfTable(fs, "/d/Muchos.dbf", {}, kClock);
-    ASSERT_TRUE(again->goTo(5));
-    again->edit();
-    again->setText("CODIGO", "AAAA");
-    again->post();
+    t = store::openDbfTable(fs, "/d/Muchos.dbf", {}, kClock);
+    ASSERT_TRUE(t->goTo(5));
+    t->edit();
+    t->setText("CODIGO", "AAAA");
+    t->post();
     rows[4].code = "AAAA";
-    EXPECT_EQ(readIndex(fs, "/d/Muchos.mdx")["CODIGO"], oracle(rows, customerTags()[0], false));
+    indexIsCurrent();
+
+    for (int i = 0; i < 10; ++i)
+        append(*t, 700 + i);
+    ASSERT_TRUE(t->goTo(6));
+    t->edit();
+    t->setNumber("SALDO", -1);
+    t->post();
+    rows[5].cents = -100;
+    t.reset(); // closed by its destructor
+    indexIsCurrent();
 }
 
 // ---- randomized against a sorted oracle --------------------------------------------------------
