@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace dbftest {
 
 namespace {
@@ -84,11 +86,16 @@ std::string run(const std::string& command, int* status)
     return out;
 }
 
+// Test programs run in parallel and share the script's path: it is replaced in one rename, so
+// that another program's Perl never reads it half written.
 std::string scriptPath(const char* name, const char* text)
 {
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
-    fixtures::writeFile(path, text);
-    return path;
+    std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::path fresh = path;
+    fresh += "." + std::to_string(::getpid());
+    fixtures::writeFile(fresh.string(), text);
+    std::filesystem::rename(fresh, path);
+    return path.string();
 }
 
 std::string dumpScript()
