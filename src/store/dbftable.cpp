@@ -321,7 +321,7 @@ private:
     void checkUnique(const std::vector<std::string>& keys, std::uint32_t self, const std::string* oldKeys) const;
     std::uint32_t deletedCount();
     std::vector<std::vector<IndexEntry>> scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted);
-    void fillTags();
+    void rebuildTags();
     void openTags();
     void requireMaintainableTags() const;
     void holdIndexWrites();
@@ -1565,7 +1565,7 @@ std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const 
     return entries;
 }
 
-void DbfTable::fillTags()
+void DbfTable::rebuildTags()
 {
     if (m_tags.empty())
         return;
@@ -1631,7 +1631,7 @@ void DbfTable::pack()
     m_records->compact();
     m_deleted = 0;
     m_modified = true;
-    fillTags();
+    rebuildTags();
     writeHeader();
     releaseIndexWrites();
     first();
