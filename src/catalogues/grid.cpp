@@ -1,0 +1,186 @@
+#include "catalogues/grid.h"
+
+#include "app/session.h"
+#include "catalogues/catalogue.h"
+#include "catalogues/fieldtext.h"
+
+#include <algorithm>
+
+namespace catalogues {
+
+GridRows::GridRows(std::vector<GridColumn> columns) : m_columns(std::move(columns))
+{}
+
+GridRow GridRows::readRow(const store::Table& table) const
+{
+    GridRow row;
+    row.recNo = table.recNo();
+    for (const auto& c : m_columns) {
+        int f = table.fieldIndex(c.field);
+        row.cells.push_back(f < 0 ? std::string() : displayText(table, f));
+    }
+    return row;
+}
+
+void GridRows::clear()
+{
+    m_rows.clear();
+    m_atStart = m_atEnd = true;
+    ++m_generation;
+}
+
+void GridRows::load(store::Table& table)
+{
+    clear();
+    std::int64_t current = table.recNo();
+    if (current == 0) {
+        table.first();
+        current = table.recNo();
+        if (current == 0 || table.eof())
+            return;
+    }
+    m_rows.push_back(readRow(table));
+    m_atStart = m_atEnd = false;
+    fetchBefore(table, kChunk / 2);
+    fetchAfter(table, kChunk);
+    table.goTo(current);
+}
+
+int GridRows::fetchAfter(store::Table& table, int n)
+{
+    if (m_rows.empty() || m_atEnd)
+        return 0;
+    std::int64_t current = table.recNo();
+    table.goTo(m_rows.back().recNo);
+    int added = 0;
+    while (added < n) {
+        table.next();
+        if (table.eof() || table.recNo() == 0) {
+            m_atEnd = true;
+            break;
+        }
+        m_rows.push_back(readRow(table));
+        ++added;
+    }
+    if (current != 0)
+        table.goTo(current);
+    return added;
+}
+
+int GridRows::fetchBefore(store::Table& table, int n)
+{
+    if (m_rows.empty() || m_atStart)
+        return 0;
+    std::int64_t current = table.recNo();
+    table.goTo(m_rows.front().recNo);
+    std::vector<GridRow> before;
+    while (static_cast<int>(before.size()) < n) {
+        std::int64_t was = table.recNo();
+        table.prior();
+        if (table.bof() || table.recNo() == 0 || table.recNo() == was) {
+            m_atStart = true;
+            break;
+        }
+        before.push_back(readRow(table));
+    }
+    std::reverse(before.begin(), before.end());
+    m_rows.insert(m_rows.begin(), before.begin(), before.end());
+    if (current != 0)
+        table.goTo(current);
+    return static_cast<int>(before.size());
+}
+
+int GridRows::rowOf(std::int64_t recNo) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].recNo == recNo)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void GridRows::reread(store::Table& table, int row)
+{
+    if (row < 0 || row >= size())
+        return;
+    std::int64_t current = table.recNo();
+    if (table.goTo(m_rows[static_cast<std::size_t>(row)].recNo))
+        m_rows[static_cast<std::size_t>(row)] = readRow(table);
+    if (current != 0)
+        table.goTo(current);
+}
+
+GridWindow::GridWindow(app::Session& session, const GridSpec& spec)
+    : Window(session, spec.className, spec.caption), m_spec(spec), m_rows(spec.columns)
+{}
+
+GridWindow::~GridWindow() = default;
+
+bool GridWindow::ensureOpen()
+{
+    if (m_table)
+        return true;
+    try {
+        std::string data = session().dataFolder();
+        if (data.empty())
+            throw store::Error(store::Error::Kind::MissingFile, kMsgOpenError);
+        store::OpenOptions options;
+        options.tag = m_spec.tag;
+        m_table = store::openTable(session().fs, data, m_spec.file, options);
+    } catch (const std::exception&) {
+        m_table.reset();
+        m_rows.clear();
+        session().message(kMsgOpenError);
+        return false;
+    }
+    tableOpened();
+    return true;
+}
+
+void GridWindow::FormActivate()
+{
+    if (ensureOpen())
+        reloadRows();
+}
+
+void GridWindow::closeTables()
+{
+    m_table.reset();
+    m_rows.clear();
+}
+
+void GridWindow::reloadRows()
+{
+    if (m_table)
+        m_rows.load(*m_table);
+    else
+        m_rows.clear();
+}
+
+int GridWindow::currentRow() const
+{
+    return m_table ? m_rows.rowOf(m_table->recNo()) : -1;
+}
+
+void GridWindow::selectRow(int row)
+{
+    if (m_table && row >= 0 && row < m_rows.size())
+        m_table->goTo(m_rows.row(row).recNo);
+}
+
+void GridWindow::firstRow()
+{
+    if (!m_table)
+        return;
+    m_table->first();
+    reloadRows();
+}
+
+void GridWindow::lastRow()
+{
+    if (!m_table)
+        return;
+    m_table->last();
+    reloadRows();
+}
+
+} // namespace catalogues
