@@ -70,6 +70,7 @@ public:
             throw IoError(errnoMessage(m_path));
     }
     void flush() override {}
+    int fd() const { return m_fd; }
 
 private:
     int m_fd;
@@ -115,6 +116,13 @@ public:
             return nullptr;
         }
         return std::make_unique<PosixFile>(fd, path);
+    }
+    std::unique_ptr<File> openShared(const std::string& path, OpenMode mode) override
+    {
+        auto file = open(path, mode);
+        if (::flock(static_cast<PosixFile&>(*file).fd(), LOCK_SH | LOCK_NB) != 0)
+            return nullptr;
+        return file;
     }
     bool exists(const std::string& path) override
     {

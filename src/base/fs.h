@@ -37,6 +37,9 @@ public:
     // Takes an exclusive advisory lock for the life of the returned object; null when another
     // process holds it.
     virtual std::unique_ptr<File> openExclusive(const std::string& path, OpenMode mode) { return open(path, mode); }
+    // Takes a shared advisory lock for the life of the returned object (many holders at once);
+    // null when another holder has the exclusive lock.
+    virtual std::unique_ptr<File> openShared(const std::string& path, OpenMode mode) { return open(path, mode); }
     virtual bool exists(const std::string& path) = 0;
     virtual bool isDirectory(const std::string& path) = 0;
     // Names (not paths) of the entries of a folder; empty when the folder does not exist.

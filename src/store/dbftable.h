@@ -4,8 +4,11 @@
 
 namespace store {
 
-// `path` is the resolved path of the .dbf file.
-std::unique_ptr<Table> openDbfTable(base::FileSystem& fs, const std::string& path, const OpenOptions& options);
-std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& path, const TableDef& definition);
+// `path` is the resolved path of the .dbf file. `clock` dates the header's last update when the
+// table is changed.
+std::unique_ptr<Table> openDbfTable(base::FileSystem& fs, const std::string& path, const OpenOptions& options,
+                                    const base::Clock& clock = base::Clock::system());
+std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& path, const TableDef& definition,
+                                      const base::Clock& clock = base::Clock::system());
 
 } // namespace store

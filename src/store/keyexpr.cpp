@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace store {
@@ -697,6 +698,53 @@ base::Date fromJulianDay(long jdn)
     return out;
 }
 
+std::string upperUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        n = std::min(n, text.size() - i);
+        out += upperUtf8Char(std::string(text.substr(i, n)));
+        i += n;
+    }
+    return out;
+}
+
+std::optional<base::Date> parseDateText(const std::string& text)
+{
+    std::string t = trimBlanks(text);
+    if (t.empty() || t == "/  /")
+        return base::Date{};
+    base::Date date;
+    if (t.size() == 8 && allDigits(t)) {
+        date = {std::stoi(t.substr(0, 4)), std::stoi(t.substr(4, 2)), std::stoi(t.substr(6, 2))};
+    } else {
+        auto p1 = t.find('/');
+        auto p2 = p1 == std::string::npos ? p1 : t.find('/', p1 + 1);
+        if (p2 == std::string::npos)
+            return std::nullopt;
+        std::string dd = t.substr(0, p1), mm = t.substr(p1 + 1, p2 - p1 - 1), yy = t.substr(p2 + 1);
+        if (!allDigits(dd) || !allDigits(mm) || !allDigits(yy) || dd.size() > 2 || mm.size() > 2 || yy.size() > 4)
+            return std::nullopt;
+        date = {std::stoi(yy), std::stoi(mm), std::stoi(dd)};
+    }
+    // A day that does not exist (31/02) comes back from the day count as another date.
+    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 || fromJulianDay(julianDay(date)) != date)
+        return std::nullopt;
+    return date;
+}
+
+std::string dateText(base::Date d)
+{
+    if (d.empty())
+        return {};
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
+    return buf;
+}
+
 // ---- KeyExpression ----
 
 struct KeyExpression::Impl
@@ -821,25 +869,10 @@ std::string KeyExpression::searchKey(const Value& value, bool exact) const
     if (std::holds_alternative<std::monostate>(value))
         return encodeNumberKey(0);
     if (const auto* s = std::get_if<std::string>(&value)) {
-        std::string t = trimBlanks(*s);
-        if (t.empty() || t == "/  /")
-            return encodeNumberKey(0);
-        base::Date date;
-        if (t.size() == 8 && allDigits(t)) {
-            date = {std::stoi(t.substr(0, 4)), std::stoi(t.substr(4, 2)), std::stoi(t.substr(6, 2))};
-        } else {
-            auto p1 = t.find('/');
-            auto p2 = p1 == std::string::npos ? p1 : t.find('/', p1 + 1);
-            if (p2 == std::string::npos)
-                throw invalid(*s);
-            std::string dd = t.substr(0, p1), mm = t.substr(p1 + 1, p2 - p1 - 1), yy = t.substr(p2 + 1);
-            if (!allDigits(dd) || !allDigits(mm) || !allDigits(yy) || dd.size() > 2 || mm.size() > 2 || yy.size() > 4)
-                throw invalid(*s);
-            date = {std::stoi(yy), std::stoi(mm), std::stoi(dd)};
-        }
-        if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > 31 || date.year < 1)
+        auto date = parseDateText(*s);
+        if (!date)
             throw invalid(*s);
-        return encodeNumberKey(static_cast<double>(julianDay(date)));
+        return encodeNumberKey(static_cast<double>(julianDay(*date)));
     }
     throw invalid("?");
 }

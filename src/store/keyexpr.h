@@ -10,7 +10,9 @@
 #include "store/table.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace store {
@@ -31,6 +33,15 @@ std::string encodeNumberKey(double value);
 double decodeNumberKey(const std::string& key);
 long julianDay(base::Date d);       // 0 for the empty date
 base::Date fromJulianDay(long jdn); // empty date for 0
+
+// UPPER() of UTF-8 text: ASCII and the accented letters of Windows-1252 (á -> Á, ñ -> Ñ), as
+// case-insensitive searches compare.
+std::string upperUtf8(std::string_view text);
+// A date typed or stored as text: "dd/MM/yyyy" (one-digit day and month accepted) or "YYYYMMDD".
+// Blank text, and "  /  /    ", is the empty date; nothing when the text is no valid date.
+std::optional<base::Date> parseDateText(const std::string& text);
+// "dd/MM/yyyy"; "" for the empty date.
+std::string dateText(base::Date d);
 
 class KeyExpression
 {

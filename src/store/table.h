@@ -170,6 +170,11 @@ public:
     virtual TableDef definition() const = 0;
 };
 
+// Whether a field of the current record matches a value the way locate compares: text without
+// trailing blanks, case-insensitively and as a prefix when the options say so; numbers, dates and
+// logicals by value; an empty value matches a blank field. Every table kind's locate uses it.
+bool fieldMatches(const Table& table, int field, const Value& value, const LocateOptions& options);
+
 // Opens a table: names ending in ".db" (any case) are scratch tables, the rest dBase tables.
 // The file name is matched case-insensitively inside the folder; "\" in either is accepted.
 std::unique_ptr<Table> openTable(base::FileSystem& fs, const std::string& folder, const std::string& name,

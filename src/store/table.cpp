@@ -1,0 +1,151 @@
+#include "store/table.h"
+
+#include "base/fs.h"
+#include "base/path.h"
+#include "store/dbftable.h"
+#include "store/keyexpr.h"
+#include "store/scratch.h"
+
+namespace store {
+
+namespace {
+
+bool isScratchName(const std::string& name)
+{
+    std::string lower = base::toLowerAscii(name);
+    return lower.size() >= 3 && lower.compare(lower.size() - 3, 3, ".db") == 0;
+}
+
+// A dBase table named without its extension ("Cliente") is its ".dbf" file.
+std::string withExtension(const std::string& name)
+{
+    std::string leaf = base::fileName(name);
+    return leaf.find('.') == std::string::npos ? name + ".dbf" : name;
+}
+
+std::string trimRight(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+bool textMatches(std::string fieldText, std::string wanted, const LocateOptions& options)
+{
+    fieldText = trimRight(std::move(fieldText));
+    wanted = trimRight(std::move(wanted));
+    if (options.caseInsensitive) {
+        fieldText = upperUtf8(fieldText);
+        wanted = upperUtf8(wanted);
+    }
+    return options.partial ? fieldText.compare(0, wanted.size(), wanted) == 0 : fieldText == wanted;
+}
+
+// The definition a table of the other kind can hold: dBase files have no money type.
+TableDef definitionFor(const std::string& destName, TableDef def)
+{
+    if (!isScratchName(destName))
+        for (FieldDef& f : def.fields)
+            if (f.type == FieldType::Money)
+                f = {f.name, FieldType::Numeric, 20, 4};
+    return def;
+}
+
+void copyRecord(const Table& from, Table& to)
+{
+    const auto& fields = from.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        int f = static_cast<int>(i);
+        if (from.isBlank(f))
+            continue;
+        switch (fields[i].type) {
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Double:
+        case FieldType::Money:
+            to.setNumber(f, from.getNumber(f));
+            break;
+        case FieldType::Long:
+        case FieldType::AutoInc:
+            to.setInteger(f, from.getInteger(f));
+            break;
+        case FieldType::Date:
+            to.setDate(f, from.getDate(f));
+            break;
+        case FieldType::Logical:
+            to.setLogical(f, from.getLogical(f));
+            break;
+        default:
+            to.setText(f, from.getText(f));
+        }
+    }
+}
+
+} // namespace
+
+int Table::fieldIndexOrThrow(const std::string& name) const
+{
+    int index = fieldIndex(name);
+    if (index < 0)
+        throw Error(Error::Kind::UnknownField, "No existe el campo " + name + " en la tabla " + base::fileName(path()));
+    return index;
+}
+
+bool fieldMatches(const Table& table, int field, const Value& value, const LocateOptions& options)
+{
+    if (std::holds_alternative<std::monostate>(value))
+        return table.isBlank(field);
+    if (const auto* text = std::get_if<std::string>(&value))
+        return textMatches(table.getText(field), *text, options);
+    if (const auto* number = std::get_if<double>(&value))
+        return table.getNumber(field) == *number;
+    if (const auto* date = std::get_if<base::Date>(&value))
+        return table.getDate(field) == *date;
+    return table.getLogical(field) == std::get<bool>(value);
+}
+
+std::unique_ptr<Table> openTable(base::FileSystem& fs, const std::string& folder, const std::string& name,
+                                 const OpenOptions& options)
+{
+    bool scratch = isScratchName(name);
+    std::string path = base::resolveCaseInsensitive(fs, folder, scratch ? name : withExtension(name));
+    if (!fs.exists(path) || fs.isDirectory(path))
+        throw Error(Error::Kind::MissingFile, "No se encuentra el archivo " + path);
+    return scratch ? openScratchTable(fs, path, options) : openDbfTable(fs, path, options);
+}
+
+std::unique_ptr<Table> createTable(base::FileSystem& fs, const std::string& folder, const std::string& name,
+                                   const TableDef& definition)
+{
+    bool scratch = isScratchName(name);
+    // An existing file of another letter case is the same table: replace it, not add a second one.
+    std::string path = base::resolveCaseInsensitive(fs, folder, scratch ? name : withExtension(name));
+    return scratch ? createScratchTable(fs, path, definition) : createDbfTable(fs, path, definition);
+}
+
+void copyTable(Table& source, base::FileSystem& fs, const std::string& destFolder, const std::string& destName,
+               std::optional<std::int64_t> limit)
+{
+    if (source.state() != EditState::Browse)
+        source.post();
+    std::int64_t saved = source.recNo();
+    auto dest = createTable(fs, destFolder, destName, definitionFor(destName, source.definition()));
+    bool have;
+    if (limit) {
+        have = source.recNo() != 0;
+    } else {
+        source.first();
+        have = !source.eof();
+    }
+    for (std::int64_t copied = 0; have && (!limit || copied < *limit); ++copied) {
+        dest->append();
+        copyRecord(source, *dest);
+        dest->post();
+        source.next();
+        have = !source.eof();
+    }
+    dest->close();
+    if (saved != 0)
+        source.goTo(saved);
+}
+
+} // namespace store
