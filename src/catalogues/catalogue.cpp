@@ -34,23 +34,58 @@ constexpr std::size_t kKeyLength = 20; // the key a window remembers and finds a
 constexpr int kSearchFieldRecords = 49;
 } // namespace
 
-bool keyHeldByAnother(store::Table& byKey, const std::string& keyField, const std::string& key, std::int64_t self)
+bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std::string& keyField,
+                      const std::string& key)
 {
-    int field = byKey.fieldIndexOrThrow(keyField);
-    // Start from the top so a handle that was idle reads the index afresh.
-    byKey.first();
-    if (!byKey.findKey(store::Value{key}))
-        return false;
-    for (; !byKey.eof(); byKey.next()) {
-        if (trimRight(byKey.getText(field)) != key)
-            return false;
-        if (byKey.recNo() != self)
-            return true;
+    std::int64_t self = table.recNo();
+    std::string order = table.tag();
+    int field = table.fieldIndexOrThrow(keyField);
+    bool held = false;
+    table.setTag(keyTag);
+    if (table.findKey(store::Value{key})) {
+        for (; !table.eof(); table.next()) {
+            if (trimRight(table.getText(field)) != key)
+                break;
+            if (table.recNo() != self) {
+                held = true;
+                break;
+            }
+        }
     }
-    return false;
+    table.setTag(order);
+    table.goTo(self);
+    return held;
 }
 
-bool startBlankRecord(app::Session& session, store::Table& table, const std::string& editError)
+NewKey postNewRecord(app::Session& session, store::Table& table, const std::string& keyTag, const std::string& keyField,
+                     const std::string& key, const std::string& editError)
+{
+    try {
+        table.post();
+    } catch (const store::Error& e) {
+        if (e.kind() == store::Error::Kind::KeyViolation)
+            return NewKey::Held;
+        session.message(kMsgPostError);
+        return NewKey::Failed;
+    }
+    bool held = true;
+    try {
+        held = keyHeldByAnother(table, keyTag, keyField, key);
+    } catch (const store::Error& e) {
+        session.message(e.what());
+    }
+    if (!held)
+        return NewKey::Written;
+    try {
+        table.edit();
+    } catch (const store::Error&) {
+        session.message(editError);
+    }
+    return NewKey::Held;
+}
+
+bool startBlankRecord(app::Session& session, store::Table& table, const std::string& editError,
+                      const std::function<void()>& written)
 {
     try {
         table.append();
@@ -60,6 +95,11 @@ bool startBlankRecord(app::Session& session, store::Table& table, const std::str
             table.cancel();
         session.message(kMsgPostError);
         return false;
+    }
+    std::int64_t self = table.recNo();
+    if (written) {
+        written();
+        table.goTo(self);
     }
     try {
         table.edit();
@@ -154,15 +194,10 @@ bool CatalogueWindow::openTables()
     try {
         if (data.empty())
             throw store::Error(store::Error::Kind::MissingFile, kMsgOpenError);
-        store::OpenOptions byKey;
-        byKey.tag = m_spec.keyTag;
-        m_main = store::openTable(session().fs, data, m_spec.mainFile, byKey);
-        byKey.readOnly = true;
-        m_repeated = store::openTable(session().fs, data, m_spec.mainFile, byKey);
+        m_main = openMain(data, m_spec.keyTag);
         openExtraTables();
     } catch (const std::exception&) {
         m_main.reset();
-        m_repeated.reset();
         closeExtraTables();
         message(kMsgOpenError);
         return false;
@@ -191,21 +226,8 @@ void CatalogueWindow::FormActivate()
             return;
     } else if (mode() == Mode::Browsing) {
         // Other windows may have changed the table since: read it afresh, on the same record.
-        std::int64_t rec = m_main->recNo();
-        std::string order = m_main->tag();
-        try {
-            m_main.reset();
-            store::OpenOptions options;
-            options.tag = order;
-            m_main = store::openTable(session().fs, session().dataFolder(), m_spec.mainFile, options);
-            if (rec != 0)
-                m_main->goTo(rec);
-        } catch (const std::exception&) {
-            m_main.reset();
-            tag = 0;
-            message(kMsgOpenError);
+        if (!refreshMain())
             return;
-        }
     }
     focusIndex = 1;
     recordChanged();
@@ -217,7 +239,6 @@ void CatalogueWindow::closeTables()
         discard();
     m_copy.reset();
     m_main.reset();
-    m_repeated.reset();
     closeExtraTables();
     setIdle();
     tag = 0;
@@ -270,6 +291,9 @@ void CatalogueWindow::BotonCambiosClick()
         return;
     if (!app::hasRight(session(), usuario, config::rights::change(m_spec.rightsModule)))
         return;
+    // The copy and the balances it starts from are read from the file as it is now.
+    if (!refreshMain())
+        return;
     m_rememberedKey = base::utf8Left(currentKey(), kKeyLength);
     m_startValues.clear();
     for (const char* name : m_spec.keepIfChangedMeanwhile) {
@@ -316,10 +340,10 @@ std::string CatalogueWindow::currentKey() const
     return f < 0 ? std::string() : trimRight(src->getText(f));
 }
 
-bool CatalogueWindow::keyHeldByAnother(const std::string& key, std::int64_t self)
+bool CatalogueWindow::keyHeldByAnother(const std::string& key)
 {
     try {
-        return catalogues::keyHeldByAnother(*m_repeated, m_spec.keyField, key, self);
+        return catalogues::keyHeldByAnother(*m_main, m_spec.keyTag, m_spec.keyField, key);
     } catch (const store::Error& e) {
         message(e.what());
         return true;
@@ -335,9 +359,10 @@ bool CatalogueWindow::copyBack()
         message(kMsgPostError);
         return false;
     }
+    // Read the record afresh: a sale or a collection may have posted to it meanwhile.
+    if (!refreshMain())
+        return false;
     try {
-        // Read the record afresh: a sale or a collection may have posted to it meanwhile.
-        m_main->goTo(m_main->recNo());
         m_main->edit();
     } catch (const store::Error&) {
         message(m_spec.msgEditError);
@@ -387,46 +412,61 @@ void CatalogueWindow::emptyCopy()
     m_copy.reset();
 }
 
+bool CatalogueWindow::refuseKey(const std::string& text)
+{
+    message(text);
+    focusKeyField();
+    return false;
+}
+
+bool CatalogueWindow::writeNewRecord(const std::string& key)
+{
+    switch (postNewRecord(session(), *m_main, m_spec.keyTag, m_spec.keyField, key, m_spec.msgEditError)) {
+    case NewKey::Failed:
+        return false;
+    case NewKey::Held:
+        return refuseKey(kMsgDuplicateKey);
+    case NewKey::Written:
+        break;
+    }
+    if (!key.empty())
+        return true;
+    try {
+        m_main->edit();
+    } catch (const store::Error&) {
+        message(m_spec.msgEditError);
+    }
+    return refuseKey(m_spec.msgEmptyKey);
+}
+
 bool CatalogueWindow::save()
 {
     Mode current = mode();
     if (current == Mode::Browsing)
         return false;
     std::string key = currentKey();
-    auto keyPresent = [&] {
-        if (!key.empty())
-            return true;
-        message(m_spec.msgEmptyKey);
-        focusKeyField();
-        return false;
-    };
-    if (m_spec.emptyKeyFirst && !keyPresent())
-        return false;
-    std::int64_t self = m_main->recNo();
-    if (current == Mode::New && keyHeldByAnother(key, self)) {
-        message(kMsgDuplicateKey);
-        focusKeyField();
-        return false;
-    }
-    if (current == Mode::Changing && m_spec.msgChangedKeyUsed[0] && key != m_rememberedKey &&
-        keyHeldByAnother(key, self)) {
-        message(m_spec.msgChangedKeyUsed);
-        focusKeyField();
-        return false;
-    }
-    if (!m_spec.emptyKeyFirst && !keyPresent())
-        return false;
-    if (m_copy) {
-        if (!copyBack())
+    if (m_spec.emptyKeyFirst && key.empty())
+        return refuseKey(m_spec.msgEmptyKey);
+    if (current == Mode::New) {
+        if (!writeNewRecord(key))
             return false;
-        if (!postMain()) {
-            // The edit copy keeps the person's work; the main record is left as it was.
-            m_main->cancel();
+    } else {
+        if (m_spec.msgChangedKeyUsed[0] && key != m_rememberedKey && keyHeldByAnother(key))
+            return refuseKey(m_spec.msgChangedKeyUsed);
+        if (key.empty())
+            return refuseKey(m_spec.msgEmptyKey);
+        if (m_copy) {
+            if (!copyBack())
+                return false;
+            if (!postMain()) {
+                // The edit copy keeps the person's work; the main record is left as it was.
+                m_main->cancel();
+                return false;
+            }
+            emptyCopy();
+        } else if (!postMain()) {
             return false;
         }
-        emptyCopy();
-    } else if (!postMain()) {
-        return false;
     }
     setIdle();
     if (reopenAfterSave(session()))
@@ -435,17 +475,38 @@ bool CatalogueWindow::save()
     return true;
 }
 
+std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& dataFolder, const std::string& order)
+{
+    store::OpenOptions options;
+    options.tag = order;
+    return store::openTable(session().fs, dataFolder, m_spec.mainFile, options);
+}
+
+bool CatalogueWindow::refreshMain()
+{
+    std::int64_t rec = m_main->recNo();
+    std::string order = m_main->tag();
+    try {
+        m_main.reset();
+        m_main = openMain(session().dataFolder(), order);
+        if (rec != 0)
+            m_main->goTo(rec);
+    } catch (const std::exception&) {
+        closeTables();
+        message(kMsgOpenError);
+        return false;
+    }
+    return true;
+}
+
 void CatalogueWindow::reopenMain(const std::string& key)
 {
     try {
         m_main.reset();
-        store::OpenOptions options;
-        options.tag = m_spec.keyTag;
-        m_main = store::openTable(session().fs, session().dataFolder(), m_spec.mainFile, options);
+        m_main = openMain(session().dataFolder(), m_spec.keyTag);
         m_main->findKey(store::Value{key});
     } catch (const std::exception&) {
-        m_main.reset();
-        tag = 0;
+        closeTables();
         message(kMsgOpenError);
     }
 }

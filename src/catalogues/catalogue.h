@@ -9,6 +9,7 @@
 #include "app/window.h"
 #include "store/table.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -232,7 +233,12 @@ protected:
 private:
     bool openTables();
     std::string currentKey() const;
-    bool keyHeldByAnother(const std::string& key, std::int64_t self);
+    std::unique_ptr<store::Table> openMain(const std::string& dataFolder, const std::string& order);
+    // Reads the main table afresh from its file, on the same record and in the same order.
+    bool refreshMain();
+    bool keyHeldByAnother(const std::string& key);
+    bool refuseKey(const std::string& text);
+    bool writeNewRecord(const std::string& key);
     bool copyBack();
     bool postMain();
     void emptyCopy();
@@ -245,18 +251,31 @@ private:
 
     const CatalogueSpec& m_spec;
     std::unique_ptr<store::Table> m_main;
-    std::unique_ptr<store::Table> m_repeated; // TablaRepetido: the duplicate-key check
-    std::unique_ptr<store::Table> m_copy;     // TablaAuxiliar: the edit copy while changing
-    std::string m_rememberedKey;              // key when the change began (20 characters)
-    std::vector<std::string> m_startValues;   // keepIfChangedMeanwhile values when it began
+    std::unique_ptr<store::Table> m_copy;   // TablaAuxiliar: the edit copy while changing
+    std::string m_rememberedKey;            // key when the change began (20 characters)
+    std::vector<std::string> m_startValues; // keepIfChangedMeanwhile values when it began
 };
 
-// True when a record other than `self` holds `key` in `keyField` (table ordered by the key tag).
-bool keyHeldByAnother(store::Table& byKey, const std::string& keyField, const std::string& key, std::int64_t self);
+// True when a record other than `self` (the current one) holds `key` in `keyField`. The table
+// is searched through its key tag; its order and current record come back afterwards.
+bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std::string& keyField,
+                      const std::string& key);
+enum class NewKey
+{
+    Written, // posted, and no other record holds the key
+    Held,    // another record holds the key: the record is back in edit state
+    Failed,  // the post failed (the message was shown)
+};
+// Posts the record being entered and checks its key through the table's own index, which knows
+// every key this cursor wrote (another handle of the file may not have seen them yet).
+NewKey postNewRecord(app::Session& session, store::Table& table, const std::string& keyTag, const std::string& keyField,
+                     const std::string& key, const std::string& editError);
 // Appends a blank record, writes it at once and puts it in edit state, so the new record holds its
 // place while it is filled in. False, after the message of the step that failed, with no blank
 // record left behind.
-bool startBlankRecord(app::Session& session, store::Table& table, const std::string& editError);
+// `written` runs between the two steps (a grid shows the new row), while the cursor may still move.
+bool startBlankRecord(app::Session& session, store::Table& table, const std::string& editError,
+                      const std::function<void()>& written = {});
 // Drops the record being entered: its edit is cancelled and the blank record deleted.
 void dropNewRecord(store::Table& table);
 // The company-file line that says whether windows reopen their main table after saving.

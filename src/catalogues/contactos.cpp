@@ -43,7 +43,8 @@ void ContactsWindow::showFor(const std::string& masterKey)
 void ContactsWindow::tableOpened()
 {
     try {
-        table()->setRange(store::Value{key}, store::Value{key});
+        std::string full = fullKey(*table(), spec().keyField, key);
+        table()->setRange(store::Value{full}, store::Value{full});
         table()->first();
     } catch (const store::Error& e) {
         session().message(e.what());

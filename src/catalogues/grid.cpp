@@ -1,12 +1,23 @@
 #include "catalogues/grid.h"
 
 #include "app/session.h"
+#include "base/codepage.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 
 #include <algorithm>
 
 namespace catalogues {
+
+std::string fullKey(const store::Table& table, const std::string& field, const std::string& key)
+{
+    int f = table.fieldIndex(field);
+    if (f < 0)
+        return key;
+    auto width = static_cast<std::size_t>(table.fields().at(static_cast<std::size_t>(f)).width);
+    std::size_t length = base::utf8Length(key);
+    return length >= width ? key : key + std::string(width - length, ' ');
+}
 
 GridRows::GridRows(std::vector<GridColumn> columns) : m_columns(std::move(columns))
 {}
@@ -102,9 +113,15 @@ void GridRows::reread(store::Table& table, int row)
 {
     if (row < 0 || row >= size())
         return;
+    GridRow& target = m_rows[static_cast<std::size_t>(row)];
     std::int64_t current = table.recNo();
-    if (table.goTo(m_rows[static_cast<std::size_t>(row)].recNo))
-        m_rows[static_cast<std::size_t>(row)] = readRow(table);
+    // The record being edited is read from its edit buffer: moving off it would post it.
+    if (current == target.recNo) {
+        target = readRow(table);
+        return;
+    }
+    if (table.goTo(target.recNo))
+        target = readRow(table);
     if (current != 0)
         table.goTo(current);
 }
@@ -163,7 +180,7 @@ int GridWindow::currentRow() const
 
 void GridWindow::selectRow(int row)
 {
-    if (m_table && row >= 0 && row < m_rows.size())
+    if (m_table && m_table->state() == store::EditState::Browse && row >= 0 && row < m_rows.size())
         m_table->goTo(m_rows.row(row).recNo);
 }
 

@@ -72,6 +72,10 @@ struct GridSpec
     std::vector<GridColumn> columns;
 };
 
+// `key` padded with blanks to the width of `field`: a range from it to itself then holds the
+// records of exactly that key, not those whose key merely starts with it.
+std::string fullKey(const store::Table& table, const std::string& field, const std::string& key);
+
 // A window over one table of the data folder, opened on its first activation.
 class GridWindow : public app::Window
 {

@@ -4,6 +4,7 @@
 #include "app/principal.h"
 #include "app/registry.h"
 #include "app/session.h"
+#include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 #include "config/users.h"
@@ -83,7 +84,7 @@ void LookupWindow::BuscaChange(const std::string& text)
 {
     busca = text;
     store::Table* t = table();
-    if (!t)
+    if (!t || t->state() != store::EditState::Browse)
         return;
     try {
         t->findNearest(store::Value{text});
@@ -155,10 +156,9 @@ void TFormaConClientes::BotonNuevoClick()
     const std::string& user = session().registry().main().usuario;
     if (!t || m_editing || !app::hasRight(session(), user, config::rights::add(config::rights::kClientes)))
         return;
-    if (!startBlankRecord(session(), *t, kMsgEditError))
+    if (!startBlankRecord(session(), *t, kMsgEditError, [this] { reloadRows(); }))
         return;
     m_editing = m_new = true;
-    reloadRows();
 }
 
 void TFormaConClientes::BotonCambiosClick()
@@ -184,7 +184,11 @@ bool TFormaConClientes::setCell(int column, const std::string& text)
     const auto& columns = rows().columns();
     if (!t || !m_editing || column < 0 || column >= static_cast<int>(columns.size()))
         return false;
-    int f = t->fieldIndex(columns[static_cast<std::size_t>(column)].field);
+    const char* name = columns[static_cast<std::size_t>(column)].field;
+    // A customer's key is given when it is added; changing it in place would orphan its documents.
+    if (!m_new && base::equalsIgnoreCase(name, spec().keyField))
+        return false;
+    int f = t->fieldIndex(name);
     if (f < 0)
         return false;
     if (!assignText(*t, f, text)) {
@@ -228,27 +232,22 @@ void TFormaConClientes::BotonGuardarClick()
         return;
     }
     if (m_new) {
+        switch (postNewRecord(session(), *t, spec().tag, spec().keyField, key, kMsgEditError)) {
+        case NewKey::Failed:
+            return;
+        case NewKey::Held:
+            session().message(kMsgDuplicateKey);
+            return;
+        case NewKey::Written:
+            break;
+        }
+    } else {
         try {
-            if (!m_repeated) {
-                store::OpenOptions options;
-                options.tag = spec().tag;
-                options.readOnly = true;
-                m_repeated = store::openTable(session().fs, session().dataFolder(), spec().file, options);
-            }
-            if (keyHeldByAnother(*m_repeated, "CLCLI_C", key, t->recNo())) {
-                session().message(kMsgDuplicateKey);
-                return;
-            }
-        } catch (const store::Error& e) {
-            session().message(e.what());
+            t->post();
+        } catch (const store::Error&) {
+            session().message(kMsgPostError);
             return;
         }
-    }
-    try {
-        t->post();
-    } catch (const store::Error&) {
-        session().message(kMsgPostError);
-        return;
     }
     m_editing = m_new = false;
     reloadRows();
@@ -263,7 +262,6 @@ bool TFormaConClientes::FormCloseQuery()
 void TFormaConClientes::closeTables()
 {
     cancelEdit();
-    m_repeated.reset();
     GridWindow::closeTables();
 }
 
@@ -282,7 +280,8 @@ void TFormaConCxC::setCustomer(const std::string& key)
 void TFormaConCxC::tableOpened()
 {
     try {
-        table()->setRange(store::Value{cliente}, store::Value{cliente});
+        std::string key = fullKey(*table(), spec().keyField, cliente);
+        table()->setRange(store::Value{key}, store::Value{key});
         table()->first();
     } catch (const store::Error& e) {
         session().message(e.what());

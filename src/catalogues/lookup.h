@@ -79,7 +79,6 @@ protected:
 private:
     bool m_editing = false;
     bool m_new = false;
-    std::unique_ptr<store::Table> m_repeated;
 };
 
 // "Consulta Facturas del Cliente": the invoice headers of one customer; Enter hands the customer
