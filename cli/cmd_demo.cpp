@@ -1,13 +1,48 @@
+// kaldex-cli demo DIR [--clave KEY] [--registros N]: a complete installation to try the program on.
+#include "app/demo.h"
+#include "base/fs.h"
+#include "base/path.h"
 #include "cli/commands.h"
 
 #include <iostream>
 
 namespace cli {
 
-int cmdDemo(Context&)
+int cmdDemo(Context& ctx)
 {
-    std::cerr << "Orden no disponible todavía\n";
-    return 1;
+    std::vector<std::string> args = positional(ctx, {"--clave", "--registros"});
+    if (args.size() != 1) {
+        std::cerr << "Uso: kaldex-cli demo DIR [--clave CLAVE] [--registros N]\n";
+        return 2;
+    }
+    app::DemoOptions options;
+    if (const std::string* key = option(ctx, "--clave"))
+        options.adminKey = *key;
+    if (const std::string* count = option(ctx, "--registros")) {
+        try {
+            std::size_t used = 0;
+            options.documents = std::stoi(*count, &used);
+            if (used != count->size() || options.documents < 1)
+                throw std::invalid_argument(*count);
+        } catch (const std::exception&) {
+            std::cerr << "--registros necesita un número entero mayor que cero\n";
+            return 2;
+        }
+    }
+    std::string folder = args[0];
+    if (folder.empty() || (folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos))
+        folder = base::joinPath(base::currentDirectory(), folder);
+
+    app::DemoCounts counts = app::createDemo(base::FileSystem::real(), folder, options);
+    std::cout << "Instalación de demostración creada en " << folder << "\n"
+              << "Empresa 1: " << app::kDemoCompanyName << "\n"
+              << "Archivo de inicio: " << base::joinPath(folder, app::kDemoStartupFileName) << " (úselo con --ini)\n"
+              << "Clave del administrador: " << options.adminKey << "\n"
+              << "Usuario " << app::kDemoClerkName << ", clave: " << app::kDemoClerkKey << "\n"
+              << counts.customers << " clientes, " << counts.suppliers << " proveedores, " << counts.products
+              << " productos, " << counts.invoices << " facturas, " << counts.purchases << " compras, "
+              << counts.movements << " movimientos al inventario\n";
+    return 0;
 }
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "store/catalog.h"
 
 namespace app {
 
@@ -13,27 +14,6 @@ bool existsIn(Session& s, const std::string& folder, const std::string& name)
 }
 } // namespace
 
-const std::vector<std::string>& fileCheckTables()
-{
-    static const std::vector<std::string> tables = {
-        "Cliente",  "Comovinv", "Comprasd", "Comprase", "Concepto", "Cotizacd", "Cotizaci", "Credito", "CreditoD",
-        "Cucobrar", "Cuepagar", "Devoluc",  "DevolucD", "Facturad", "Facturae", "Inventar", "Movinven", "Multialm",
-        "Numserie", "Pedido",   "Pedidod",  "Poventas", "Proveedo", "Remisiod", "Remision", "Vendedor"};
-    return tables;
-}
-
-const std::vector<std::string>& indexedFileCheckTables()
-{
-    static const std::vector<std::string> tables = [] {
-        std::vector<std::string> out;
-        for (const std::string& t : fileCheckTables())
-            if (t != "Multialm" && t != "Numserie" && t != "Poventas")
-                out.push_back(t);
-        return out;
-    }();
-    return tables;
-}
-
 FileCheckResult checkFiles(Session& session)
 {
     FileCheckResult result;
@@ -43,13 +23,13 @@ FileCheckResult checkFiles(Session& session)
             result.missingScratch.push_back(scratch);
 
     std::string data = session.dataFolder();
-    for (const std::string& table : fileCheckTables())
-        if (!existsIn(session, data, table + ".dbf"))
-            result.collected += "El Archivo " + table + ".dbf No Existe Revise su Configuración\r";
+    for (const store::TableSpec* table : store::fileCheckTables())
+        if (!existsIn(session, data, table->baseName() + ".dbf"))
+            result.collected += "El Archivo " + table->baseName() + ".dbf No Existe Revise su Configuración\r";
     // The message names ".dbf" also for a missing index file, as users know it.
-    for (const std::string& table : indexedFileCheckTables())
-        if (!existsIn(session, data, table + ".mdx"))
-            result.collected += "El Archivo " + table + ".dbf No Existe Revise su Configuración\r";
+    for (const store::TableSpec* table : store::indexedFileCheckTables())
+        if (!existsIn(session, data, table->baseName() + ".mdx"))
+            result.collected += "El Archivo " + table->baseName() + ".dbf No Existe Revise su Configuración\r";
     return result;
 }
 

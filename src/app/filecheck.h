@@ -16,10 +16,6 @@ struct FileCheckResult
     bool anyMissing() const { return !missingScratch.empty() || !collected.empty(); }
 };
 
-// The company tables the check requires, in its order, and those of them with a production index.
-const std::vector<std::string>& fileCheckTables();
-const std::vector<std::string>& indexedFileCheckTables();
-
 FileCheckResult checkFiles(Session& session);
 // Runs the check and shows its messages.
 void runFileCheck(Session& session);

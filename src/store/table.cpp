@@ -1,10 +1,15 @@
 #include "store/table.h"
 
 #include "base/fs.h"
+#include "base/money.h"
 #include "base/path.h"
 #include "store/dbftable.h"
 #include "store/keyexpr.h"
 #include "store/scratch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace store {
 
@@ -32,12 +37,46 @@ std::string trimRight(std::string s)
 bool textMatches(std::string fieldText, std::string wanted, const LocateOptions& options)
 {
     fieldText = trimRight(std::move(fieldText));
-    wanted = trimRight(std::move(wanted));
+    if (!options.partial) // a prefix keeps its blanks: "JUAN " must not find "JUANA"
+        wanted = trimRight(std::move(wanted));
     if (options.caseInsensitive) {
         fieldText = upperUtf8(fieldText);
         wanted = upperUtf8(wanted);
     }
     return options.partial ? fieldText.compare(0, wanted.size(), wanted) == 0 : fieldText == wanted;
+}
+
+bool isNumeric(FieldType t)
+{
+    switch (t) {
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Money:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<double> parseNumber(const std::string& text)
+{
+    auto d = base::Decimal::parse(text);
+    if (!d)
+        return std::nullopt;
+    std::string normal = d->toString();
+    double v = 0;
+    std::from_chars(normal.data(), normal.data() + normal.size(), v);
+    return v;
+}
+
+// Stored numbers went through decimal text (dBase) or ten-thousandths (money): equal within the
+// last bits of a double.
+bool sameNumber(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
 }
 
 // The definition a table of the other kind can hold: dBase files have no money type.
@@ -92,15 +131,24 @@ int Table::fieldIndexOrThrow(const std::string& name) const
 
 bool fieldMatches(const Table& table, int field, const Value& value, const LocateOptions& options)
 {
+    bool numeric = isNumeric(table.fields()[static_cast<std::size_t>(field)].type);
     if (std::holds_alternative<std::monostate>(value))
         return table.isBlank(field);
-    if (const auto* text = std::get_if<std::string>(&value))
-        return textMatches(table.getText(field), *text, options);
-    if (const auto* number = std::get_if<double>(&value))
-        return table.getNumber(field) == *number;
+    if (const auto* number = std::get_if<double>(&value)) {
+        if (numeric)
+            return sameNumber(table.getNumber(field), *number);
+        auto have = parseNumber(table.getText(field));
+        return have && sameNumber(*have, *number);
+    }
     if (const auto* date = std::get_if<base::Date>(&value))
         return table.getDate(field) == *date;
-    return table.getLogical(field) == std::get<bool>(value);
+    if (const auto* flag = std::get_if<bool>(&value))
+        return table.getLogical(field) == *flag;
+    const std::string& text = std::get<std::string>(value);
+    if (numeric && !options.partial)
+        if (auto wanted = parseNumber(text))
+            return !table.isBlank(field) && sameNumber(table.getNumber(field), *wanted);
+    return textMatches(table.getText(field), text, options);
 }
 
 std::unique_ptr<Table> openTable(base::FileSystem& fs, const std::string& folder, const std::string& name,

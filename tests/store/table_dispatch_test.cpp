@@ -1,6 +1,7 @@
 #include "store/table.h"
 
 #include "base/fs.h"
+#include "fixtures/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -154,9 +155,15 @@ TEST_F(TableDispatch, LocateComparisons)
         {"CLAVE", std::string("c"), {true, false}, true},
         {"CLAVE", std::string("C  "), {}, true}, // trailing blanks do not count
         {"CLAVE", std::string(""), {false, true}, true},
+        {"CLAVE", std::string("C "), {false, true}, false}, // a prefix keeps its blanks
         {"CANTIDAD", 3.0, {}, true},
         {"CANTIDAD", std::string("3"), {}, true},
+        {"CANTIDAD", std::string("3.000"), {}, true}, // numbers compare as numbers
+        {"CANTIDAD", std::string("3.01"), {}, false},
+        {"CLAVE", 3.0, {}, false},
         {"PRECIO", 1.0001, {}, true},
+        {"PRECIO", 1.0001 + 1e-13, {}, true},
+        {"PRECIO", 1.0002, {}, false},
         {"FECHA", base::Date{2024, 3, 3}, {}, true},
         {"FECHA", std::string("03/03/2024"), {}, true},
         {"FECHA", std::monostate{}, {}, false},
@@ -165,4 +172,41 @@ TEST_F(TableDispatch, LocateComparisons)
         SCOPED_TRACE(c.field);
         EXPECT_EQ(fieldMatches(*t, t->fieldIndexOrThrow(c.field), c.value, c.options), c.matches);
     }
+}
+
+TEST(TableDispatchDbase, OtherNamesOpenDbaseTables)
+{
+    OpenOptions readOnly;
+    readOnly.readOnly = true;
+    std::string folder = fixtures::testData("jdbfdriver");
+    for (const char* name : {"test.dbf", "Test.DBF", "test"}) {
+        SCOPED_TRACE(name);
+        auto t = openTable(base::FileSystem::real(), folder, name, readOnly);
+        EXPECT_EQ(t->path(), folder + "/TEST.DBF");
+        EXPECT_GT(t->fields().size(), 0u);
+    }
+}
+
+TEST_F(TableDispatch, CopiesBetweenScratchAndDbaseTables)
+{
+    OpenOptions byKey;
+    byKey.tag = "ICLAVE";
+    auto lines = openTable(fs, "/prog", "Deta.db", byKey);
+    copyTable(*lines, fs, "/data", "Copia.dbf");
+
+    auto dbf = openTable(fs, "/data", "COPIA.DBF", byKey);
+    TableDef def = dbf->definition();
+    ASSERT_EQ(def.fields.size(), 4u);
+    EXPECT_EQ(def.fields[2].type, FieldType::Numeric); // dBase has no money type
+    EXPECT_EQ(def.fields[2].decimals, 4);
+    EXPECT_EQ(keysOf(*dbf), (Keys{"A", "B", "C", "D"}));
+    ASSERT_TRUE(dbf->findKey(std::string("B")));
+    EXPECT_EQ(dbf->number("PRECIO"), 12.3456);
+    EXPECT_EQ(dbf->date("FECHA"), (base::Date{2024, 3, 2}));
+
+    dbf->last();
+    copyTable(*dbf, fs, "/prog", "Vuelta.db", 1);
+    auto back = openTable(fs, "/prog", "vuelta.db");
+    EXPECT_EQ(keysOf(*back), (Keys{"D"}));
+    EXPECT_EQ(back->number("CANTIDAD"), 4);
 }
