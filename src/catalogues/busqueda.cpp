@@ -1,8 +1,12 @@
 #include "catalogues/busqueda.h"
 
+#include "app/demo.h"
 #include "app/session.h"
+#include "base/error.h"
+#include "base/fs.h"
+#include "base/path.h"
 #include "catalogues/catalogue.h"
-#include "config/describe.h"
+#include "config/recordfile.h"
 
 namespace catalogues {
 
@@ -87,10 +91,22 @@ TFormaDescribe::TFormaDescribe(app::Session& session) : Window(session, "TFormaD
 
 void TFormaDescribe::showTopic(int record)
 {
-    auto topic = config::describeTopic(session().fs, session().programFolder(), record);
-    if (!topic)
+    base::FileSystem& fs = session().fs;
+    std::string ayuda = base::resolveCaseInsensitive(fs, session().programFolder(), "ayuda");
+    std::string path = base::resolveCaseInsensitive(fs, ayuda, "describe.des");
+    if (record < 0 || !fs.exists(path))
         return;
-    texto = topic->text();
+    app::ButtonHelp topic;
+    try {
+        config::RecordFile file(fs, path, app::kButtonHelpRecordSize, base::OpenMode::Read);
+        if (record >= file.count())
+            return;
+        topic = app::ButtonHelp::decode(file.read(record));
+    } catch (const base::IoError& e) {
+        session().message(e.what());
+        return;
+    }
+    texto = topic.description.empty() ? topic.title : topic.title + "\n" + topic.description;
     session().show(*this);
 }
 

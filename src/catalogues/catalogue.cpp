@@ -792,11 +792,7 @@ void CatalogueWindow::toolbarHelp(ToolButton button)
         record = h.imprimir;
         break;
     }
-    try {
-        session().registry().as<TFormaDescribe>("TFormaDescribe").showTopic(record);
-    } catch (const base::IoError& e) {
-        message(e.what());
-    }
+    session().registry().as<TFormaDescribe>("TFormaDescribe").showTopic(record);
 }
 
 // ---- fields, help lines and focus ---------------------------------------------------------------

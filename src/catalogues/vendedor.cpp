@@ -18,8 +18,8 @@ const CatalogueSpec& vendedorSpec()
         {
             {"EditCLVEN_V", "CLVEN_V", "Clave:", 1},
             {"EditNOMBR_V", "NOMBR_V", "Nombre:", 3},
-            // The editor's name says STATU but it edits the telephone.
-            {"EditSTATU_V", "TELEF_V", "Telefono:", 0},
+            // The editor's name says STATU but it edits the telephone; its help lines come last.
+            {"EditSTATU_V", "TELEF_V", "Telefono:", 9},
             {"EditCOMIS_V", "COMIS_V", "Comisión:", 5, "", "%"},
             {"EditCLASV_V", "CLASV_V", "Clasificación:", 7},
         },

@@ -240,14 +240,14 @@ TEST(CatalogueWindow, FocusCyclesAndShowsTheFieldsHelpLines)
     EXPECT_EQ(c.focusIndex, 15);
     EXPECT_EQ(c.uno, "clientes.des 5");
 
-    // The salespeople's five fields: the telephone has no lines of its own.
+    // The salespeople's five fields: the telephone, third in the walk, has the last pair.
     auto& v = h.vendedor();
     v.BotonNuevoClick();
     v.setFieldText(1, "V1");
     v.focusField(4);
     EXPECT_EQ(v.uno, "vendedor.des 5");
     v.focusField(3);
-    EXPECT_EQ(v.uno, "vendedor.des 5");
+    EXPECT_EQ(v.uno, "vendedor.des 9");
     v.focusField(5);
     EXPECT_EQ(v.dos, "vendedor.des 8");
     v.FieldKeyDown(keys::kEnter);

@@ -1,67 +1,11 @@
 #include "harness.h"
 
+#include "app/demo.h"
 #include "base/path.h"
-#include "config/describe.h"
 #include "config/settings.h"
+#include "store/catalog.h"
 
 namespace cattest {
-
-namespace {
-
-using store::FieldType;
-
-store::FieldDef text(const char* name, int width)
-{
-    return {name, FieldType::Character, width, 0};
-}
-
-store::FieldDef number(const char* name, int width, int decimals)
-{
-    return {name, FieldType::Numeric, width, decimals};
-}
-
-store::FieldDef date(const char* name)
-{
-    return {name, FieldType::Date, 8, 0};
-}
-
-void createTables(base::FileSystem& fs, const std::string& data)
-{
-    store::TableDef clientes;
-    clientes.fields = {
-        text("CLCLI_C", 5),       text("NOMBR_C", 60),      text("RFCXX_C", 18),      text("CURPX_C", 18),
-        text("DIREC_C", 60),      text("DIRE2_C", 60),      text("POBLA_C", 30),      text("CPXXX_C", 5),
-        text("TELEF_C", 36),      text("FAXXX_C", 15),      text("MAILX_C", 40),      text("DREPA_C", 30),
-        text("ZONAX_C", 10),      number("DCRED_C", 4, 0),  date("FULCO_C"),          text("CLVEN_C", 5),
-        number("CARGO_C", 14, 2), number("ABONO_C", 14, 2), number("SALDO_C", 14, 2), number("COMPR_C", 14, 2),
-        number("COMVE_C", 6, 2),  text("COBRA_C", 30),      text("VENTA_C", 30),      text("NOMVE_C", 30),
-        text("STATU_C", 1),       text("DIPAG_C", 30),      text("CLPRO_C", 8)};
-    clientes.indexes = {{"ICLACLI", "CLCLI_C", false, false, ""}, {"NOMBR_C", "NOMBR_C", false, false, ""}};
-    store::createTable(fs, data, "Cliente.dbf", clientes)->close();
-
-    store::TableDef vendedores;
-    vendedores.fields = {text("CLVEN_V", 5),      text("NOMBR_V", 30), text("STATU_V", 1),
-                         number("COMIS_V", 6, 2), text("CLASV_V", 5),  text("TELEF_V", 20)};
-    vendedores.indexes = {{"ICLAVEN", "CLVEN_V", false, false, ""}, {"NOMBR_V", "NOMBR_V", false, false, ""}};
-    store::createTable(fs, data, "Vendedor.dbf", vendedores)->close();
-
-    store::TableDef contactos;
-    contactos.fields = {text("CLCLI_C", 5),  text("COBRA_C", 40), text("CARGO_C", 30),
-                        text("TELEF_C", 20), text("FAXXX_C", 20), text("MAILX_C", 50)};
-    contactos.indexes = {{"ICLACLI", "CLCLI_C", false, false, ""}};
-    store::createTable(fs, data, "ContClie.dbf", contactos)->close();
-
-    store::TableDef facturas;
-    facturas.fields = {number("CLDOC_F", 10, 0), text("CLCLI_F", 5), text("NOMBR_F", 60),
-                       text("STATU_F", 1),       date("FEDOC_F"),    date("FEVEN_F"),
-                       number("IMTOD_F", 14, 2), text("CLVEN_F", 5), number("CTOVE_F", 6, 2)};
-    facturas.indexes = {{"NOMBR_F", "NOMBR_F", false, false, ""},
-                        {"INUMENC", "CLDOC_F", false, false, ""},
-                        {"ICLIFAC", "CLCLI_F+STR(CLDOC_F,10)", false, false, ""}};
-    store::createTable(fs, data, "Facturae.dbf", facturas)->close();
-}
-
-} // namespace
 
 fixtures::InstallOptions withoutRight(int position)
 {
@@ -76,7 +20,7 @@ fixtures::InstallOptions withoutRight(int position)
 CatalogueHarness::CatalogueHarness(const fixtures::InstallOptions& options)
     : inst(fixtures::makeInstallation(dir.path(), options)), session(fs, ui, clock, inst.iniPath, inst.programFolder)
 {
-    createTables(fs, inst.dataFolder);
+    store::createCompanyTables(fs, inst.dataFolder);
     writeHelpFiles();
     app::WindowRegistry::install(session);
     session.registry().main().usuario = "0";
@@ -182,10 +126,11 @@ void CatalogueHarness::writeHelpFiles()
             lines.push_back(std::string(name) + " " + std::to_string(n));
         config::writeTextLines(fs, base::joinPath(inst.programFolder, name), lines);
     }
-    std::vector<config::DescribeTopic> topics;
+    std::string records;
     for (int n = 0; n < 10; ++n)
-        topics.push_back({"Tema " + std::to_string(n), "Descripción del botón " + std::to_string(n)});
-    config::writeDescribeFile(fs, inst.programFolder, topics);
+        records += app::ButtonHelp{"Tema " + std::to_string(n), "Descripción del botón " + std::to_string(n)}.encode();
+    fs.makeDirectories(base::joinPath(inst.programFolder, "ayuda"));
+    fs.writeAll(base::joinPath(inst.programFolder, "ayuda/describe.des"), records);
 }
 
 void CatalogueHarness::setCompanyLine(int line, const std::string& value)
