@@ -192,6 +192,14 @@ public:
     // Captions of the Reportes menu; ReportClick(i) runs the i-th.
     virtual std::vector<std::string> reports() const { return {}; }
     void ReportClick(int index);
+    // Commands of the catalogue's own ("Contactos"), offered on its toolbar.
+    struct Command
+    {
+        std::string caption;
+        std::string button; // component name ("SpeedButton1")
+        std::function<void()> run;
+    };
+    virtual std::vector<Command> commands() { return {}; }
 
     bool tablesOpen() const;
     bool hasRecord() const;

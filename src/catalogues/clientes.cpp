@@ -95,6 +95,11 @@ void TFormaClientes::SpeedButton1Click()
     contacts.showFor(fieldText(keyIndex()));
 }
 
+std::vector<CatalogueWindow::Command> TFormaClientes::commands()
+{
+    return {{"Contactos", "SpeedButton1", [this] { SpeedButton1Click(); }}};
+}
+
 std::vector<std::string> TFormaClientes::reports() const
 {
     return {"Lis&tado de Clientes", "Cliente y Tele&fono", "Sa&ldos",

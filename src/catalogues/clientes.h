@@ -20,6 +20,7 @@ public:
 
     std::vector<std::string> summary() const override { return {cargo, abono}; }
     std::vector<std::string> reports() const override;
+    std::vector<Command> commands() override;
 
     std::string cargo; // "Cargos $ ..."
     std::string abono; // "Abonos $ ..."

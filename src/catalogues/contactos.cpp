@@ -85,16 +85,19 @@ void ContactsWindow::EliminarClick()
     reloadRows();
 }
 
+bool ContactsWindow::cellEditable(int column) const
+{
+    const auto& columns = spec().columns;
+    return column >= 0 && column < static_cast<int>(columns.size()) &&
+           !base::equalsIgnoreCase(columns[static_cast<std::size_t>(column)].field, spec().keyField);
+}
+
 bool ContactsWindow::setCell(int row, int column, const std::string& text)
 {
     store::Table* t = table();
-    const auto& columns = rows().columns();
-    if (!t || row < 0 || row >= rows().size() || column < 0 || column >= static_cast<int>(columns.size()))
+    if (!t || row < 0 || row >= rows().size() || !cellEditable(column))
         return false;
-    const char* name = columns[static_cast<std::size_t>(column)].field;
-    // The key ties the contact to its customer; it is not typed.
-    if (base::equalsIgnoreCase(name, spec().keyField))
-        return false;
+    const char* name = rows().columns()[static_cast<std::size_t>(column)].field;
     selectRow(row);
     int f = t->fieldIndex(name);
     if (f < 0)

@@ -17,6 +17,8 @@ public:
     void showFor(const std::string& key);
     void NuevoClick();
     void EliminarClick();
+    // The key ties a contact to its customer: it is never typed.
+    bool cellEditable(int column) const;
     // The person typed into a cell: the contact is written at once.
     bool setCell(int row, int column, const std::string& text);
 

@@ -57,48 +57,77 @@ void GridRows::load(store::Table& table)
     table.goTo(current);
 }
 
-int GridRows::fetchAfter(store::Table& table, int n)
+std::vector<GridRow> GridRows::readAfter(store::Table& table, int n)
 {
+    std::vector<GridRow> after;
     if (m_rows.empty() || m_atEnd)
-        return 0;
+        return after;
     std::int64_t current = table.recNo();
     table.goTo(m_rows.back().recNo);
-    int added = 0;
-    while (added < n) {
+    while (static_cast<int>(after.size()) < n) {
         table.next();
-        if (table.eof() || table.recNo() == 0) {
-            m_atEnd = true;
+        if (table.eof() || table.recNo() == 0)
             break;
-        }
-        m_rows.push_back(readRow(table));
-        ++added;
+        after.push_back(readRow(table));
     }
     if (current != 0)
         table.goTo(current);
+    return after;
+}
+
+std::vector<GridRow> GridRows::readBefore(store::Table& table, int n)
+{
+    std::vector<GridRow> before;
+    if (m_rows.empty() || m_atStart)
+        return before;
+    std::int64_t current = table.recNo();
+    table.goTo(m_rows.front().recNo);
+    while (static_cast<int>(before.size()) < n) {
+        std::int64_t was = table.recNo();
+        table.prior();
+        if (table.bof() || table.recNo() == 0 || table.recNo() == was)
+            break;
+        before.push_back(readRow(table));
+    }
+    std::reverse(before.begin(), before.end());
+    if (current != 0)
+        table.goTo(current);
+    return before;
+}
+
+void GridRows::append(std::vector<GridRow> rows)
+{
+    // Fewer rows than asked for means the end was reached; a request for none never comes.
+    if (rows.empty())
+        m_atEnd = true;
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+void GridRows::prepend(std::vector<GridRow> rows)
+{
+    if (rows.empty())
+        m_atStart = true;
+    m_rows.insert(m_rows.begin(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+int GridRows::fetchAfter(store::Table& table, int n)
+{
+    auto rows = readAfter(table, n);
+    int added = static_cast<int>(rows.size());
+    if (added < n)
+        m_atEnd = true;
+    append(std::move(rows));
     return added;
 }
 
 int GridRows::fetchBefore(store::Table& table, int n)
 {
-    if (m_rows.empty() || m_atStart)
-        return 0;
-    std::int64_t current = table.recNo();
-    table.goTo(m_rows.front().recNo);
-    std::vector<GridRow> before;
-    while (static_cast<int>(before.size()) < n) {
-        std::int64_t was = table.recNo();
-        table.prior();
-        if (table.bof() || table.recNo() == 0 || table.recNo() == was) {
-            m_atStart = true;
-            break;
-        }
-        before.push_back(readRow(table));
-    }
-    std::reverse(before.begin(), before.end());
-    m_rows.insert(m_rows.begin(), before.begin(), before.end());
-    if (current != 0)
-        table.goTo(current);
-    return static_cast<int>(before.size());
+    auto rows = readBefore(table, n);
+    int added = static_cast<int>(rows.size());
+    if (added < n)
+        m_atStart = true;
+    prepend(std::move(rows));
+    return added;
 }
 
 int GridRows::rowOf(std::int64_t recNo) const
@@ -134,15 +163,18 @@ GridWindow::~GridWindow() = default;
 
 bool GridWindow::ensureOpen()
 {
-    if (m_table)
+    std::string data = session().dataFolder();
+    // Another company may have been opened since: its table, not the old one.
+    if (m_table && data == m_folder)
         return true;
+    m_table.reset();
     try {
-        std::string data = session().dataFolder();
         if (data.empty())
             throw store::Error(store::Error::Kind::MissingFile, kMsgOpenError);
         store::OpenOptions options;
         options.tag = m_spec.tag;
         m_table = store::openTable(session().fs, data, m_spec.file, options);
+        m_folder = data;
     } catch (const std::exception&) {
         m_table.reset();
         m_rows.clear();

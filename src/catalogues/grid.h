@@ -39,6 +39,12 @@ public:
     // Reads up to n rows after the last row / before the first row; returns how many were added.
     int fetchAfter(store::Table& table, int n);
     int fetchBefore(store::Table& table, int n);
+    // The same in two steps, for a view that announces the rows before they arrive: read them
+    // (nothing changes yet), then add them.
+    std::vector<GridRow> readAfter(store::Table& table, int n);
+    std::vector<GridRow> readBefore(store::Table& table, int n);
+    void append(std::vector<GridRow> rows);
+    void prepend(std::vector<GridRow> rows);
     bool atStart() const { return m_atStart; }
     bool atEnd() const { return m_atEnd; }
     int size() const { return static_cast<int>(m_rows.size()); }
@@ -106,6 +112,7 @@ protected:
 private:
     const GridSpec& m_spec;
     std::unique_ptr<store::Table> m_table;
+    std::string m_folder; // data folder the table was opened from
     GridRows m_rows;
 };
 

@@ -178,16 +178,21 @@ void TFormaConClientes::BotonCambiosClick()
     m_new = false;
 }
 
+bool TFormaConClientes::cellEditable(int row, int column) const
+{
+    const auto& columns = spec().columns;
+    if (!m_editing || row != currentRow() || column < 0 || column >= static_cast<int>(columns.size()))
+        return false;
+    // A customer's key is given when it is added; changing it in place would orphan its documents.
+    return m_new || !base::equalsIgnoreCase(columns[static_cast<std::size_t>(column)].field, spec().keyField);
+}
+
 bool TFormaConClientes::setCell(int column, const std::string& text)
 {
     store::Table* t = table();
-    const auto& columns = rows().columns();
-    if (!t || !m_editing || column < 0 || column >= static_cast<int>(columns.size()))
+    if (!t || !cellEditable(currentRow(), column))
         return false;
-    const char* name = columns[static_cast<std::size_t>(column)].field;
-    // A customer's key is given when it is added; changing it in place would orphan its documents.
-    if (!m_new && base::equalsIgnoreCase(name, spec().keyField))
-        return false;
+    const char* name = rows().columns()[static_cast<std::size_t>(column)].field;
     int f = t->fieldIndex(name);
     if (f < 0)
         return false;

@@ -66,6 +66,8 @@ public:
     // Leaves the row as it was (a new blank row is removed).
     void cancelEdit();
     bool editing() const { return m_editing; }
+    // Cells of the row being edited; the key only while the customer is new.
+    bool cellEditable(int row, int column) const;
     // The person typed into a cell of the row being edited.
     bool setCell(int column, const std::string& text);
     bool FormCloseQuery() override;
