@@ -1,0 +1,60 @@
+#include "formbuilder.h"
+
+#include "view.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace gui {
+
+FormBuilder::FormBuilder(QWidget* page) : m_page(page), m_layout(qobject_cast<QFormLayout*>(page->layout()))
+{
+    if (!m_layout)
+        m_layout = new QFormLayout(page);
+}
+
+QLineEdit* FormBuilder::add(const Field& field)
+{
+    auto* edit = new QLineEdit(m_page);
+    edit->setObjectName(field.editor);
+    if (field.masked)
+        edit->setEchoMode(QLineEdit::Password);
+    auto* label = new QLabel(field.caption, m_page);
+    label->setBuddy(edit);
+    m_layout->addRow(label, edit);
+    std::size_t index = m_bound.size();
+    m_bound.push_back({field, edit});
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, index](const QString& text) {
+        const Bound& b = m_bound[index];
+        *b.field.value = ss(text);
+        if (m_edited)
+            m_edited(b.field);
+    });
+    return edit;
+}
+
+void FormBuilder::add(const std::vector<Field>& fields)
+{
+    for (const Field& f : fields)
+        add(f);
+}
+
+void FormBuilder::refresh()
+{
+    for (const Bound& b : m_bound) {
+        QString value = qs(*b.field.value);
+        if (b.edit->text() != value)
+            b.edit->setText(value);
+    }
+}
+
+QLineEdit* FormBuilder::editor(const QString& name) const
+{
+    for (const Bound& b : m_bound)
+        if (b.edit->objectName() == name)
+            return b.edit;
+    return nullptr;
+}
+
+} // namespace gui

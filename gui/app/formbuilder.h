@@ -1,0 +1,52 @@
+#pragma once
+// Builds labelled line edits from a field table and keeps them bound to the controller's
+// fields: typing stores the text in the field, refresh() shows the fields' values again.
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QFormLayout;
+class QLineEdit;
+class QWidget;
+
+namespace gui {
+
+struct Field
+{
+    QString editor;      // object name of the editor: "Edit5", "EditNOMBR_C"
+    QString caption;     // "I.V.A:"
+    std::string* value;  // the controller's field
+    bool masked = false; // keys are typed blind
+};
+
+class FormBuilder
+{
+public:
+    // The rows go into a form layout on `page` (created when the page has no layout yet).
+    explicit FormBuilder(QWidget* page);
+
+    QLineEdit* add(const Field& field);
+    void add(const std::vector<Field>& fields);
+    // Runs after a typed text has been stored in its field (a controller's ...Change handler).
+    void onEdited(std::function<void(const Field&)> handler) { m_edited = std::move(handler); }
+
+    // Shows every field's value; an editor already showing its value keeps its cursor.
+    void refresh();
+    QLineEdit* editor(const QString& name) const;
+    QFormLayout* layout() const { return m_layout; }
+
+private:
+    struct Bound
+    {
+        Field field;
+        QLineEdit* edit;
+    };
+    QWidget* m_page;
+    QFormLayout* m_layout;
+    std::vector<Bound> m_bound;
+    std::function<void(const Field&)> m_edited;
+};
+
+} // namespace gui

@@ -1,0 +1,65 @@
+#include "helppopup.h"
+
+#include "view.h"
+
+#include "app/session.h"
+#include "config/settings.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace gui {
+
+namespace {
+constexpr const char* kDescriptionFile = "\\ayuda\\describe.des";
+}
+
+HelpPopup::HelpPopup(const QString& title, const QString& text, QWidget* parent) : QFrame(parent, Qt::Popup)
+{
+    setObjectName("TFormaDescribe");
+    setWindowTitle("Ayuda en Linea");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName("Uno");
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto* body = new QLabel(text, this);
+    body->setObjectName("Dos");
+    body->setWordWrap(true);
+    body->setMaximumWidth(360);
+    layout->addWidget(heading);
+    layout->addWidget(body);
+}
+
+void HelpPopup::keyPressEvent(QKeyEvent*)
+{
+    close();
+}
+
+void HelpPopup::mousePressEvent(QMouseEvent*)
+{
+    close();
+}
+
+HelpPopup* showButtonHelp(app::Session& session, int topic, QWidget* anchor)
+{
+    std::string error;
+    auto lines = config::helpLines(session.fs, session.programFolder(), kDescriptionFile, topic, &error);
+    if (!lines) {
+        session.message(error);
+        return nullptr;
+    }
+    if (lines->first.empty() && lines->second.empty())
+        return nullptr;
+    auto* popup = new HelpPopup(qs(lines->first), qs(lines->second), anchor->window());
+    popup->move(anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())));
+    popup->show();
+    return popup;
+}
+
+} // namespace gui

@@ -1,0 +1,30 @@
+#pragma once
+// Key codes as the controllers know them (the virtual-key numbers of the original design), and
+// the application-wide key translator.
+#include <QObject>
+
+namespace gui {
+
+namespace vk {
+constexpr int kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40, kF1 = 112,
+              kF2 = 113, kF4 = 115;
+}
+
+// The controller's code of a Qt key; 0 for keys the controllers never look at.
+int virtualKey(int qtKey);
+
+// Enter or Down while a grid (a table view or one of its cell editors) has the focus acts as
+// Tab, so data entry in a grid runs from cell to cell as it does from field to field.
+class KeyTranslator : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Installs one translator on the application.
+    static void install();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace gui

@@ -1,0 +1,298 @@
+#include "qtui.h"
+
+#include "colors.h"
+#include "helpviewer.h"
+#include "view.h"
+#include "views.h"
+
+#include "app/routines.h"
+#include "app/window.h"
+#include "base/fs.h"
+#include "base/path.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace gui {
+
+QtUi::QtUi(base::FileSystem& fs) : m_fs(fs)
+{
+    registerFoundationViews(*this);
+}
+
+QtUi::~QtUi()
+{
+    while (!m_views.empty())
+        m_views.pop_back();
+}
+
+void QtUi::registerView(const std::string& className, ViewFactory factory)
+{
+    m_factories[className] = std::move(factory);
+}
+
+View* QtUi::makeView(app::Window& window)
+{
+    auto it = m_factories.find(window.className());
+    if (it != m_factories.end())
+        if (View* view = it->second(window, *this))
+            return view;
+    return new PlaceholderView(window, *this);
+}
+
+View* QtUi::viewOf(const app::Window& window) const
+{
+    for (const auto& [w, view] : m_views)
+        if (w == &window)
+            return view.get();
+    return nullptr;
+}
+
+QWidget* QtUi::mainWidget() const
+{
+    for (const auto& [window, view] : m_views)
+        if (window->className() == "TFormaPrincipal")
+            return view->widget();
+    return nullptr;
+}
+
+QWidget* QtUi::dialogParent() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return mainWidget();
+}
+
+namespace {
+// Stored texts end lines with CR (the collected file-check message) or CR LF.
+QString displayText(const std::string& text)
+{
+    QString s = qs(text);
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+} // namespace
+
+int QtUi::askButtons(const QString& objectName, const QString& caption, const QString& text,
+                     const std::vector<QString>& answers, int escapeAnswer, int defaultAnswer)
+{
+    QDialog box(dialogParent());
+    box.setObjectName(objectName);
+    box.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(text, &box);
+    label->setObjectName("Texto");
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    int answer = escapeAnswer;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        QString name = "Boton" + QString(answers[i]).remove(QLatin1Char('&'));
+        auto* button = new QPushButton(answers[i], &box);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        int value = static_cast<int>(i) + 1;
+        if (value == defaultAnswer) {
+            button->setDefault(true);
+            button->setFocus();
+        }
+        connect(button, &QPushButton::clicked, &box, [&box, &answer, value] {
+            answer = value;
+            box.accept();
+        });
+        row->addWidget(button);
+    }
+    row->addStretch();
+    layout->addLayout(row);
+    if (objectName == QLatin1String("Mensaje")) {
+        // The box is as wide as its text plus 38 pixels, the text centred between equal margins.
+        layout->setContentsMargins(19, 12, 19, 12);
+        box.setFixedWidth(widestLine(label->fontMetrics(), text) + 38);
+    }
+    box.exec();
+    return answer;
+}
+
+void QtUi::message(const std::string& text)
+{
+    askButtons("Mensaje", "Mensaje", displayText(text), {"&Aceptar"}, 1, 1);
+}
+
+void QtUi::beep(int count)
+{
+    // A hundred plain beeps in a row are one sound to the person.
+    if (count > 0)
+        QApplication::beep();
+}
+
+int QtUi::askSaveChanges()
+{
+    return askButtons("TFormaCerrar", "Cerrar",
+                      QString::fromUtf8("¿ Desea guardar los datos introducidos al sistema ?"),
+                      {"&Si", "&No", "&Cancelar"}, 3, 1);
+}
+
+bool QtUi::confirm(const std::string& text)
+{
+    return askButtons("TFormaAdvertencia", "Advertencia", displayText(text), {QString::fromUtf8("&Sí"), "&No"}, 2, 1) ==
+           1;
+}
+
+void QtUi::showModal(app::Window& window)
+{
+    if (!window.visible)
+        return; // it closed itself while activating
+    std::unique_ptr<View> view(makeView(window));
+    auto* dialog = qobject_cast<QDialog*>(view->widget());
+    if (!dialog) {
+        view = std::make_unique<PlaceholderView>(window, *this);
+        dialog = static_cast<QDialog*>(view->widget());
+    }
+    m_modal.emplace_back(&window, view.get());
+    view->refresh();
+    dialog->exec();
+    m_modal.pop_back();
+    window.visible = false;
+}
+
+void QtUi::show(app::Window& window)
+{
+    View* view = viewOf(window);
+    if (!view) {
+        view = makeView(window);
+        m_views.emplace_back(&window, view);
+    }
+    view->refresh();
+    QWidget* w = view->widget();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void QtUi::windowClosed(app::Window& window)
+{
+    for (auto it = m_modal.rbegin(); it != m_modal.rend(); ++it)
+        if (it->first == &window) {
+            static_cast<QDialog*>(it->second->widget())->done(QDialog::Accepted);
+            return;
+        }
+    if (View* view = viewOf(window))
+        view->closedByController();
+}
+
+void QtUi::refresh(app::Window& window)
+{
+    for (auto& [w, view] : m_modal)
+        if (w == &window)
+            view->refresh();
+    if (View* view = viewOf(window))
+        view->refresh();
+}
+
+std::optional<std::string> QtUi::chooseColor(const std::string& current)
+{
+    QColorDialog dialog(colorFromName(current), dialogParent());
+    dialog.setObjectName("Color");
+    dialog.setWindowTitle("Color");
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return std::nullopt;
+    return colorName(dialog.selectedColor());
+}
+
+void QtUi::choosePrinter()
+{
+    QPrinter printer;
+    if (!m_printerName.isEmpty())
+        printer.setPrinterName(m_printerName);
+    QPrintDialog dialog(&printer, dialogParent());
+    dialog.setWindowTitle("Impresora");
+    if (dialog.exec() == QDialog::Accepted)
+        m_printerName = printer.printerName();
+}
+
+QString externalProgram(const std::string& program)
+{
+    if (base::equalsIgnoreCase(program, "calc.exe")) {
+        for (const char* calculator : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
+            QString path = QStandardPaths::findExecutable(calculator);
+            if (!path.isEmpty())
+                return path;
+        }
+        return {};
+    }
+    QFileInfo file(qs(base::nativePath(program)));
+    if (file.isFile() && file.isExecutable())
+        return file.absoluteFilePath();
+    return QStandardPaths::findExecutable(qs(program));
+}
+
+bool QtUi::startProgram(const std::string& program)
+{
+    QString path = externalProgram(program);
+    return !path.isEmpty() && QProcess::startDetached(path, {});
+}
+
+void QtUi::showHelpText(const std::string& path)
+{
+    std::string file = base::resolveCaseInsensitive(m_fs, base::nativePath(path));
+    if (!m_fs.exists(file)) {
+        app::showMessage(*this, "El Archivo " + path + " No Existe");
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = m_fs.readAll(file);
+    } catch (const std::exception& e) {
+        app::showMessage(*this, e.what());
+        return;
+    }
+    if (!m_helpViewer)
+        m_helpViewer = std::make_unique<HelpViewer>();
+    m_helpViewer->showDocument(qs(base::fileName(file)), bytes);
+}
+
+void QtUi::progress(int position, int maximum, const std::string& caption)
+{
+    if (maximum <= 0) {
+        delete m_progress;
+        return;
+    }
+    if (!m_progress) {
+        m_progress = new QProgressDialog(dialogParent());
+        m_progress->setObjectName("TFormaProgreso");
+        m_progress->setCancelButton(nullptr);
+        m_progress->setMinimumDuration(0);
+        m_progress->setWindowModality(Qt::ApplicationModal);
+    }
+    m_progress->setWindowTitle(qs(caption));
+    m_progress->setLabelText(qs(caption));
+    m_progress->setRange(0, maximum);
+    // A modal progress dialog paints itself while the work runs in the command.
+    m_progress->setValue(std::clamp(position, 0, maximum));
+}
+
+} // namespace gui

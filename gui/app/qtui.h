@@ -1,0 +1,87 @@
+#pragma once
+// The person's side of app::Ui on Qt Widgets: the "Mensaje" box, the "Cerrar" prompt,
+// confirmations, the common dialogs, and the views of the controllers' windows.
+#include "app/ui.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QProgressDialog;
+class QWidget;
+
+namespace base {
+class FileSystem;
+}
+
+namespace gui {
+
+class View;
+class HelpViewer;
+
+using ViewFactory = std::function<View*(app::Window&, class QtUi&)>;
+
+class QtUi : public QObject, public app::Ui
+{
+    Q_OBJECT
+public:
+    explicit QtUi(base::FileSystem& fs);
+    ~QtUi() override;
+
+    void message(const std::string& text) override;
+    void beep(int count) override;
+    int askSaveChanges() override;
+    bool confirm(const std::string& text) override;
+    void showModal(app::Window& window) override;
+    void show(app::Window& window) override;
+    void windowClosed(app::Window& window) override;
+    void refresh(app::Window& window) override;
+    std::optional<std::string> chooseColor(const std::string& current) override;
+    void choosePrinter() override;
+    bool startProgram(const std::string& program) override;
+    void showHelpText(const std::string& path) override;
+    void progress(int position, int maximum, const std::string& caption) override;
+
+    // The view of a window class; classes without one get a placeholder view.
+    void registerView(const std::string& className, ViewFactory factory);
+    // The view showing a window without blocking, or null.
+    View* viewOf(const app::Window& window) const;
+    // The parent of the screens: the main window (null until it is shown).
+    QWidget* mainWidget() const;
+    // The parent of message boxes and common dialogs: the modal window on top, else the main
+    // window.
+    QWidget* dialogParent() const;
+    // The printer the person chose in the printer dialog ("" = the system's default).
+    const QString& printerName() const { return m_printerName; }
+
+    // The box the three prompts share; `answers` are the button captions, the result is the
+    // 1-based button pressed, or `escapeAnswer` for Escape and the window's close button.
+    int askButtons(const QString& objectName, const QString& caption, const QString& text,
+                   const std::vector<QString>& answers, int escapeAnswer, int defaultAnswer);
+
+private:
+    View* makeView(app::Window& window);
+
+    base::FileSystem& m_fs;
+    std::map<std::string, ViewFactory> m_factories;
+    // Views of windows shown without blocking, in creation order (screens are children of the
+    // main window's view, the first one, so they go first).
+    std::vector<std::pair<const app::Window*, std::unique_ptr<View>>> m_views;
+    std::vector<std::pair<const app::Window*, View*>> m_modal; // modal views, innermost last
+    std::unique_ptr<HelpViewer> m_helpViewer;
+    QPointer<QProgressDialog> m_progress;
+    QString m_printerName;
+};
+
+// The executable that stands for an external program of the original design ("calc.exe" is the
+// first calculator installed); "" when there is none.
+QString externalProgram(const std::string& program);
+
+} // namespace gui

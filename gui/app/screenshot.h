@@ -1,0 +1,13 @@
+#pragma once
+// A guided tour that photographs the first screens into a folder and ends the program; the
+// screenshot script runs the program with KALDEX_SCREENSHOT set to the folder.
+#include <QString>
+
+namespace gui {
+
+// Saves "empresa.png" (the company screen), logs in with `key`, saves "principal.png" (the main
+// window) and "configuracion.png" (the general settings, opened with `adminKey`), then closes
+// the main window. A tour that does not finish in 30 seconds ends the program with code 1.
+void startScreenshotTour(const QString& folder, const QString& key, const QString& adminKey);
+
+} // namespace gui

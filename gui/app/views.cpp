@@ -1,0 +1,39 @@
+#include "views.h"
+
+#include "administradorview.h"
+#include "configuracionview.h"
+#include "empresasview.h"
+#include "mainwindow.h"
+#include "qtui.h"
+#include "sistemaview.h"
+
+#include "app/administrador.h"
+#include "app/configuracion.h"
+#include "app/empresas.h"
+#include "app/principal.h"
+#include "app/sistema.h"
+
+namespace gui {
+
+namespace {
+// The view of a controller class; a window of another class (a stand-in) gets none.
+template <typename Controller, typename ViewClass> ViewFactory viewOf()
+{
+    return [](app::Window& window, QtUi& ui) -> View* {
+        auto* controller = dynamic_cast<Controller*>(&window);
+        return controller ? new ViewClass(*controller, ui) : nullptr;
+    };
+}
+} // namespace
+
+void registerFoundationViews(QtUi& ui)
+{
+    ui.registerView("TFormaPrincipal", viewOf<app::TFormaPrincipal, MainWindowView>());
+    ui.registerView("TFormaEmpresas", viewOf<app::TFormaEmpresas, EmpresasView>());
+    ui.registerView("TFormaAdministrador", viewOf<app::TFormaAdministrador, AdministradorView>());
+    ui.registerView("TFormaConfiguracionGeneral", viewOf<app::TFormaConfiguracionGeneral, ConfiguracionView>());
+    ui.registerView("TFormaSistema", viewOf<app::TFormaSistema, SistemaView>());
+    ui.registerView("TFormaAcerca", [](app::Window& window, QtUi& ui) -> View* { return new AcercaView(window, ui); });
+}
+
+} // namespace gui

@@ -1,0 +1,173 @@
+#include "guitest.h"
+
+#include "app/colors.h"
+#include "app/helpviewer.h"
+
+#include "app/routines.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+namespace {
+struct Prompts
+{
+    Prompts() : dir(), ui(base::FileSystem::real()) { application(); }
+    fixtures::TempDir dir;
+    gui::QtUi ui;
+    ModalScript modals;
+};
+} // namespace
+
+TEST(GuiDialogs, MessageBoxIsAsWideAsItsTextAndClosesWithEnterOrEscape)
+{
+    struct Case
+    {
+        const char* text;
+        Qt::Key key;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Hola", Qt::Key_Return, "Hola         "}, // short texts get nine blanks
+        {"No Se Tiene Acceso...", Qt::Key_Escape, "No Se Tiene Acceso..."},
+        {"El Archivo Cliente.dbf No Existe\rUno o Mas", Qt::Key_Return, "El Archivo Cliente.dbf No Existe\nUno o Mas"},
+    };
+    for (const Case& c : cases) {
+        Prompts p;
+        QString title, text, button;
+        int width = 0, expectedWidth = 0;
+        p.modals.expect("Mensaje", [&](QWidget* box) {
+            auto* label = box->findChild<QLabel*>("Texto");
+            title = box->windowTitle();
+            text = label->text();
+            button = box->findChild<QPushButton*>("BotonAceptar")->text();
+            width = box->width();
+            int widest = 0;
+            for (const QString& line : text.split('\n'))
+                widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+            expectedWidth = widest + 38;
+            QTest::keyClick(box, c.key);
+        });
+        app::showMessage(p.ui, c.text);
+        EXPECT_EQ(title, "Mensaje");
+        EXPECT_EQ(text, c.shown);
+        EXPECT_EQ(button, "&Aceptar");
+        EXPECT_EQ(width, expectedWidth) << c.text;
+    }
+}
+
+TEST(GuiDialogs, SaveChangesPromptAndConfirmationAnswerByButton)
+{
+    struct Case
+    {
+        const char* button; // null: Escape
+        int answer;
+    };
+    for (const Case& c : {Case{"BotonSi", 1}, Case{"BotonNo", 2}, Case{"BotonCancelar", 3}, Case{nullptr, 3}}) {
+        Prompts p;
+        QString title, text;
+        p.modals.expect("TFormaCerrar", [&](QWidget* box) {
+            title = box->windowTitle();
+            text = box->findChild<QLabel*>("Texto")->text();
+            if (c.button)
+                box->findChild<QPushButton*>(c.button)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(p.ui.askSaveChanges(), c.answer);
+        EXPECT_EQ(title, "Cerrar");
+        EXPECT_EQ(text, QString::fromUtf8("¿ Desea guardar los datos introducidos al sistema ?"));
+    }
+    for (bool yes : {true, false}) {
+        Prompts p;
+        p.modals.expect("TFormaAdvertencia", [yes](QWidget* box) {
+            if (yes)
+                QTest::keyClick(box, Qt::Key_Return);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(p.ui.confirm("Esta Seguro de Eliminar este Registro ?"), yes);
+    }
+}
+
+TEST(GuiDialogs, ColourNamesAreTheStoredOnes)
+{
+    application();
+    struct Case
+    {
+        QColor colour;
+        const char* name;
+    };
+    const Case cases[] = {
+        {QColor(255, 0, 0), "clRed"},       {QColor(0, 0, 0), "clBlack"},
+        {QColor(0, 0, 128), "clNavy"},      {QColor(192, 220, 192), "clMoneyGreen"},
+        {QColor(0, 128, 255), "$00FF8000"}, {QColor(1, 2, 3), "$00030201"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gui::colorName(c.colour), c.name);
+        EXPECT_EQ(gui::colorFromName(c.name), c.colour) << c.name;
+    }
+    EXPECT_EQ(gui::colorFromName("clMenu"), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(gui::colorFromName("255"), QColor(255, 0, 0)); // decimal values are colour values too
+    EXPECT_FALSE(gui::colorFromName("clNoExiste").isValid());
+}
+
+TEST(GuiDialogs, HelpTextsShowTheirTextOrReportTheMissingFile)
+{
+    Prompts p;
+    std::string missing = p.dir.file("ayuda/principal.rtf");
+    QStringList messages;
+    p.modals.expectMessage(&messages);
+    p.ui.showHelpText(missing);
+    EXPECT_EQ(messages, QStringList{gui::qs("El Archivo " + missing + " No Existe")});
+
+    QDir().mkpath(gui::qs(p.dir.file("ayuda")));
+    fixtures::writeFile(p.dir.file("ayuda/PRINCIPAL.RTF"),
+                        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Bienvenido a la ayuda\\par Secci\\'f3n 1}");
+    p.ui.showHelpText(missing); // letter case does not matter
+    auto* viewer = qobject_cast<gui::HelpViewer*>(visibleTopLevel("TFormaAyudaLinea"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->browser()->toPlainText(), QString::fromUtf8("Bienvenido a la ayuda\nSección 1"));
+    viewer->close();
+}
+
+TEST(GuiDialogs, RtfTextDropsFormattingAndDecodesCharacters)
+{
+    struct Case
+    {
+        const char* rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 Hola\\par Mundo}", "Hola\nMundo"},
+        {"{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator Wordpad;}Texto}", "Texto"},
+        {"{\\rtf1 A\\tab B\\line C}", "A\tB\nC"},
+        {"{\\rtf1 llaves \\{ \\} y \\\\}", "llaves { } y \\"},
+        {"{\\rtf1 a\\'f1o \\u241?o}", "año ño"},
+        {"{\\rtf1\\uc2 x\\u8364\\'80\\'80y}", "x€y"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::rtfToText(c.rtf), c.text) << c.rtf;
+}
+
+TEST(GuiDialogs, CalculatorIsTheFirstOneInstalled)
+{
+    application();
+    fixtures::TempDir bin;
+    QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().c_str());
+    gui::QtUi ui(base::FileSystem::real());
+    EXPECT_EQ(gui::externalProgram("calc.exe"), QString());
+    EXPECT_FALSE(ui.startProgram("calc.exe"));
+    for (const char* name : {"xcalc", "galculator"}) {
+        std::string path = bin.file(name);
+        fixtures::writeFile(path, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(gui::qs(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_EQ(gui::externalProgram("CALC.EXE"), gui::qs(bin.file("galculator")));
+    EXPECT_TRUE(ui.startProgram("calc.exe"));
+    qputenv("PATH", oldPath);
+}
