@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include "catalogues/views.h"
+
 #include <algorithm>
 
 namespace gui {
@@ -31,6 +33,7 @@ namespace gui {
 QtUi::QtUi(base::FileSystem& fs) : m_fs(fs)
 {
     registerFoundationViews(*this);
+    registerCatalogueViews(*this);
 }
 
 QtUi::~QtUi()

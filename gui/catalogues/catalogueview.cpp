@@ -1,5 +1,8 @@
 #include "catalogueview.h"
 
+#include "app/keys.h"
+#include "app/qtui.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -15,19 +18,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace views {
+namespace gui {
 
 using catalogues::CatalogueWindow;
 using catalogues::NavButton;
 using catalogues::ToolButton;
-namespace keys = catalogues::keys;
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 QColor focusColour()
 {
@@ -37,7 +34,8 @@ QColor focusColour()
 
 } // namespace
 
-CatalogueView::CatalogueView(CatalogueWindow& window, QWidget* parent) : QMainWindow(parent), m_window(window)
+CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
+    : QMainWindow(ui.mainWidget(), Qt::Window), View(window, ui), m_window(window)
 {
     setObjectName(qs(window.className()));
     setWindowTitle(qs(window.caption));
@@ -101,8 +99,11 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QWidget* parent) : QMainWi
     for (const auto& b : buttons) {
         b.action->setIcon(style()->standardIcon(b.icon));
         b.action->setIconText(QString::fromUtf8(b.caption));
-        addToolButton(b.action, b.help);
-        m_toolbar->widgetForAction(b.action)->setObjectName(QString::fromUtf8(b.name));
+        m_toolbar->addAction(b.action);
+        QWidget* button = m_toolbar->widgetForAction(b.action);
+        button->setObjectName(QString::fromUtf8(b.name));
+        ToolButton help = b.help;
+        onRightButton(button, [this, help] { run([this, help] { m_window.toolbarHelp(help); }); });
     }
     preliminar->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
     preliminar->setIconText(QStringLiteral("Preliminar"));
@@ -160,35 +161,7 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QWidget* parent) : QMainWi
         row->addStretch();
         layout->addLayout(row);
     }
-    m_panel = new QScrollArea(central);
-    m_panel->setObjectName(QStringLiteral("Panel"));
-    m_panel->setWidgetResizable(true);
-    auto* form = new QWidget(m_panel);
-    auto* fields = new QFormLayout(form);
-    fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (int i = 1; i <= window.fieldCount(); ++i) {
-        const auto& f = window.field(i);
-        auto* edit = new QLineEdit(form);
-        edit->setObjectName(QString::fromUtf8(f.editor));
-        edit->installEventFilter(this);
-        edit->setMinimumWidth(charWidth * 8);
-        edit->setAutoFillBackground(true);
-        QWidget* fieldWidget = edit;
-        if (f.suffix[0]) {
-            fieldWidget = new QWidget(form);
-            auto* h = new QHBoxLayout(fieldWidget);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(edit);
-            h->addWidget(new QLabel(QString::fromUtf8(f.suffix), fieldWidget));
-            h->addStretch();
-        }
-        auto* label = new QLabel(QString::fromUtf8(f.caption), form);
-        label->setBuddy(edit);
-        fields->addRow(label, fieldWidget);
-        m_editors.push_back(edit);
-    }
-    m_panel->setWidget(form);
+    buildPanel(central);
     layout->addWidget(m_panel, 1);
 
     auto* help = new QFrame(central);
@@ -202,12 +175,12 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QWidget* parent) : QMainWi
     helpLayout->addWidget(m_dos);
     layout->addWidget(help);
     setCentralWidget(central);
-    resize(std::min(900, charWidth * 75), 640);
+    resize(std::min(900, fontMetrics().horizontalAdvance(QLatin1Char('M')) * 75), 640);
     refresh();
 }
 
 QAction* CatalogueView::addCommand(QMenu* menu, const QString& name, const QString& caption,
-                                   const QKeySequence& shortcut, std::function<void()> command)
+                                   const QKeySequence& shortcut, std::function<void()> handler)
 {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
@@ -215,17 +188,8 @@ QAction* CatalogueView::addCommand(QMenu* menu, const QString& name, const QStri
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    connect(a, &QAction::triggered, this, [this, command] { run(command); });
+    connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
     return a;
-}
-
-void CatalogueView::addToolButton(QAction* action, ToolButton help)
-{
-    m_toolbar->addAction(action);
-    QWidget* button = m_toolbar->widgetForAction(action);
-    button->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(button, &QWidget::customContextMenuRequested, this,
-            [this, help] { run([this, help] { m_window.toolbarHelp(help); }); });
 }
 
 QAction* CatalogueView::action(const QString& name) const
@@ -248,25 +212,51 @@ int CatalogueView::editorIndex(QObject* object) const
     return 0;
 }
 
-void CatalogueView::commitEditor()
+void CatalogueView::buildPanel(QWidget* parent)
 {
-    // What the person typed reaches the record before any command runs.
-    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
-        QLineEdit* edit = editor(i);
-        if (edit->isModified()) {
-            edit->setModified(false);
-            std::string text = edit->text().toStdString();
-            if (text != m_window.fieldText(i))
-                m_window.setFieldText(i, text);
+    m_panel = new QScrollArea(parent);
+    m_panel->setObjectName(QStringLiteral("Panel"));
+    m_panel->setWidgetResizable(true);
+    auto* page = new QWidget(m_panel);
+    m_form = std::make_unique<FormBuilder>(page);
+    m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    for (int i = 1; i <= m_window.fieldCount(); ++i) {
+        const auto& f = m_window.field(i);
+        Field field{QString::fromUtf8(f.editor), QString::fromUtf8(f.caption), nullptr, false,
+                    [this, i] { return m_window.fieldText(i); },
+                    [this, i](const std::string& text) {
+                        if (text != m_window.fieldText(i))
+                            forward([&] { m_window.setFieldText(i, text); });
+                    }};
+        QLineEdit* edit = m_form->add(field);
+        edit->installEventFilter(this);
+        edit->setAutoFillBackground(true);
+        int width = std::clamp(m_window.fieldWidth(i), 8, 60);
+        edit->setMinimumWidth(charWidth * width * 2 / 3 + 16);
+        if (f.suffix[0]) {
+            // "%" after the commission: the editor and its suffix share the field's cell.
+            int row = -1;
+            QFormLayout::ItemRole role;
+            m_form->layout()->getWidgetPosition(edit, &row, &role);
+            m_form->layout()->removeWidget(edit);
+            auto* cell = new QWidget(page);
+            auto* h = new QHBoxLayout(cell);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(edit);
+            h->addWidget(new QLabel(QString::fromUtf8(f.suffix), cell));
+            h->addStretch();
+            m_form->layout()->setWidget(row, QFormLayout::FieldRole, cell);
         }
+        m_editors.push_back(edit);
     }
+    m_panel->setWidget(page);
 }
 
-void CatalogueView::run(const std::function<void()>& command)
+void CatalogueView::run(const std::function<void()>& handler)
 {
-    commitEditor();
-    command();
-    refresh();
+    m_form->commit();
+    forward(handler);
 }
 
 void CatalogueView::refresh()
@@ -289,15 +279,12 @@ void CatalogueView::refresh()
             a->setEnabled(sw.on);
     m_panel->setEnabled(m_window.panelEnabled);
 
+    m_form->refresh();
     QColor highlight = focusColour();
     for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
         QLineEdit* edit = editor(i);
         int width = m_window.fieldWidth(i);
         edit->setMaxLength(width > 0 ? width : 32767);
-        QString text = qs(m_window.fieldText(i));
-        if (edit->text() != text)
-            edit->setText(text);
-        edit->setModified(false);
         QPalette palette = edit->parentWidget()->palette();
         if (m_window.panelEnabled && i == m_window.focusIndex)
             palette.setColor(QPalette::Base, highlight);
@@ -314,7 +301,6 @@ void CatalogueView::refresh()
             edit->selectAll();
         }
     }
-    m_shownFocus = m_window.focusIndex;
     m_refreshing = false;
 }
 
@@ -325,26 +311,8 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int code = 0;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            code = keys::kEnter;
-            break;
-        case Qt::Key_Down:
-            code = keys::kDown;
-            break;
-        case Qt::Key_Up:
-            code = keys::kUp;
-            break;
-        case Qt::Key_F2:
-            code = keys::kF2;
-            break;
-        default:
-            break;
-        }
-        if (code == 0)
+        int code = virtualKey(static_cast<QKeyEvent*>(event)->key());
+        if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF2)
             break;
         run([this, code] { m_window.FieldKeyDown(code); });
         return true;
@@ -360,9 +328,7 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseButtonPress:
-        m_window.MouseDownField(index);
-        m_uno->setText(qs(m_window.uno));
-        m_dos->setText(qs(m_window.dos));
+        forward([this, index] { m_window.MouseDownField(index); });
         break;
     default:
         break;
@@ -372,8 +338,8 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
 
 void CatalogueView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
-        int code = event->key() == Qt::Key_PageDown ? keys::kPageDown : keys::kPageUp;
+    int code = virtualKey(event->key());
+    if (code == vk::kPageDown || code == vk::kPageUp) {
         run([this, code] { m_window.FormKeyDown(code); });
         return;
     }
@@ -386,18 +352,19 @@ void CatalogueView::keyPressEvent(QKeyEvent* event)
 
 void CatalogueView::closeEvent(QCloseEvent* event)
 {
-    commitEditor();
+    m_form->commit();
     if (!m_window.visible) {
         event->accept();
         return;
     }
-    if (m_window.FormCloseQuery()) {
-        event->accept();
-        m_window.close();
-    } else {
+    bool mayClose = true;
+    forward([&] { mayClose = m_window.FormCloseQuery(); });
+    if (!mayClose) {
         event->ignore();
+        return;
     }
-    refresh();
+    m_window.visible = false;
+    event->accept();
 }
 
-} // namespace views
+} // namespace gui

@@ -1,33 +1,38 @@
 #pragma once
 // The window of every catalogue controller (customers, salespeople, and later suppliers and
 // products): menus, toolbar and shortcuts of the shared commands, the data panel built from the
-// catalogue's field table, the two help lines and the record summary. It forwards every event to
-// the controller and then shows the controller's state; it decides nothing itself.
+// catalogue's field table by the form builder, the two help lines and the record summary. It
+// forwards every event to the controller and then shows the controller's state.
+#include "app/formbuilder.h"
+#include "app/view.h"
+
 #include "catalogues/catalogue.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <vector>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QToolButton;
+class QToolBar;
 
-namespace views {
+namespace gui {
 
-class CatalogueView : public QMainWindow
+class CatalogueView : public QMainWindow, public View
 {
     Q_OBJECT
 public:
-    explicit CatalogueView(catalogues::CatalogueWindow& window, QWidget* parent = nullptr);
+    CatalogueView(catalogues::CatalogueWindow& window, QtUi& ui);
 
+    QWidget* widget() override { return this; }
+    void refresh() override;
     catalogues::CatalogueWindow& controller() { return m_window; }
-    // Shows the controller's state: texts, switches, panel, focus, help lines, summary.
-    void refresh();
-    QLineEdit* editor(int index) const; // 1-based, the focus order
+    QLineEdit* editor(int index) const; // 1-based, in focus order
     QAction* action(const QString& name) const;
+    QToolBar* toolbar() const { return m_toolbar; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,13 +41,14 @@ protected:
 
 private:
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
-                        std::function<void()> run);
-    void addToolButton(QAction* action, catalogues::ToolButton help);
-    void run(const std::function<void()>& command);
-    void commitEditor();
+                        std::function<void()> handler);
+    void buildPanel(QWidget* parent);
+    // What was typed reaches the record, then the handler runs and the state is shown.
+    void run(const std::function<void()>& handler);
     int editorIndex(QObject* object) const;
 
     catalogues::CatalogueWindow& m_window;
+    std::unique_ptr<FormBuilder> m_form;
     std::vector<QLineEdit*> m_editors;
     QScrollArea* m_panel = nullptr;
     QLabel* m_uno = nullptr;
@@ -50,7 +56,6 @@ private:
     std::vector<QLabel*> m_summary;
     QToolBar* m_toolbar = nullptr;
     bool m_refreshing = false;
-    int m_shownFocus = 0;
 };
 
-} // namespace views
+} // namespace gui

@@ -1,5 +1,8 @@
 #include "dialogs.h"
 
+#include "app/keys.h"
+#include "app/qtui.h"
+
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -10,25 +13,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
-namespace views {
+namespace gui {
 
-namespace keys = catalogues::keys;
-
-namespace {
-QString qs(const std::string& s)
+QuickSearchView::QuickSearchView(catalogues::TFormaBusqueda& window, QtUi& ui)
+    : DialogView(window, ui), m_window(window)
 {
-    return QString::fromStdString(s);
-}
-} // namespace
-
-QuickSearchView::QuickSearchView(catalogues::TFormaBusqueda& window, QWidget* parent)
-    : QDialog(parent), m_window(window)
-{
-    setObjectName(qs(window.className()));
-    setWindowTitle(qs(window.caption));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("&Texto a buscar:"), this);
     m_text = new QLineEdit(this);
@@ -45,38 +36,36 @@ QuickSearchView::QuickSearchView(catalogues::TFormaBusqueda& window, QWidget* pa
     choiceLayout->addWidget(m_byKey);
     choiceLayout->addWidget(m_byName);
     layout->addWidget(choice);
-    connect(m_byKey, &QRadioButton::toggled, this, [this](bool on) { m_window.porClave = on; });
-    connect(m_text, &QLineEdit::textEdited, this, [this](const QString& t) { m_window.texto = t.toStdString(); });
-    connect(m_text, &QLineEdit::returnPressed, this, [this] { m_window.TextoKeyDown(keys::kEnter); });
-    resize(360, sizeHint().height());
+    connect(m_byKey, &QRadioButton::clicked, this, [this] { m_window.porClave = true; });
+    connect(m_byName, &QRadioButton::clicked, this, [this] { m_window.porClave = false; });
+    connect(m_text, &QLineEdit::textEdited, this, [this](const QString& t) { m_window.texto = ss(t); });
+    onKeyDown(m_text, [this](int key) {
+        if (key != vk::kEnter)
+            return false;
+        forward([this] { m_window.TextoKeyDown(vk::kEnter); });
+        return true;
+    });
+    setMinimumWidth(360);
 }
 
 void QuickSearchView::refresh()
 {
-    m_text->setText(qs(m_window.texto));
+    DialogView::refresh();
+    if (m_text->text() != qs(m_window.texto))
+        m_text->setText(qs(m_window.texto));
     m_byKey->setChecked(m_window.porClave);
     m_byName->setChecked(!m_window.porClave);
-}
-
-void QuickSearchView::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    refresh();
     m_text->setFocus();
 }
 
 void QuickSearchView::reject()
 {
-    if (m_window.visible)
-        m_window.cancel();
-    QDialog::reject();
+    forward([this] { m_window.cancel(); });
 }
 
-NonIndexedSearchView::NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada& window, QWidget* parent)
-    : QDialog(parent), m_window(window)
+NonIndexedSearchView::NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada& window, QtUi& ui)
+    : DialogView(window, ui), m_window(window)
 {
-    setObjectName(qs(window.className()));
-    setWindowTitle(qs(window.caption));
     auto* layout = new QVBoxLayout(this);
     auto* fieldsLabel = new QLabel(QStringLiteral("&Campo:"), this);
     m_fields = new QListWidget(this);
@@ -90,62 +79,65 @@ NonIndexedSearchView::NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada&
     layout->addWidget(m_fields, 1);
     layout->addWidget(valueLabel);
     layout->addWidget(m_value);
-    auto* buttons = new QDialogButtonBox(this);
-    auto* aceptar = buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
-    auto* cancelar = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    aceptar->setAutoDefault(false);
-    cancelar->setAutoDefault(false);
-    layout->addWidget(buttons);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* aceptar = makeButton(QStringLiteral("&Aceptar"), QStringLiteral("BotonAceptar"), this);
+    QPushButton* cancelar = makeButton(QStringLiteral("&Cancelar"), QStringLiteral("BotonCancelar"), this);
+    buttons->addStretch();
+    buttons->addWidget(aceptar);
+    buttons->addWidget(cancelar);
+    layout->addLayout(buttons);
+    for (const auto& d : window.campo1)
+        m_fields->addItem(qs(d));
     connect(m_fields, &QListWidget::currentRowChanged, this, [this](int row) { m_window.Campo1Click(row); });
     connect(m_fields, &QListWidget::itemActivated, this, [this] { m_value->setFocus(); });
-    connect(m_value, &QLineEdit::textEdited, this, [this](const QString& t) { m_window.valor = t.toStdString(); });
-    connect(m_value, &QLineEdit::returnPressed, this, [this] { m_window.ValorKeyDown(keys::kEnter); });
-    connect(aceptar, &QPushButton::clicked, this, [this] { m_window.AceptarClick(); });
+    connect(m_value, &QLineEdit::textEdited, this, [this](const QString& t) { m_window.valor = ss(t); });
+    onKeyDown(m_value, [this](int key) {
+        if (key != vk::kEnter)
+            return false;
+        forward([this] { m_window.ValorKeyDown(vk::kEnter); });
+        return true;
+    });
+    connect(aceptar, &QPushButton::clicked, this, [this] { forward([this] { m_window.AceptarClick(); }); });
     connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
-    resize(380, 420);
+    resize(400, 440);
+    m_fields->setFocus();
 }
 
 void NonIndexedSearchView::refresh()
 {
-    m_fields->clear();
-    for (const auto& d : m_window.campo1)
-        m_fields->addItem(qs(d));
-    m_fields->setCurrentRow(m_window.selected);
-    m_value->setText(qs(m_window.valor));
-}
-
-void NonIndexedSearchView::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    refresh();
-    m_fields->setFocus();
+    DialogView::refresh();
+    if (m_fields->currentRow() != m_window.selected)
+        m_fields->setCurrentRow(m_window.selected);
+    if (m_value->text() != qs(m_window.valor))
+        m_value->setText(qs(m_window.valor));
 }
 
 void NonIndexedSearchView::reject()
 {
-    if (m_window.visible)
-        m_window.CancelarClick();
-    QDialog::reject();
+    forward([this] { m_window.CancelarClick(); });
 }
 
-DescribeView::DescribeView(catalogues::TFormaDescribe& window, QWidget* parent)
-    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_window(window)
+DescribeView::DescribeView(catalogues::TFormaDescribe& window, QtUi& ui)
+    : QFrame(ui.mainWidget(), Qt::ToolTip), View(window, ui), m_window(window)
 {
     setObjectName(qs(window.className()));
     setWindowTitle(qs(window.caption));
     setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(qs(window.caption), this);
-    QFont bold = title->font();
+    m_title = new QLabel(qs(window.caption), this);
+    m_title->setObjectName(QStringLiteral("Titulo"));
+    QFont bold = m_title->font();
     bold.setBold(true);
-    title->setFont(bold);
+    m_title->setFont(bold);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("Texto"));
     m_text->setWordWrap(true);
     m_text->setMinimumWidth(280);
     m_text->setMaximumWidth(420);
-    layout->addWidget(title);
+    layout->addWidget(m_title);
     layout->addWidget(m_text);
 }
 
@@ -157,10 +149,8 @@ void DescribeView::refresh()
 
 void DescribeView::showEvent(QShowEvent* event)
 {
-    refresh();
     move(QCursor::pos() + QPoint(8, 16));
     QFrame::showEvent(event);
-    setFocus();
     grabKeyboard();
     grabMouse();
 }
@@ -169,14 +159,14 @@ void DescribeView::keyPressEvent(QKeyEvent*)
 {
     releaseKeyboard();
     releaseMouse();
-    m_window.FormKeyDown(0);
+    forward([this] { m_window.FormKeyDown(0); });
 }
 
 void DescribeView::mousePressEvent(QMouseEvent*)
 {
     releaseKeyboard();
     releaseMouse();
-    m_window.FormClick();
+    forward([this] { m_window.FormClick(); });
 }
 
-} // namespace views
+} // namespace gui

@@ -1,10 +1,10 @@
 #pragma once
 // The small windows the catalogues share: "Busquedas Rápidas", the non-indexed search and the
 // "Ayuda en Linea" popup of the toolbar buttons.
-#include "catalogues/busqueda.h"
-#include "catalogues/catalogue.h"
+#include "app/view.h"
 
-#include <QDialog>
+#include "catalogues/busqueda.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -12,18 +12,16 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
-namespace views {
+namespace gui {
 
-class QuickSearchView : public QDialog
+class QuickSearchView : public DialogView
 {
     Q_OBJECT
 public:
-    explicit QuickSearchView(catalogues::TFormaBusqueda& window, QWidget* parent = nullptr);
-    void refresh();
-    QLineEdit* text() const { return m_text; }
+    QuickSearchView(catalogues::TFormaBusqueda& window, QtUi& ui);
+    void refresh() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
@@ -33,15 +31,14 @@ private:
     QRadioButton* m_byName;
 };
 
-class NonIndexedSearchView : public QDialog
+class NonIndexedSearchView : public DialogView
 {
     Q_OBJECT
 public:
-    explicit NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada& window, QWidget* parent = nullptr);
-    void refresh();
+    NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada& window, QtUi& ui);
+    void refresh() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void reject() override;
 
 private:
@@ -52,12 +49,13 @@ private:
 
 // Shown below and beside the button that was pressed (the mouse is on it); any key or click
 // closes it.
-class DescribeView : public QFrame
+class DescribeView : public QFrame, public View
 {
     Q_OBJECT
 public:
-    explicit DescribeView(catalogues::TFormaDescribe& window, QWidget* parent = nullptr);
-    void refresh();
+    DescribeView(catalogues::TFormaDescribe& window, QtUi& ui);
+    QWidget* widget() override { return this; }
+    void refresh() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,7 +64,8 @@ protected:
 
 private:
     catalogues::TFormaDescribe& m_window;
+    QLabel* m_title;
     QLabel* m_text;
 };
 
-} // namespace views
+} // namespace gui

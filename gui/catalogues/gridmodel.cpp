@@ -1,17 +1,12 @@
 #include "gridmodel.h"
 
+#include "app/view.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
 
-namespace views {
-
-namespace {
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-} // namespace
+namespace gui {
 
 GridModel::GridModel(catalogues::GridWindow& window, QObject* parent) : QAbstractTableModel(parent), m_window(window)
 {
@@ -201,4 +196,4 @@ void GridView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-} // namespace views
+} // namespace gui

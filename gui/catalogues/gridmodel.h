@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace views {
+namespace gui {
 
 class GridModel : public QAbstractTableModel
 {
@@ -64,4 +64,4 @@ private:
     bool m_syncing = false;
 };
 
-} // namespace views
+} // namespace gui

@@ -1,25 +1,25 @@
 #pragma once
 // Dialogs over a grid: the lookups (typing moves to the nearest key, Enter picks), the customer
 // lookup's in-place editing, and the contacts of a customer.
+#include "app/view.h"
+
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
-
-#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
 
-namespace views {
+namespace gui {
 
 class GridModel;
 class GridView;
 
-class LookupView : public QDialog
+class LookupView : public DialogView
 {
     Q_OBJECT
 public:
-    explicit LookupView(catalogues::LookupWindow& window, QWidget* parent = nullptr);
-    void refresh();
+    LookupView(catalogues::LookupWindow& window, QtUi& ui);
+    void refresh() override;
     GridView* grid() const { return m_grid; }
     QLineEdit* search() const { return m_search; }
 
@@ -29,33 +29,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void run(const std::function<void()>& command);
-
     catalogues::LookupWindow& m_window;
-    catalogues::TFormaConClientes* m_customers; // in-place editing when the lookup has it
+    catalogues::TFormaConClientes* m_customers; // in-place editing, when the lookup has it
     GridModel* m_model = nullptr;
     GridView* m_grid = nullptr;
     QLineEdit* m_search = nullptr;
     std::vector<QPushButton*> m_editButtons;
 };
 
-class ContactsView : public QDialog
+class ContactsView : public DialogView
 {
     Q_OBJECT
 public:
-    explicit ContactsView(catalogues::ContactsWindow& window, QWidget* parent = nullptr);
-    void refresh();
+    ContactsView(catalogues::ContactsWindow& window, QtUi& ui);
+    void refresh() override;
     GridView* grid() const { return m_grid; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void reject() override;
 
 private:
-    void run(const std::function<void()>& command);
-
     catalogues::ContactsWindow& m_window;
     GridModel* m_model = nullptr;
     GridView* m_grid = nullptr;
 };
 
-} // namespace views
+} // namespace gui
