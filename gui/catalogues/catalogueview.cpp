@@ -223,7 +223,10 @@ void CatalogueView::buildPanel(QWidget* parent)
     int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     for (int i = 1; i <= m_window.fieldCount(); ++i) {
         const auto& f = m_window.field(i);
-        Field field{QString::fromUtf8(f.editor), QString::fromUtf8(f.caption), nullptr, false,
+        Field field{QString::fromUtf8(f.editor),
+                    QString::fromUtf8(f.caption),
+                    nullptr,
+                    false,
                     [this, i] { return m_window.fieldText(i); },
                     [this, i](const std::string& text) {
                         if (text != m_window.fieldText(i))
