@@ -124,6 +124,10 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     for (const auto& n : navigator) {
         QAction* a = m_toolbar->addAction(style()->standardIcon(n.icon), QString::fromUtf8(n.caption));
         a->setObjectName(QString::fromUtf8(n.name));
+        a->setToolTip(QString::fromUtf8(n.caption) + QStringLiteral(" (Re Pág / Av Pág)"));
+        // The navigator is a row of small buttons, as a record navigator is.
+        if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
+            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
         NavButton button = n.button;
         connect(a, &QAction::triggered, this,
                 [this, button] { run([this, button] { m_window.NavegadorClick(button); }); });
@@ -175,7 +179,12 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     helpLayout->addWidget(m_dos);
     layout->addWidget(help);
     setCentralWidget(central);
-    resize(std::min(900, fontMetrics().horizontalAdvance(QLatin1Char('M')) * 75), 640);
+    // As tall as the fields need, within the screen.
+    QSize wanted = sizeHint().expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
+    wanted.setHeight(std::min(wanted.height() + m_panel->widget()->sizeHint().height() -
+                                  m_panel->viewport()->sizeHint().height(),
+                              760));
+    resize(wanted);
     refresh();
 }
 
@@ -217,6 +226,8 @@ void CatalogueView::buildPanel(QWidget* parent)
     m_panel = new QScrollArea(parent);
     m_panel->setObjectName(QStringLiteral("Panel"));
     m_panel->setWidgetResizable(true);
+    // Page Up and Page Down belong to the window (next and previous record), not to scrolling.
+    m_panel->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget(m_panel);
     m_form = std::make_unique<FormBuilder>(page);
     m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -280,7 +291,11 @@ void CatalogueView::refresh()
     for (const auto& sw : switches)
         if (QAction* a = action(QString::fromUtf8(sw.action)))
             a->setEnabled(sw.on);
-    m_panel->setEnabled(m_window.panelEnabled);
+    // A locked panel still shows the record legibly; its editors only take no input.
+    for (QLineEdit* edit : m_editors) {
+        edit->setReadOnly(!m_window.panelEnabled);
+        edit->setFocusPolicy(m_window.panelEnabled ? Qt::StrongFocus : Qt::NoFocus);
+    }
 
     m_form->refresh();
     QColor highlight = focusColour();

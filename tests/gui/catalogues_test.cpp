@@ -104,13 +104,13 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
     EXPECT_EQ(view->windowTitle(), "Clientes");
     EXPECT_EQ(view->editor(1)->text(), "B200");
     EXPECT_EQ(view->findChild<QLabel*>("Cargo")->text(), "Cargos $      1,500.00");
-    EXPECT_FALSE(view->findChild<QScrollArea*>("Panel")->isEnabled());
+    EXPECT_TRUE(view->editor(1)->isReadOnly()) << "the panel is locked";
     EXPECT_FALSE(view->action("Guardar1")->isEnabled());
 
     // Ctrl+N: a new customer, typed field after field.
     press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(focused(), view->editor(1));
-    EXPECT_TRUE(view->findChild<QScrollArea*>("Panel")->isEnabled());
+    EXPECT_FALSE(view->editor(1)->isReadOnly());
     EXPECT_EQ(view->editor(1)->palette().color(QPalette::Base), QColor(0, 255, 255));
     EXPECT_EQ(view->findChild<QLabel*>("uno")->text().isEmpty(), false);
     type("C900");
@@ -126,7 +126,7 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
     EXPECT_EQ(focused(), view->editor(13));
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(clientes.mode(), catalogues::Mode::Browsing);
-    EXPECT_FALSE(view->findChild<QScrollArea*>("Panel")->isEnabled());
+    EXPECT_TRUE(view->editor(1)->isReadOnly()) << "the panel is locked";
     EXPECT_EQ(view->editor(1)->text(), "C900");
     EXPECT_EQ(view->findChild<QLineEdit*>("EditDCRED_C")->text(), "30");
 
