@@ -181,9 +181,8 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     setCentralWidget(central);
     // As tall as the fields need, within the screen.
     QSize wanted = sizeHint().expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
-    wanted.setHeight(std::min(wanted.height() + m_panel->widget()->sizeHint().height() -
-                                  m_panel->viewport()->sizeHint().height(),
-                              760));
+    wanted.setHeight(std::min(
+        wanted.height() + m_panel->widget()->sizeHint().height() - m_panel->viewport()->sizeHint().height(), 760));
     resize(wanted);
     refresh();
 }

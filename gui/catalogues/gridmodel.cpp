@@ -141,6 +141,9 @@ GridView::GridView(catalogues::GridWindow& window, GridModel& model, QWidget* pa
 
 void GridView::refresh()
 {
+    // A cell being typed into is left alone: it is the one handing its text to the window.
+    if (state() == QAbstractItemView::EditingState)
+        return;
     m_syncing = true;
     m_model.sync();
     int row = m_window.currentRow();

@@ -249,3 +249,74 @@ TEST(GuiCatalogues, SalespeopleUseTheSameWindowWithTheirOwnFields)
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(view->editor(4)->text(), "4.50");
 }
+
+TEST(GuiCatalogues, TheCustomerLookupReadsRowsAsItScrollsAndFollowsTheTypedKey)
+{
+    GuiHarness h;
+    installTables(h);
+    {
+        auto customers = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+        for (int i = 0; i < 1000; ++i) {
+            customers->append();
+            customers->setText("CLCLI_C", QString("K%1").arg(i, 4, 10, QChar('0')).toStdString());
+            customers->setText("NOMBR_C", "Cliente " + std::to_string(i));
+            customers->post();
+        }
+    }
+    h.start("admin");
+    auto& lookup = h.session.registry().as<catalogues::TFormaConClientes>("TFormaConClientes");
+    int first = 0, scrolled = 0;
+    QString afterTyping;
+    h.modals.expect("TFormaConClientes", [&](QWidget* w) {
+        auto* view = static_cast<gui::LookupView*>(w);
+        QAbstractItemModel* model = view->grid()->model();
+        first = model->rowCount();
+        view->grid()->setFocus();
+        QTest::keyClick(view->grid(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(view->grid(), Qt::Key_PageUp);
+        scrolled = model->rowCount();
+        view->search()->setFocus();
+        QTest::keyClicks(view->search(), "K05");
+        afterTyping = model->index(view->grid()->currentIndex().row(), 0).data().toString();
+        QTest::keyClick(view->search(), Qt::Key_Return);
+    });
+    h.session.showModal(lookup);
+    EXPECT_TRUE(h.modals.done());
+    EXPECT_LT(first, 200) << "the grid opens with the first rows only";
+    EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(afterTyping, "K0500");
+    EXPECT_EQ(lookup.tag, 1);
+    EXPECT_EQ(lookup.picked.key, "K0500");
+}
+
+TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    ASSERT_NE(view, nullptr);
+    QStringList cells;
+    h.modals.expect("TFormaContactos", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Contactos - B200");
+        w->findChild<QPushButton*>("BotonNuevo")->click();
+        // Typing goes into the new contact's name.
+        QTest::keyClicks(QApplication::focusWidget(), "Laura Perez");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* grid = static_cast<gui::ContactsView*>(w)->grid();
+        // The cell hands its text over from the event loop.
+        QTest::qWaitFor([grid] { return !grid->model()->index(0, 1).data().toString().isEmpty(); }, 2000);
+        for (int c = 0; c < 2; ++c)
+            cells << grid->model()->index(0, c).data().toString();
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    for (QAction* a : view->toolbar()->actions())
+        if (a->objectName() == "SpeedButton1")
+            a->trigger();
+    backTo(h, view);
+    EXPECT_EQ(cells, (QStringList{"B200", "Laura Perez"}));
+    h.session.registry().get("TFormaContactos").closeTables();
+    auto contacts = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "ContClie.dbf");
+    EXPECT_EQ(contacts->recordCount(), 1);
+    EXPECT_EQ(contacts->text("COBRA_C"), "Laura Perez");
+}
