@@ -1,13 +1,198 @@
+// kaldex-cli formato: runs a document format over a header record (and its lines) into a
+// preview file or a PDF.
+#include "app/scriptedui.h"
+#include "app/session.h"
+#include "base/clock.h"
+#include "base/fs.h"
+#include "base/path.h"
 #include "cli/commands.h"
+#include "config/settings.h"
+#include "formats/document.h"
+#include "formats/interpreter.h"
+#include "formats/previewfile.h"
+#include "store/keyexpr.h"
+#include "store/table.h"
+
+#ifdef KALDEX_WITH_RENDER
+#include "render/render.h"
+#endif
 
 #include <iostream>
 
 namespace cli {
 
-int cmdFormato(Context&)
+namespace {
+
+int usage()
 {
-    std::cerr << "Orden no disponible todavía\n";
+    std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] formato FORMATO --tabla ARCHIVO.dbf [--detalle ARCHIVO.dbf]\n"
+                 "       [--registro N | --clave ETIQUETA=CLAVE] (--vista SALIDA | --pdf SALIDA.pdf)\n"
+                 "       [--moneda P1,P2,P3,P4] [--dato TEXTO]...\n";
+    return 2;
+}
+
+// A table named by a path, or by its name in the company's data folder.
+std::unique_ptr<store::Table> openNamed(base::FileSystem& fs, const Context& ctx, const std::string& name)
+{
+    std::string path = base::resolveCaseInsensitive(fs, base::nativePath(name));
+    if (fs.exists(path) && !fs.isDirectory(path)) {
+        std::string folder = base::parentFolder(path);
+        return store::openTable(fs, folder.empty() ? "." : folder, base::fileName(path), {"", true, false});
+    }
+    config::StartupFile startup(fs, ctx.iniPath);
+    if (startup.exists()) {
+        config::Lookup company = startup.companyFilePath();
+        if (company) {
+            config::Lookup data = config::companySetting(fs, base::nativePath(*company.value), 8);
+            if (data)
+                return store::openTable(fs, base::nativePath(*data.value), name, {"", true, false});
+        }
+    }
+    throw store::Error(store::Error::Kind::MissingFile, "No se encuentra la tabla " + name);
+}
+
+// The key of a tag as the tag's field holds it: numbers for numeric keys, dates for date keys.
+store::Value keyValue(const store::Table& table, const std::string& tag, const std::string& key)
+{
+    for (const store::IndexDef& index : table.indexes()) {
+        if (!base::equalsIgnoreCase(index.tag, tag))
+            continue;
+        int field = table.fieldIndex(index.expression);
+        if (field < 0)
+            break;
+        switch (table.fields()[static_cast<std::size_t>(field)].type) {
+        case store::FieldType::Numeric:
+        case store::FieldType::Float:
+        case store::FieldType::Double:
+        case store::FieldType::Long:
+        case store::FieldType::AutoInc:
+            return std::strtod(key.c_str(), nullptr);
+        case store::FieldType::Date:
+            if (auto d = store::parseDateText(key))
+                return *d;
+            break;
+        default:
+            break;
+        }
+    }
+    return key;
+}
+
+bool positionHeader(store::Table& header, const Context& ctx)
+{
+    if (const std::string* n = option(ctx, "--registro")) {
+        long long recNo = std::atoll(n->c_str());
+        if (!header.goTo(recNo)) {
+            std::cerr << "El registro " << *n << " no existe\n";
+            return false;
+        }
+        return true;
+    }
+    if (const std::string* k = option(ctx, "--clave")) {
+        auto eq = k->find('=');
+        if (eq == std::string::npos) {
+            usage();
+            return false;
+        }
+        std::string tag = k->substr(0, eq);
+        std::string key = k->substr(eq + 1);
+        header.setTag(tag);
+        if (!header.findKey(keyValue(header, tag, key))) {
+            std::cerr << "No se encontró la clave " << key << " en " << tag << "\n";
+            return false;
+        }
+        return true;
+    }
+    header.first();
+    if (header.eof()) {
+        std::cerr << "La tabla no tiene registros\n";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::vector<std::string> words(1);
+    for (char c : text) {
+        if (c == ',')
+            words.emplace_back();
+        else
+            words.back() += c;
+    }
+    return words;
+}
+
+} // namespace
+
+int cmdFormato(Context& ctx)
+{
+    std::vector<std::string> args =
+        positional(ctx, {"--tabla", "--detalle", "--registro", "--clave", "--vista", "--pdf", "--moneda", "--dato"});
+    const std::string* tabla = option(ctx, "--tabla");
+    const std::string* vista = option(ctx, "--vista");
+    const std::string* pdf = option(ctx, "--pdf");
+    if (args.size() != 1 || !tabla || (!vista == !pdf))
+        return usage();
+
+    base::FileSystem& fs = base::FileSystem::real();
+    std::string programFolder = app::startingFolder(fs, ctx.iniPath, base::currentDirectory());
+    app::ScriptedUi ui;
+    ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
+    for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i)
+        if (ctx.args[i] == "--dato")
+            ui.dataAnswers.push_back(ctx.args[i + 1]);
+
+    // A format given by its path, or by its name in "\consulta\" as the company file names it.
+    std::string format = base::nativePath(args[0]);
+    if (!fs.exists(base::resolveCaseInsensitive(fs, format)))
+        format = formats::formatPath(programFolder, args[0]);
+    if (!fs.exists(base::resolveCaseInsensitive(fs, format)) && base::fileName(format).find('.') == std::string::npos)
+        format += ".fmt";
+    if (!formats::checkFormatExists(fs, ui, format))
+        return 1;
+    format = base::resolveCaseInsensitive(fs, format);
+
+    formats::Interpreter interpreter(fs, programFolder, ui, base::Clock::system());
+    formats::CurrencyWords words = formats::pesoWords();
+    if (const std::string* m = option(ctx, "--moneda")) {
+        auto w = splitWords(*m);
+        if (w.size() != 4) {
+            std::cerr << "--moneda lleva cuatro palabras separadas por comas\n";
+            return 2;
+        }
+        words = {w[0], w[1], w[2], w[3]};
+    }
+    interpreter.setCurrencyWords(words);
+
+    auto header = openNamed(fs, ctx, *tabla);
+    if (!positionHeader(*header, ctx))
+        return 1;
+    std::unique_ptr<store::Table> lines;
+    if (const std::string* d = option(ctx, "--detalle")) {
+        lines = openNamed(fs, ctx, *d);
+        formats::restrictToDocument(*header, *lines);
+    }
+    store::Table& detail = lines ? *lines : *header;
+
+    if (vista) {
+        formats::PreviewFileCanvas canvas(fs, base::nativePath(*vista));
+        interpreter.run(*header, detail, format, formats::Mode::Preview, canvas);
+        auto records = formats::readPreviewFile(fs, base::nativePath(*vista));
+        std::cout << records.size() << " registros, " << formats::previewPageCount(records) << " páginas\n";
+        return 0;
+    }
+#ifdef KALDEX_WITH_RENDER
+    render::ensureGuiApplication();
+    render::PdfCanvas canvas(base::nativePath(*pdf));
+    interpreter.run(*header, detail, format, formats::Mode::Printer, canvas);
+    canvas.endJob();
+    std::cout << canvas.sheets() << " páginas\n";
+    return 0;
+#else
+    std::cerr << "La salida PDF no está disponible en esta compilación\n";
     return 1;
+#endif
 }
 
 } // namespace cli

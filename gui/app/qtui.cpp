@@ -16,12 +16,14 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -258,6 +260,39 @@ void QtUi::choosePrinter()
     dialog.setWindowTitle("Impresora");
     if (dialog.exec() == QDialog::Accepted)
         m_printerName = printer.printerName();
+}
+
+// The data-entry dialog of the formats ("Inserta un Dato"): a numeric entry takes digits and '.'
+// only and tells after each key whether it reads as a number.
+std::string QtUi::enterData(const std::string& prompt, bool numeric)
+{
+    QDialog dialog(dialogParent());
+    dialog.setObjectName("TFormaDato");
+    dialog.setWindowTitle("Inserta un Dato");
+    auto* label = new QLabel(qs(prompt), &dialog);
+    label->setObjectName("Label1");
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName("EditDato");
+    auto* feedback = new QLabel(&dialog);
+    feedback->setObjectName("Label2");
+    auto* accept = new QPushButton("Aceptar", &dialog);
+    accept->setDefault(true);
+    if (numeric) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), edit));
+        QObject::connect(edit, &QLineEdit::textEdited, &dialog, [feedback](const QString& text) {
+            bool ok = false;
+            text.toDouble(&ok);
+            feedback->setText(ok ? "Número Valido" : "Número no Valido");
+        });
+    }
+    QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(feedback);
+    layout->addWidget(accept);
+    dialog.exec();
+    return edit->text().toStdString();
 }
 
 QString externalProgram(const std::string& program)

@@ -57,6 +57,7 @@ public:
     void choosePrinter() override;
     bool startProgram(const std::string& program) override;
     void showHelpText(const std::string& path) override;
+    std::string enterData(const std::string& prompt, bool numeric) override;
     void progress(int position, int maximum, const std::string& caption) override;
 
     // The view of a window class; classes without one get a placeholder view.

@@ -1,1 +1,161 @@
 #include "render/render.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPen>
+
+namespace render {
+
+namespace {
+
+QColor colourOf(std::uint32_t blueGreenRed)
+{
+    return QColor(static_cast<int>(blueGreenRed & 0xFF), static_cast<int>((blueGreenRed >> 8) & 0xFF),
+                  static_cast<int>((blueGreenRed >> 16) & 0xFF));
+}
+
+QFont fontOf(const formats::Font& f)
+{
+    QFont font(fontFamily(f.name));
+    font.setPointSize(f.size > 0 ? f.size : 1);
+    font.setBold(f.style == formats::FontStyle::Bold);
+    font.setItalic(f.style == formats::FontStyle::Italic);
+    font.setUnderline(f.style == formats::FontStyle::Underline);
+    return font;
+}
+
+QString qt(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+} // namespace
+
+void ensureGuiApplication()
+{
+    if (QGuiApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "kaldex";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+QString fontFamily(const std::string& name)
+{
+    QString n = qt(name).trimmed();
+    if (n.compare("Arial", Qt::CaseInsensitive) == 0)
+        return "Liberation Sans";
+    if (n.compare("Courier New", Qt::CaseInsensitive) == 0)
+        return "Liberation Mono";
+    if (n.compare("Times New Roman", Qt::CaseInsensitive) == 0)
+        return "Liberation Serif";
+    return n;
+}
+
+PainterCanvas::PainterCanvas(QPagedPaintDevice& device) : m_device(device)
+{}
+
+PainterCanvas::~PainterCanvas()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PainterCanvas::beginJob()
+{
+    if (!m_painter.begin(&m_device))
+        throw std::runtime_error("No se puede iniciar la impresión");
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.setRenderHint(QPainter::Antialiasing);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_sheets = 1;
+    setPenWidth(1);
+}
+
+void PainterCanvas::endJob()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PainterCanvas::newSheet()
+{
+    m_device.newPage();
+    ++m_sheets;
+}
+
+int PainterCanvas::pageWidth() const
+{
+    return m_device.width();
+}
+
+int PainterCanvas::pageHeight() const
+{
+    return m_device.height();
+}
+
+void PainterCanvas::setPenWidth(int width)
+{
+    m_penWidth = width;
+    m_painter.setPen(QPen(Qt::black, width > 0 ? width : 1));
+}
+
+void PainterCanvas::text(const formats::TextRun& run)
+{
+    QFont font = fontOf(run.font);
+    m_painter.setFont(font);
+    m_painter.setPen(colourOf(run.font.colour));
+    // Texts are placed by the top of their line; QPainter places them by their baseline.
+    QFontMetrics metrics(font, &m_device);
+    m_painter.drawText(QPoint(run.x, run.y + metrics.ascent()), qt(run.text));
+    setPenWidth(m_penWidth);
+}
+
+void PainterCanvas::rectangle(int x1, int y1, int x2, int y2)
+{
+    m_painter.drawRect(QRect(x1, y1, x2 - x1, y2 - y1));
+}
+
+void PainterCanvas::roundRectangle(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight)
+{
+    m_painter.drawRoundedRect(QRect(x1, y1, x2 - x1, y2 - y1), cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
+}
+
+void PainterCanvas::bitmap(const formats::BitmapRun& run)
+{
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(run.data.data()), static_cast<int>(run.data.size())))
+        throw formats::ImageError("No se puede leer la imagen " + run.name);
+    m_painter.drawImage(QRect(run.x1, run.y1, run.x2 - run.x1, run.y2 - run.y1), image);
+}
+
+PdfWriterHolder::PdfWriterHolder(const std::string& path, int dotsPerInch)
+    : writer(std::make_unique<QPdfWriter>(qt(path)))
+{
+    writer->setResolution(dotsPerInch);
+    writer->setCreator("Kaldex");
+    // A quarter inch of margin, about what office printers cannot reach anyway.
+    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                      QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
+}
+
+PdfWriterHolder::~PdfWriterHolder() = default;
+
+PdfCanvas::PdfCanvas(const std::string& path, int dotsPerInch)
+    : PdfWriterHolder(path, dotsPerInch), PainterCanvas(*writer)
+{}
+
+PdfCanvas::~PdfCanvas()
+{
+    endJob();
+}
+
+} // namespace render

@@ -1,2 +1,70 @@
 #pragma once
-// Printing and chart rendering on Qt for the core's abstract canvas.
+// Printing on Qt for the core's abstract canvas: a QPainter on a printer or on a PDF file.
+// Device units are the device's pixels; the format interpreter takes its column and row units
+// from the printable area's size in them.
+#include "formats/canvas.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QPagedPaintDevice;
+class QPdfWriter;
+
+namespace render {
+
+// Painting needs a QGuiApplication. Creates one when the process has none (kaldex-cli), on the
+// offscreen platform when there is no display.
+void ensureGuiApplication();
+
+// The family that draws a font name of the formats: "Arial" and "Courier New" are drawn with
+// the metric-compatible Liberation Sans and Liberation Mono.
+QString fontFamily(const std::string& name);
+
+class PainterCanvas : public formats::Canvas
+{
+public:
+    // The device (a QPrinter or a QPdfWriter) must outlive the canvas.
+    explicit PainterCanvas(QPagedPaintDevice& device);
+    ~PainterCanvas() override;
+
+    void beginJob() override;
+    void endJob() override;
+    void newSheet() override;
+    int pageWidth() const override;
+    int pageHeight() const override;
+    void setPenWidth(int width) override;
+    void text(const formats::TextRun& run) override;
+    void rectangle(int x1, int y1, int x2, int y2) override;
+    void roundRectangle(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
+    void bitmap(const formats::BitmapRun& run) override;
+
+    int sheets() const { return m_sheets; }
+
+private:
+    QPagedPaintDevice& m_device;
+    QPainter m_painter;
+    int m_penWidth = 1;
+    int m_sheets = 0;
+};
+
+// Holds the writer so that it is made before, and goes after, the canvas that paints on it.
+struct PdfWriterHolder
+{
+    PdfWriterHolder(const std::string& path, int dotsPerInch);
+    ~PdfWriterHolder();
+    std::unique_ptr<QPdfWriter> writer;
+};
+
+// A PDF file on letter paper, the size Mexican offices print invoices on.
+class PdfCanvas : private PdfWriterHolder, public PainterCanvas
+{
+public:
+    explicit PdfCanvas(const std::string& path, int dotsPerInch = 300);
+    ~PdfCanvas() override;
+};
+
+} // namespace render

@@ -8,6 +8,7 @@
 #include "config/fieldcatalog.h"
 #include "config/settings.h"
 #include "config/users.h"
+#include "formats/shipped.h"
 #include "store/catalog.h"
 
 #include <stdexcept>
@@ -115,11 +116,14 @@ DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const Dem
     config::CompanyLines lines = config::defaultCompanyLines(dataFolder);
     lines[4] = "16"; // I.V.A. in Mexico
     lines[8] = kDemoCompanyName;
+    for (const auto& [line, fileName] : formats::shippedFormatLines())
+        lines[line - 1] = fileName;
     config::writeCompanyFile(fs, companyFile, lines);
     config::StartupFile(fs, base::joinPath(folder, kDemoStartupFileName)).rewrite(folder, 1);
 
     writeShippedFieldCatalog(fs, folder);
     installProgramFiles(fs, folder);
+    formats::installShippedFormats(fs, folder);
     store::createScratchTables(fs, folder);
 
     DemoCounts counts = fillDemoCompany(fs, dataFolder, options.documents, options.seed);

@@ -72,9 +72,20 @@ bool ScriptedUi::startProgram(const std::string& program)
     return programStarts;
 }
 
+std::string ScriptedUi::enterData(const std::string& prompt, bool numeric)
+{
+    dataPrompts.push_back(numeric ? prompt + " (numérico)" : prompt);
+    if (dataAnswers.empty())
+        throw UnexpectedDialog("unexpected data entry: " + prompt);
+    std::string answer = dataAnswers.front();
+    dataAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedUi::allAnswersUsed() const
 {
-    return saveAnswers.empty() && confirmAnswers.empty() && colourAnswers.empty() && m_modalScripts.empty();
+    return saveAnswers.empty() && confirmAnswers.empty() && colourAnswers.empty() && dataAnswers.empty() &&
+           m_modalScripts.empty();
 }
 
 } // namespace app

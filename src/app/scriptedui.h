@@ -32,6 +32,7 @@ public:
     void choosePrinter() override { ++printerDialogs; }
     bool startProgram(const std::string& program) override;
     void showHelpText(const std::string& path) override { helpTexts.push_back(path); }
+    std::string enterData(const std::string& prompt, bool numeric) override;
 
     // What a modal window does while it is shown (type a key, press a button...).
     void onModal(const std::string& className, std::function<void(Window&)> action);
@@ -42,6 +43,7 @@ public:
     std::deque<int> saveAnswers;
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<std::string>> colourAnswers;
+    std::deque<std::string> dataAnswers;
     bool programStarts = true;
     // When set, messages are also written here as they come (kaldex-cli prints them).
     std::function<void(const std::string&)> echo;
@@ -54,6 +56,7 @@ public:
     std::vector<std::string> closed;
     std::vector<std::string> programs;
     std::vector<std::string> helpTexts;
+    std::vector<std::string> dataPrompts; // "prompt" or "prompt (numérico)"
     int beeps = 0;
     int saveQuestions = 0;
     int printerDialogs = 0;

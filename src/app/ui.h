@@ -37,6 +37,9 @@ public:
     virtual bool startProgram(const std::string& program) = 0;
     // Opens a help text (rich text or plain) in the help viewer.
     virtual void showHelpText(const std::string& path) = 0;
+    // The data-entry dialog "Inserta un Dato" of the formats: shows `prompt` and returns the text
+    // typed when "Aceptar" is pressed. A numeric entry accepts digits and '.' only.
+    virtual std::string enterData(const std::string& prompt, bool numeric) = 0;
     // Progress of long work; maximum 0 hides it.
     virtual void progress(int /*position*/, int /*maximum*/, const std::string& /*caption*/) {}
 };

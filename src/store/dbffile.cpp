@@ -1,6 +1,7 @@
 #include "store/dbffile.h"
 
 #include "base/coding.h"
+#include "base/money.h"
 #include "base/path.h"
 #include "store/error.h"
 #include "store/keyexpr.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace store::dbf {
@@ -35,21 +37,21 @@ struct DriverId
 // Language driver ids, their code pages and (for the ones Spanish and U.S. installations use)
 // the BDE driver names level-7 tables carry instead of the id.
 constexpr std::array<DriverId, 58> kDrivers{{
-    {0x01, 437, ""},         {0x02, 850, ""},         {0x03, 1252, ""},        {0x04, 10000, ""},
-    {0x08, 865, ""},         {0x09, 437, ""},         {0x0A, 850, ""},         {0x0B, 437, ""},
-    {0x0D, 437, ""},         {0x0E, 850, ""},         {0x0F, 437, ""},         {0x10, 850, ""},
-    {0x11, 437, ""},         {0x12, 850, ""},         {0x13, 932, ""},         {0x14, 850, "DB850ES0"},
-    {0x15, 437, ""},         {0x16, 850, ""},         {0x17, 865, ""},         {0x18, 437, "DB437ES1"},
-    {0x19, 437, ""},         {0x1A, 850, ""},         {0x1B, 437, "DB437US0"}, {0x1C, 863, ""},
-    {0x1D, 850, ""},         {0x1F, 852, ""},         {0x22, 852, ""},         {0x23, 852, ""},
-    {0x24, 860, ""},         {0x25, 850, ""},         {0x26, 866, "DB866RU0"}, {0x37, 850, "DB850US0"},
-    {0x40, 852, ""},         {0x4D, 936, ""},         {0x4E, 949, ""},         {0x4F, 950, ""},
-    {0x50, 874, ""},         {0x57, 1252, "DBWINUS0"}, {0x58, 1252, "DBWINWE0"}, {0x59, 1252, "DBWINES0"},
-    {0x64, 852, ""},         {0x65, 866, ""},         {0x66, 865, ""},         {0x67, 861, ""},
-    {0x6A, 737, ""},         {0x6B, 857, ""},         {0x78, 950, ""},         {0x79, 949, ""},
-    {0x7A, 936, ""},         {0x7B, 932, ""},         {0x7C, 874, ""},         {0x7D, 1255, ""},
-    {0x7E, 1256, ""},        {0xC8, 1250, ""},        {0xC9, 1251, ""},        {0xCA, 1254, ""},
-    {0xCB, 1253, ""},        {0xCC, 1257, ""},
+    {0x01, 437, ""},  {0x02, 850, ""},          {0x03, 1252, ""},         {0x04, 10000, ""},
+    {0x08, 865, ""},  {0x09, 437, ""},          {0x0A, 850, ""},          {0x0B, 437, ""},
+    {0x0D, 437, ""},  {0x0E, 850, ""},          {0x0F, 437, ""},          {0x10, 850, ""},
+    {0x11, 437, ""},  {0x12, 850, ""},          {0x13, 932, ""},          {0x14, 850, "DB850ES0"},
+    {0x15, 437, ""},  {0x16, 850, ""},          {0x17, 865, ""},          {0x18, 437, "DB437ES1"},
+    {0x19, 437, ""},  {0x1A, 850, ""},          {0x1B, 437, "DB437US0"},  {0x1C, 863, ""},
+    {0x1D, 850, ""},  {0x1F, 852, ""},          {0x22, 852, ""},          {0x23, 852, ""},
+    {0x24, 860, ""},  {0x25, 850, ""},          {0x26, 866, "DB866RU0"},  {0x37, 850, "DB850US0"},
+    {0x40, 852, ""},  {0x4D, 936, ""},          {0x4E, 949, ""},          {0x4F, 950, ""},
+    {0x50, 874, ""},  {0x57, 1252, "DBWINUS0"}, {0x58, 1252, "DBWINWE0"}, {0x59, 1252, "DBWINES0"},
+    {0x64, 852, ""},  {0x65, 866, ""},          {0x66, 865, ""},          {0x67, 861, ""},
+    {0x6A, 737, ""},  {0x6B, 857, ""},          {0x78, 950, ""},          {0x79, 949, ""},
+    {0x7A, 936, ""},  {0x7B, 932, ""},          {0x7C, 874, ""},          {0x7D, 1255, ""},
+    {0x7E, 1256, ""}, {0xC8, 1250, ""},         {0xC9, 1251, ""},         {0xCA, 1254, ""},
+    {0xCB, 1253, ""}, {0xCC, 1257, ""},
 }};
 
 bool knownLevel3(std::uint8_t version)
@@ -154,7 +156,8 @@ Header Header::decode(std::string_view bytes, const std::string& file)
     std::size_t pos = fixed;
     while (pos < headerLength && bytes[pos] != kHeaderEnd) {
         if (pos + descSize > headerLength)
-            throw damaged(file, "el descriptor del campo " + std::to_string(h.m_fields.size() + 1) + " está incompleto");
+            throw damaged(file,
+                          "el descriptor del campo " + std::to_string(h.m_fields.size() + 1) + " está incompleto");
         if (h.m_fields.size() >= static_cast<std::size_t>(kMaxFields))
             throw damaged(file, "tiene demasiados campos");
         const char* d = bytes.data() + pos;
@@ -481,26 +484,13 @@ std::optional<std::int64_t> parseNumericInteger(std::string_view raw)
     return v;
 }
 
-namespace {
-
-// Writes sign, integer digits and exactly `decimals` fraction digits right-justified in `width`;
-// false when they do not fit. `digits` holds the integer part, `fraction` at least `decimals`
-// digits.
-bool placeNumber(bool negative, std::string digits, const std::string& fraction, int width, int decimals, char* out)
+bool formatDecimal(const base::Decimal& value, int width, int decimals, char* out)
 {
-    while (digits.size() > 1 && digits.front() == '0')
-        digits.erase(digits.begin());
-    if (digits.empty())
-        digits = "0";
-    bool allZero = digits == "0" && fraction.find_first_not_of('0') == std::string::npos;
-    std::string text = (negative && !allZero) ? "-" : "";
-    text += digits;
-    if (decimals > 0)
-        text += "." + fraction.substr(0, static_cast<std::size_t>(decimals));
+    std::string text = value.rounded(decimals).toString();
     if (text.size() > static_cast<std::size_t>(width) && decimals > 0) {
         // dBase writes ".50" in an N(3,2): the leading zero goes when nothing else fits.
         std::size_t zero = text.find("0.");
-        if (digits == "0" && (zero == 0 || zero == 1))
+        if (zero == 0 || (zero == 1 && text[0] == '-'))
             text.erase(zero, 1);
     }
     if (text.size() > static_cast<std::size_t>(width))
@@ -510,61 +500,23 @@ bool placeNumber(bool negative, std::string digits, const std::string& fraction,
     return true;
 }
 
-} // namespace
-
 bool formatNumeric(double value, int width, int decimals, char* out)
 {
-    if (!std::isfinite(value))
-        return false;
-    if (std::fabs(value) >= 1e21)
+    if (!std::isfinite(value) || std::fabs(value) >= 1e21)
         return false; // more than 20 digits never fit a dBase numeric field
-    // The shortest text that reads back as the same double is the decimal value the caller
-    // meant (1.005, not 1.00499999999999989...), so rounding works on it.
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
-    if (ec != std::errc())
-        return false;
-    std::string text(buf, end);
-    std::size_t dot = text.find('.');
-    std::string digits = dot == std::string::npos ? text : text.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-    auto places = static_cast<std::size_t>(decimals);
-    if (fraction.size() > places) {
-        bool roundUp = fraction[places] >= '5';
-        fraction.resize(places);
-        if (roundUp) {
-            std::string all = digits + fraction;
-            int i = static_cast<int>(all.size()) - 1;
-            while (i >= 0 && all[static_cast<std::size_t>(i)] == '9')
-                all[static_cast<std::size_t>(i--)] = '0';
-            if (i < 0)
-                all.insert(all.begin(), '1');
-            else
-                ++all[static_cast<std::size_t>(i)];
-            digits = all.substr(0, all.size() - places);
-            fraction = all.substr(all.size() - places);
-        }
-    }
-    fraction.resize(places, '0');
-    return placeNumber(value < 0, digits, fraction, width, decimals, out);
+    return formatDecimal(base::Decimal::fromDouble(value), width, decimals, out);
 }
 
 bool formatNumericInteger(std::int64_t value, int width, int decimals, char* out)
 {
-    bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return placeNumber(negative, std::to_string(magnitude), std::string(static_cast<std::size_t>(decimals), '0'),
-                       width, decimals, out);
+    return formatDecimal(base::Decimal::fromScaled(value, 0), width, decimals, out);
 }
 
 bool validDate(base::Date d)
 {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d.year < 1 || d.year > 9999 || d.month < 1 || d.month > 12 || d.day < 1)
-        return false;
-    bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
-    int days = kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
-    return d.day <= days;
+    // A day that does not exist (31/02) comes back from the day count as another date.
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+           fromJulianDay(julianDay(d)) == d;
 }
 
 std::optional<base::Date> parseDate(std::string_view raw)

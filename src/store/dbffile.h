@@ -29,6 +29,7 @@
 // descriptor order; 0x1A after the last record (optional on read).
 #include "base/clock.h"
 #include "base/codepage.h"
+#include "base/money.h"
 #include "store/table.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ enum class MemoLayout
 struct Field
 {
     FieldDef def;
-    int offset = 0;                // inside the record (byte 0 is the deletion flag)
+    int offset = 0;               // inside the record (byte 0 is the deletion flag)
     std::size_t descriptorAt = 0; // offset of its descriptor in the header
 };
 
@@ -129,6 +130,7 @@ std::optional<double> parseNumeric(std::string_view raw);
 std::optional<std::int64_t> parseNumericInteger(std::string_view raw);
 // Right-justified with exactly `decimals` digits, rounded half away from zero on the decimal
 // value (1.005 -> "1.01"). False when the value does not fit the width (nothing is written).
+bool formatDecimal(const base::Decimal& value, int width, int decimals, char* out);
 bool formatNumeric(double value, int width, int decimals, char* out);
 bool formatNumericInteger(std::int64_t value, int width, int decimals, char* out);
 

@@ -25,8 +25,7 @@ RecordFile::RecordFile(base::File& file, std::size_t headerLength, std::size_t r
                        std::string name)
     : m_file(file), m_headerLength(headerLength), m_recordLength(recordLength), m_written(count),
       m_name(std::move(name))
-{
-}
+{}
 
 const RecordFile::Block* RecordFile::cachedBlock(std::uint64_t blockStart)
 {
@@ -80,7 +79,8 @@ void RecordFile::readDirect(std::uint64_t offset, char* out, std::size_t n)
 void RecordFile::read(std::uint32_t n, char* out)
 {
     if (n == 0 || n > count())
-        throw Error(Error::Kind::InvalidOperation, "El registro " + std::to_string(n) + " no existe en «" + m_name + "».");
+        throw Error(Error::Kind::InvalidOperation,
+                    "El registro " + std::to_string(n) + " no existe en «" + m_name + "».");
     if (n > m_written) {
         std::memcpy(out, m_pending.data() + std::size_t(n - m_written - 1) * m_recordLength, m_recordLength);
         return;
@@ -103,8 +103,8 @@ void RecordFile::read(std::uint32_t n, char* out)
         std::uint64_t from = std::max(offset, b);
         std::uint64_t to = std::min(end, b + kBlockSize);
         if (to - b > block.data.size())
-            throw Error(Error::Kind::Damaged,
-                        "El archivo «" + m_name + "» está dañado: el registro " + std::to_string(n) + " está incompleto.");
+            throw Error(Error::Kind::Damaged, "El archivo «" + m_name + "» está dañado: el registro " +
+                                                  std::to_string(n) + " está incompleto.");
         std::memcpy(out + (from - offset), block.data.data() + (from - b), to - from);
     }
 }
@@ -141,7 +141,8 @@ void RecordFile::patchCache(std::uint64_t offset, const char* data, std::size_t 
 void RecordFile::write(std::uint32_t n, const char* data)
 {
     if (n == 0 || n > count())
-        throw Error(Error::Kind::InvalidOperation, "El registro " + std::to_string(n) + " no existe en «" + m_name + "».");
+        throw Error(Error::Kind::InvalidOperation,
+                    "El registro " + std::to_string(n) + " no existe en «" + m_name + "».");
     if (n > m_written) {
         std::memcpy(m_pending.data() + std::size_t(n - m_written - 1) * m_recordLength, data, m_recordLength);
         return;

@@ -9,6 +9,7 @@
 #include "base/codepage.h"
 #include "base/error.h"
 #include "base/fs.h"
+#include "base/money.h"
 #include "base/path.h"
 #include "store/dbffile.h"
 #include "store/dbfrecords.h"
@@ -49,24 +50,6 @@ std::string decodeText(std::string_view raw, base::CodePage cp)
     return isAscii(raw) ? std::string(raw) : base::toUtf8(raw, cp);
 }
 
-// Case folding for locate: ASCII and the Latin-1 letters Spanish text uses (Á..Þ -> á..þ).
-std::string foldCase(std::string_view utf8)
-{
-    std::string out(utf8);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        auto c = static_cast<unsigned char>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            auto d = static_cast<unsigned char>(out[i + 1]);
-            if (d >= 0x80 && d <= 0x9E && d != 0x97)
-                out[i + 1] = static_cast<char>(d + 32);
-            ++i;
-        }
-    }
-    return out;
-}
-
 std::string formatShortest(double v)
 {
     char buf[64];
@@ -74,52 +57,30 @@ std::string formatShortest(double v)
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-std::optional<double> parseUserNumber(std::string_view text)
+// A timestamp typed as "dd/MM/yyyy[ HH:mm[:ss]]".
+std::optional<dbf::Timestamp> parseTimestampText(std::string_view text)
 {
-    std::optional<double> v = dbf::parseNumeric(text);
-    if (v && std::isnan(*v))
+    std::string s(dbf::trimRight(dbf::trimLeft(text)));
+    std::size_t space = s.find(' ');
+    auto date = parseDateText(s.substr(0, space));
+    if (!date || date->empty())
         return std::nullopt;
-    return v ? v : 0.0;
-}
-
-// "dd/MM/yyyy", "d/M/yyyy" or "yyyymmdd"; nullopt when it is neither.
-std::optional<base::Date> parseUserDate(std::string_view text, int* milliseconds = nullptr)
-{
-    std::string_view s = dbf::trimRight(dbf::trimLeft(text));
-    if (s.size() == 8 && s.find('/') == std::string_view::npos)
-        return dbf::parseDate(s);
-    int parts[6] = {0, 0, 0, 0, 0, 0};
-    int count = 0;
-    std::size_t i = 0;
-    while (i < s.size() && count < 6) {
-        std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i;
-        if (i == start || i - start > 4)
-            return std::nullopt;
-        std::from_chars(s.data() + start, s.data() + i, parts[count++]);
-        if (i < s.size()) {
-            char sep = s[i];
-            if (!(sep == '/' || sep == ':' || sep == ' '))
+    int parts[3] = {0, 0, 0};
+    if (space != std::string::npos) {
+        int count = 0;
+        for (std::size_t i = space + 1; i <= s.size(); ++i) {
+            if (i == s.size() || s[i] == ':') {
+                ++count;
+                continue;
+            }
+            if (s[i] < '0' || s[i] > '9' || count > 2 || parts[count] > 99)
                 return std::nullopt;
-            ++i;
+            parts[count] = parts[count] * 10 + (s[i] - '0');
         }
+        if (count < 2 || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+            return std::nullopt;
     }
-    if (i != s.size() || (count != 3 && count < 5) || (count > 3 && !milliseconds))
-        return std::nullopt;
-    base::Date d{parts[2], parts[1], parts[0]};
-    if (!dbf::validDate(d) || parts[3] > 23 || parts[4] > 59 || parts[5] > 59)
-        return std::nullopt;
-    if (milliseconds)
-        *milliseconds = ((parts[3] * 60 + parts[4]) * 60 + parts[5]) * 1000;
-    return d;
-}
-
-std::string formatUserDate(base::Date d)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day % 100, d.month % 100, d.year % 10000);
-    return buf;
+    return dbf::Timestamp{*date, ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000};
 }
 
 // The successor of every string starting with `prefix`: the first string greater than all of
@@ -216,8 +177,7 @@ class DbfTable final : public Table
 public:
     DbfTable(base::FileSystem& fs, std::string path, const base::Clock& clock)
         : m_fs(fs), m_path(std::move(path)), m_name(base::fileName(m_path)), m_clock(clock)
-    {
-    }
+    {}
     ~DbfTable() override
     {
         try {
@@ -300,7 +260,10 @@ private:
     // ---- order ----
     bool tagOrder() const { return m_activeTag >= 0; }
     Tag& activeTag() { return m_tags[static_cast<std::size_t>(m_activeTag)]; }
-    bool descending() const { return tagOrder() && m_tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending; }
+    bool descending() const
+    {
+        return tagOrder() && m_tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending;
+    }
     bool inRange(const std::string& key) const;
     std::optional<Position> rawFirst();
     std::optional<Position> rawLast();
@@ -354,7 +317,7 @@ private:
     void fillTags();
     void writeHeader();
     void flush();
-    void setNumberText(const Field& f, int index, double value);
+    [[noreturn]] void tooWide(const Field& f, const std::string& value) const;
     std::string keyForDisplay(const Tag& tag, const std::string& key) const;
 
     base::FileSystem& m_fs;
@@ -408,16 +371,16 @@ void DbfTable::open(const OpenOptions& options)
         m_file = options.exclusive ? m_fs.openExclusive(m_path, mode) : m_fs.openShared(m_path, mode);
         if (!m_file)
             throw Error(Error::Kind::Locked,
-                        options.exclusive ? "La tabla " + quoted(m_name) +
-                                                " está en uso por otro usuario; no se puede abrir en forma exclusiva."
-                                          : "La tabla " + quoted(m_name) +
-                                                " está abierta en forma exclusiva por otro usuario.");
+                        options.exclusive
+                            ? "La tabla " + quoted(m_name) +
+                                  " está en uso por otro usuario; no se puede abrir en forma exclusiva."
+                            : "La tabla " + quoted(m_name) + " está abierta en forma exclusiva por otro usuario.");
         size = m_file->size();
         headerBytes.resize(m_file->readAt(0, headerBytes.data(), headerBytes.size()));
         std::size_t length = Header::announcedLength(headerBytes, m_name);
         if (length > size)
-            throw Error(Error::Kind::Damaged, "El archivo " + quoted(m_name) +
-                                                  " está dañado: el encabezado está incompleto.");
+            throw Error(Error::Kind::Damaged,
+                        "El archivo " + quoted(m_name) + " está dañado: el encabezado está incompleto.");
         headerBytes.resize(length);
         headerBytes.resize(m_file->readAt(0, headerBytes.data(), length));
     } catch (const base::IoError& e) {
@@ -431,8 +394,8 @@ void DbfTable::open(const OpenOptions& options)
     // The header's count may be wrong: never read past the records the file really holds.
     std::uint64_t available = (size - m_header.headerLength()) / m_header.recordLength();
     auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_header.recordCount(), available));
-    m_records = std::make_unique<dbf::RecordFile>(*m_file, m_header.headerLength(), m_header.recordLength(), count,
-                                                  m_name);
+    m_records =
+        std::make_unique<dbf::RecordFile>(*m_file, m_header.headerLength(), m_header.recordLength(), count, m_name);
 
     if (m_header.memoLayout() != dbf::MemoLayout::None) {
         std::string name = m_name.substr(0, m_name.rfind('.')) + ".dbt";
@@ -543,9 +506,8 @@ const Field& DbfTable::field(int index) const
 void DbfTable::wrongType(const Field& f, const char* as) const
 {
     throw Error(Error::Kind::InvalidOperation, "El campo " + quoted(f.def.name) + " (tipo " +
-                                                   std::string(1, static_cast<char>(f.def.type)) +
-                                                   ") de la tabla " + quoted(m_name) + " no se puede usar como " + as +
-                                                   ".");
+                                                   std::string(1, static_cast<char>(f.def.type)) + ") de la tabla " +
+                                                   quoted(m_name) + " no se puede usar como " + as + ".");
 }
 
 void DbfTable::damagedValue(const Field& f, std::string_view raw) const
@@ -731,13 +693,14 @@ bool DbfTable::findKey(const Value& value)
     requireOpen();
     checkBrowseMode();
     if (!tagOrder())
-        throw Error(Error::Kind::MissingIndex, "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
+        throw Error(Error::Kind::MissingIndex,
+                    "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
     Tag& tag = activeTag();
     std::string key = tag.expression.searchKey(value, true);
     std::optional<Position> p;
     if (descending()) {
-        std::string end = prefixEnd(key + '\0');
-        auto after = tag.index->seek(end, 0);
+        // The last entry with this key is the first one in this order.
+        auto after = tag.index->seek(key, UINT32_MAX);
         p = fromEntry(after ? tag.index->prior(*after) : tag.index->last());
     } else {
         p = fromEntry(tag.index->seek(key, 0));
@@ -757,7 +720,8 @@ void DbfTable::findNearest(const Value& value)
     requireOpen();
     checkBrowseMode();
     if (!tagOrder())
-        throw Error(Error::Kind::MissingIndex, "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
+        throw Error(Error::Kind::MissingIndex,
+                    "La tabla " + quoted(m_name) + " no tiene un índice activo para buscar.");
     Tag& tag = activeTag();
     std::string key = tag.expression.searchKey(value, false);
     std::optional<Position> p;
@@ -836,45 +800,11 @@ bool DbfTable::locate(const std::vector<std::string>& names, const std::vector<V
     std::vector<int> indexes;
     for (const std::string& n : names)
         indexes.push_back(fieldIndexOrThrow(n));
-    std::vector<std::string> wanted(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i)
-        if (auto s = std::get_if<std::string>(&values[i])) {
-            std::string t(options.partial ? std::string_view(*s) : dbf::trimRight(*s));
-            wanted[i] = options.caseInsensitive ? foldCase(t) : t;
-        }
-
-    auto matches = [&](std::size_t i) {
-        int fi = indexes[i];
-        const Field& f = field(fi);
-        bool numeric = f.def.type == FieldType::Numeric || f.def.type == FieldType::Float ||
-                       f.def.type == FieldType::Long || f.def.type == FieldType::AutoInc ||
-                       f.def.type == FieldType::Double;
-        const Value& v = values[i];
-        if (std::holds_alternative<std::monostate>(v))
-            return isBlank(fi);
-        if (const double* d = std::get_if<double>(&v)) {
-            double have = numeric ? getNumber(fi) : parseUserNumber(getText(fi)).value_or(NAN);
-            return std::fabs(have - *d) <= 1e-9 * std::max(1.0, std::fabs(*d));
-        }
-        if (const base::Date* d = std::get_if<base::Date>(&v))
-            return getDate(fi) == *d;
-        if (const bool* b = std::get_if<bool>(&v))
-            return getLogical(fi) == *b;
-        if (numeric && !options.partial) {
-            if (auto want = parseUserNumber(wanted[i]); want && !isBlank(fi))
-                return std::fabs(getNumber(fi) - *want) <= 1e-9 * std::max(1.0, std::fabs(*want));
-        }
-        std::string have = getText(fi);
-        if (options.caseInsensitive)
-            have = foldCase(have);
-        return options.partial ? have.compare(0, wanted[i].size(), wanted[i]) == 0 : have == wanted[i];
-    };
-
     Saved saved = save();
     for (std::optional<Position> p = orderFirst(); settle(p, true); p = orderStep(current(), true)) {
         bool all = true;
         for (std::size_t i = 0; i < indexes.size() && all; ++i)
-            all = matches(i);
+            all = fieldMatches(*this, indexes[i], values[i], options);
         if (all) {
             m_eof = m_bof = false;
             return true;
@@ -1016,7 +946,8 @@ void DbfTable::edit()
     if (m_state != EditState::Browse)
         return;
     if (m_recNo == 0)
-        throw Error(Error::Kind::InvalidOperation, "No hay un registro actual para modificar en " + quoted(m_name) + ".");
+        throw Error(Error::Kind::InvalidOperation,
+                    "No hay un registro actual para modificar en " + quoted(m_name) + ".");
     m_beforeEdit = save();
     m_pendingMemos.clear();
     m_state = EditState::Edit;
@@ -1048,7 +979,7 @@ std::string DbfTable::keyForDisplay(const Tag& tag, const std::string& key) cons
         return formatShortest(decodeNumberKey(key));
     case 'D': {
         base::Date d = fromJulianDay(static_cast<long>(decodeNumberKey(key)));
-        return d.empty() ? std::string() : formatUserDate(d);
+        return d.empty() ? std::string() : dateText(d);
     }
     default:
         return std::string(dbf::trimRight(base::toUtf8(key, m_header.codePage())));
@@ -1064,10 +995,9 @@ void DbfTable::checkUnique(const std::vector<std::string>& keys, std::uint32_t s
         for (auto e = t.index->seek(keys[i], 0); e && e->key == keys[i]; e = t.index->next(*e)) {
             if (e->recNo == self || m_records->deletionFlag(e->recNo) == dbf::kDeleted)
                 continue;
-            throw Error(Error::Kind::KeyViolation, "Ya existe un registro con la clave " +
-                                                       quoted(keyForDisplay(t, keys[i])) + " en el índice " +
-                                                       quoted(t.index->definition().tag) + " de la tabla " +
-                                                       quoted(m_name) + ".");
+            throw Error(Error::Kind::KeyViolation,
+                        "Ya existe un registro con la clave " + quoted(keyForDisplay(t, keys[i])) + " en el índice " +
+                            quoted(t.index->definition().tag) + " de la tabla " + quoted(m_name) + ".");
         }
     }
 }
@@ -1105,7 +1035,8 @@ void DbfTable::post()
         std::uint32_t block = 0;
         if (!bytes.empty()) {
             if (!m_memo)
-                throw Error(Error::Kind::MissingFile, "No se encuentra el archivo de memos " + quoted(m_memoPath) + ".");
+                throw Error(Error::Kind::MissingFile,
+                            "No se encuentra el archivo de memos " + quoted(m_memoPath) + ".");
             block = m_memo->write(bytes);
         }
         dbf::formatMemoPointer(block, rawMut(f));
@@ -1192,7 +1123,7 @@ std::string DbfTable::getText(int index) const
         auto d = dbf::parseDate(r);
         if (!d)
             return std::string(dbf::trimRight(r));
-        return d->empty() ? std::string() : formatUserDate(*d);
+        return d->empty() ? std::string() : dateText(*d);
     }
     case FieldType::Logical: {
         auto b = dbf::parseLogical(r[0]);
@@ -1214,7 +1145,7 @@ std::string DbfTable::getText(int index) const
         int s = t->milliseconds / 1000;
         char buf[16];
         std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
-        return formatUserDate(t->date) + buf;
+        return dateText(t->date) + buf;
     }
     case FieldType::Money:
         break;
@@ -1244,10 +1175,10 @@ double DbfTable::getNumber(int index) const
     case FieldType::Logical:
         return dbf::parseLogical(r[0]).value_or(false) ? 1.0 : 0.0;
     case FieldType::Character: {
-        auto v = parseUserNumber(r);
-        if (!v)
+        auto v = dbf::parseNumeric(r);
+        if (v && std::isnan(*v))
             wrongType(f, "número");
-        return *v;
+        return v.value_or(0.0);
     }
     default:
         wrongType(f, "número");
@@ -1288,7 +1219,7 @@ base::Date DbfTable::getDate(int index) const
         std::string_view s = dbf::trimRight(raw(f));
         if (s.empty())
             return {};
-        if (auto d = parseUserDate(s))
+        if (auto d = parseDateText(std::string(s)))
             return *d;
         wrongType(f, "fecha");
     }
@@ -1338,14 +1269,12 @@ bool DbfTable::isBlank(int index) const
     }
 }
 
-void DbfTable::setNumberText(const Field& f, int index, double value)
+void DbfTable::tooWide(const Field& f, const std::string& value) const
 {
-    (void)index;
-    if (!dbf::formatNumeric(value, f.def.width, f.def.decimals, rawMut(f)))
-        throw Error(Error::Kind::InvalidOperation,
-                    "El valor " + formatShortest(value) + " no cabe en el campo " + quoted(f.def.name) + " (N " +
-                        std::to_string(f.def.width) + "," + std::to_string(f.def.decimals) + ") de la tabla " +
-                        quoted(m_name) + ".");
+    throw Error(Error::Kind::InvalidOperation, "El valor " + value + " no cabe en el campo " + quoted(f.def.name) +
+                                                   " (N " + std::to_string(f.def.width) + "," +
+                                                   std::to_string(f.def.decimals) + ") de la tabla " + quoted(m_name) +
+                                                   ".");
 }
 
 void DbfTable::setText(int index, const std::string& value)
@@ -1365,7 +1294,19 @@ void DbfTable::setText(int index, const std::string& value)
         return;
     }
     case FieldType::Numeric:
-    case FieldType::Float:
+    case FieldType::Float: {
+        if (trimmed.empty()) {
+            clear(index);
+            return;
+        }
+        // Typed text goes to the field as decimal digits, never through a double.
+        auto d = base::Decimal::parse(trimmed);
+        if (!d)
+            invalid("un número");
+        if (!dbf::formatDecimal(*d, f.def.width, f.def.decimals, rawMut(f)))
+            tooWide(f, d->toString());
+        return;
+    }
     case FieldType::Long:
     case FieldType::AutoInc:
     case FieldType::Double: {
@@ -1377,19 +1318,15 @@ void DbfTable::setText(int index, const std::string& value)
             setInteger(index, *whole);
             return;
         }
-        auto v = parseUserNumber(trimmed);
-        if (!v)
+        auto v = dbf::parseNumeric(trimmed);
+        if (!v || std::isnan(*v))
             invalid("un número");
         setNumber(index, *v);
         return;
     }
     case FieldType::Date: {
-        if (trimmed.empty()) {
-            clear(index);
-            return;
-        }
-        auto d = parseUserDate(trimmed);
-        if (!d || d->empty())
+        auto d = parseDateText(std::string(trimmed));
+        if (!d)
             invalid("una fecha");
         setDate(index, *d);
         return;
@@ -1399,11 +1336,10 @@ void DbfTable::setText(int index, const std::string& value)
             clear(index);
             return;
         }
-        int ms = 0;
-        auto d = parseUserDate(trimmed, &ms);
-        if (!d || d->empty())
+        auto t = parseTimestampText(trimmed);
+        if (!t)
             invalid("una fecha");
-        dbf::encodeTimestamp(dbf::Timestamp{*d, ms}, rawMut(f));
+        dbf::encodeTimestamp(*t, rawMut(f));
         return;
     }
     case FieldType::Logical: {
@@ -1449,7 +1385,8 @@ void DbfTable::setNumber(int index, double value)
     switch (f.def.type) {
     case FieldType::Numeric:
     case FieldType::Float:
-        setNumberText(f, index, value);
+        if (!dbf::formatNumeric(value, f.def.width, f.def.decimals, rawMut(f)))
+            tooWide(f, formatShortest(value));
         return;
     case FieldType::Long:
     case FieldType::AutoInc: {
@@ -1484,10 +1421,10 @@ void DbfTable::setInteger(int index, std::int64_t value)
     case FieldType::Numeric:
     case FieldType::Float:
         if (!dbf::formatNumericInteger(value, f.def.width, f.def.decimals, rawMut(f)))
-            throw Error(Error::Kind::InvalidOperation,
-                        "El valor " + std::to_string(value) + " no cabe en el campo " + quoted(f.def.name) + " (N " +
-                            std::to_string(f.def.width) + "," + std::to_string(f.def.decimals) + ") de la tabla " +
-                            quoted(m_name) + ".");
+            throw Error(Error::Kind::InvalidOperation, "El valor " + std::to_string(value) + " no cabe en el campo " +
+                                                           quoted(f.def.name) + " (N " + std::to_string(f.def.width) +
+                                                           "," + std::to_string(f.def.decimals) + ") de la tabla " +
+                                                           quoted(m_name) + ".");
         return;
     case FieldType::Long:
     case FieldType::AutoInc:
@@ -1516,8 +1453,8 @@ void DbfTable::setDate(int index, base::Date value)
     requireEditing();
     const Field& f = field(index);
     if (!value.empty() && !dbf::validDate(value))
-        throw Error(Error::Kind::InvalidOperation, "La fecha " + formatUserDate(value) + " no es válida para el campo " +
-                                                       quoted(f.def.name) + ".");
+        throw Error(Error::Kind::InvalidOperation,
+                    "La fecha " + dateText(value) + " no es válida para el campo " + quoted(f.def.name) + ".");
     switch (f.def.type) {
     case FieldType::Date:
         dbf::formatDate(value, rawMut(f));
@@ -1526,7 +1463,7 @@ void DbfTable::setDate(int index, base::Date value)
         dbf::encodeTimestamp(dbf::Timestamp{value, 0}, rawMut(f));
         return;
     case FieldType::Character:
-        setText(index, value.empty() ? std::string() : formatUserDate(value));
+        setText(index, value.empty() ? std::string() : dateText(value));
         return;
     default:
         wrongType(f, "fecha");
@@ -1555,8 +1492,7 @@ void DbfTable::clear(int index)
 
 // ---- structure -------------------------------------------------------------------------------
 
-std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const Tag*>& tags,
-                                                        std::vector<char>* deleted)
+std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted)
 {
     std::vector<std::vector<IndexEntry>> entries(tags.size());
     std::uint32_t count = m_records->count();
@@ -1582,6 +1518,8 @@ std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const 
 
 void DbfTable::fillTags()
 {
+    if (m_tags.empty())
+        return;
     std::vector<const Tag*> tags;
     for (const Tag& t : m_tags)
         tags.push_back(&t);
@@ -1672,7 +1610,8 @@ std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& p
     if (header.memoLayout() != dbf::MemoLayout::None) {
         std::size_t dot = name.rfind('.');
         std::string base = name.substr(0, dot);
-        bool lower = dot != std::string::npos && name.find_first_of("abcdefghijklmnopqrstuvwxyz", dot) != std::string::npos;
+        bool lower =
+            dot != std::string::npos && name.find_first_of("abcdefghijklmnopqrstuvwxyz", dot) != std::string::npos;
         // An old memo file of another letter case is replaced, not left beside the new one.
         std::string memoPath =
             base::resolveCaseInsensitive(fs, base::parentFolder(path), base + (lower ? ".dbt" : ".DBT"));

@@ -32,8 +32,7 @@ class SideFileTagStore : public TagStore
 public:
     SideFileTagStore(base::FileSystem& fs, std::string path, bool writable)
         : m_fs(fs), m_path(std::move(path)), m_writable(writable)
-    {
-    }
+    {}
 
     std::vector<std::unique_ptr<TagIndex>> load() override
     {

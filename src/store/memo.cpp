@@ -26,8 +26,7 @@ constexpr std::size_t kReadChunk = 4096;
 
 MemoFile::MemoFile(std::unique_ptr<base::File> file, std::string name, dbf::MemoLayout layout)
     : m_file(std::move(file)), m_name(std::move(name)), m_layout(layout)
-{
-}
+{}
 
 void MemoFile::damaged(const std::string& detail) const
 {
@@ -42,8 +41,8 @@ std::unique_ptr<MemoFile> MemoFile::open(base::FileSystem& fs, const std::string
         throw Error(Error::Kind::MissingFile, "No se encuentra el archivo de memos «" + path + "».");
     std::unique_ptr<MemoFile> memo;
     try {
-        memo.reset(new MemoFile(fs.open(path, writable ? base::OpenMode::ReadWrite : base::OpenMode::Read), name,
-                                layout));
+        memo.reset(
+            new MemoFile(fs.open(path, writable ? base::OpenMode::ReadWrite : base::OpenMode::Read), name, layout));
         memo->m_size = memo->m_file->size();
     } catch (const base::IoError& e) {
         rethrowIo(name, e);
@@ -57,7 +56,6 @@ std::unique_ptr<MemoFile> MemoFile::open(base::FileSystem& fs, const std::string
     }
     if (got < (layout == dbf::MemoLayout::DBase4 ? kDBase4HeaderBytes : 4))
         memo->damaged("el encabezado está incompleto");
-    memo->m_nextFree = base::getU32(header);
     if (layout == dbf::MemoLayout::DBase4) {
         std::size_t size = base::getU16(header + 20);
         memo->m_blockSize = size == 0 ? kDefaultBlockSize : size;
@@ -174,8 +172,9 @@ std::uint32_t MemoFile::write(std::string_view data)
     }
     std::size_t blocks = (bytes.size() + m_blockSize - 1) / m_blockSize;
     bytes.resize(blocks * m_blockSize, '\0');
-    std::uint64_t inFile = (m_size + m_blockSize - 1) / m_blockSize;
-    std::uint64_t first = std::max<std::uint64_t>({m_nextFree, inFile, 1});
+    // The end of the file, whatever the header says: a header pointing past it (damaged or
+    // truncated) would otherwise leave a hole of up to terabytes.
+    std::uint64_t first = std::max<std::uint64_t>((m_size + m_blockSize - 1) / m_blockSize, 1);
     if (first + blocks > 0xFFFFFFFFull)
         throw Error(Error::Kind::Io, "El archivo de memos «" + m_name + "» está lleno.");
     char next[4];
@@ -187,7 +186,6 @@ std::uint32_t MemoFile::write(std::string_view data)
         rethrowIo(m_name, e);
     }
     m_size = std::max<std::uint64_t>(m_size, first * m_blockSize + bytes.size());
-    m_nextFree = static_cast<std::uint32_t>(first + blocks);
     return static_cast<std::uint32_t>(first);
 }
 

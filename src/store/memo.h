@@ -21,8 +21,9 @@
 //   Each memo block starts FF FF 08 00, then the memo's length including these 8 bytes (u32),
 //   then the data (binary allowed); the memo occupies ceil(length / block size) blocks.
 //
-// New memos always go to the end of the file (space of older versions is not reused), at
-// max(next free block, blocks in file), and the header's next free block follows.
+// New memos always go to the end of the file (space of older versions is not reused) and the
+// header's next free block follows. A header's next free block past the end of the file is not
+// followed: it would leave a hole.
 #include "base/fs.h"
 #include "store/dbffile.h"
 
@@ -66,7 +67,6 @@ private:
     dbf::MemoLayout m_layout;
     std::size_t m_blockSize = kDefaultBlockSize;
     std::uint64_t m_size = 0;
-    std::uint32_t m_nextFree = 1;
 };
 
 } // namespace store

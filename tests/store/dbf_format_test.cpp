@@ -117,7 +117,8 @@ TEST(DbfHeader, AppendEditDeleteKeepHeaderAndRecordsExact)
 TEST(DbfHeader, OpensHandBuiltTableAndSkipsDeletedRecord)
 {
     base::MemoryFileSystem fs;
-    fs.writeAll("/d/f.dbf", handBuiltTable(2, rec(' ', "X", "1.00", "", 'F') + rec('*', "Y", "-2.50", "20000229", ' ')));
+    fs.writeAll("/d/f.dbf",
+                handBuiltTable(2, rec(' ', "X", "1.00", "", 'F') + rec('*', "Y", "-2.50", "20000229", ' ')));
     auto t = store::openDbfTable(fs, "/d/f.dbf", readOnly());
     ASSERT_EQ(t->recordCount(), 1);
     EXPECT_EQ(t->text("COD"), "X");
@@ -162,12 +163,9 @@ TEST(DbfHeader, VersionAndLanguageDriverFollowTheDefinition)
     std::vector<store::FieldDef> memo{{"A", FieldType::Character, 5, 0}, {"M", FieldType::Memo, 10, 0}};
     std::vector<store::FieldDef> level7{{"A", FieldType::Character, 5, 0}, {"N", FieldType::Long, 4, 0}};
     const Case cases[] = {
-        {plain, 0, 0x57, 0x03, 0x57, 32 + 32 + 1},
-        {memo, 0, 0x57, 0x8B, 0x57, 32 + 64 + 1},
-        {memo, 0x83, 0x14, 0x83, 0x14, 32 + 64 + 1},
-        {plain, 0x04, 0x57, 0x04, 0x00, 68 + 48 + 1},
-        {level7, 0, 0x1B, 0x04, 0x00, 68 + 96 + 1},
-        {memo, 0x04, 0x57, 0x8C, 0x00, 68 + 96 + 1},
+        {plain, 0, 0x57, 0x03, 0x57, 32 + 32 + 1},   {memo, 0, 0x57, 0x8B, 0x57, 32 + 64 + 1},
+        {memo, 0x83, 0x14, 0x83, 0x14, 32 + 64 + 1}, {plain, 0x04, 0x57, 0x04, 0x00, 68 + 48 + 1},
+        {level7, 0, 0x1B, 0x04, 0x00, 68 + 96 + 1},  {memo, 0x04, 0x57, 0x8C, 0x00, 68 + 96 + 1},
     };
     for (const Case& c : cases) {
         base::MemoryFileSystem fs;
@@ -223,8 +221,8 @@ TEST(DbfHeader, BadDefinitionsAreRefused)
 
 TEST(DbfLevel7, IntegerDoubleAndTimestampSamplesDecodeToTheirValues)
 {
-    auto ints = store::openDbfTable(base::FileSystem::real(), fixtures::testData("php-xbase/dBaseVII_int.dbf"),
-                                    readOnly());
+    auto ints =
+        store::openDbfTable(base::FileSystem::real(), fixtures::testData("php-xbase/dBaseVII_int.dbf"), readOnly());
     std::vector<std::int64_t> gotInts;
     for (ints->first(); !ints->eof(); ints->next())
         gotInts.push_back(ints->integer("INT"));
@@ -232,8 +230,8 @@ TEST(DbfLevel7, IntegerDoubleAndTimestampSamplesDecodeToTheirValues)
     EXPECT_EQ(ints->fields()[0].type, FieldType::Long);
     EXPECT_EQ(ints->definition().languageDriver, 0x26); // DB866RU0
 
-    auto doubles = store::openDbfTable(base::FileSystem::real(),
-                                       fixtures::testData("php-xbase/dBaseVII_double.dbf"), readOnly());
+    auto doubles =
+        store::openDbfTable(base::FileSystem::real(), fixtures::testData("php-xbase/dBaseVII_double.dbf"), readOnly());
     std::vector<double> gotDoubles;
     for (doubles->first(); !doubles->eof(); doubles->next())
         gotDoubles.push_back(doubles->number("double"));
@@ -244,10 +242,10 @@ TEST(DbfLevel7, IntegerDoubleAndTimestampSamplesDecodeToTheirValues)
     std::vector<std::string> gotStamps;
     for (stamps->first(); !stamps->eof(); stamps->next())
         gotStamps.push_back(stamps->text("TS"));
-    EXPECT_EQ(gotStamps, (std::vector<std::string>{"01/01/1900 00:00:00", "02/01/1900 00:00:00", "03/01/1900 00:00:00",
-                                                   "01/01/2000 00:00:00", "02/01/2000 00:00:00", "03/01/2000 00:00:00",
-                                                   "04/01/2000 00:00:00", "05/01/2000 00:00:00",
-                                                   "10/01/2000 00:00:00"}));
+    EXPECT_EQ(gotStamps,
+              (std::vector<std::string>{"01/01/1900 00:00:00", "02/01/1900 00:00:00", "03/01/1900 00:00:00",
+                                        "01/01/2000 00:00:00", "02/01/2000 00:00:00", "03/01/2000 00:00:00",
+                                        "04/01/2000 00:00:00", "05/01/2000 00:00:00", "10/01/2000 00:00:00"}));
     EXPECT_EQ(stamps->date("TS"), (base::Date{2000, 1, 10}));
     EXPECT_EQ(stamps->recordCount(), 9); // records 1-6 are deleted
 }
@@ -364,11 +362,11 @@ TEST(DbfValues, NumbersAreRightJustifiedWithExactDecimals)
         const char* text; // nullptr: does not fit
     };
     const Case cases[] = {
-        {12.5, 8, 2, "   12.50"},     {-3.456, 8, 2, "   -3.46"}, {1.005, 6, 2, "  1.01"},
-        {2.675, 6, 2, "  2.68"},      {-0.004, 6, 2, "  0.00"},    {0.5, 3, 2, ".50"},
-        {99999, 5, 0, "99999"},       {100000, 5, 0, nullptr},     {-9999, 5, 0, "-9999"},
-        {-10000, 5, 0, nullptr},      {9.995, 4, 2, nullptr},      {123456789012345678.0, 20, 0, "  123456789012345680"},
-        {1e21, 20, 0, nullptr},       {NAN, 10, 2, nullptr},       {0, 1, 0, "0"},
+        {12.5, 8, 2, "   12.50"}, {-3.456, 8, 2, "   -3.46"}, {1.005, 6, 2, "  1.01"},
+        {2.675, 6, 2, "  2.68"},  {-0.004, 6, 2, "  0.00"},   {0.5, 3, 2, ".50"},
+        {99999, 5, 0, "99999"},   {100000, 5, 0, nullptr},    {-9999, 5, 0, "-9999"},
+        {-10000, 5, 0, nullptr},  {9.995, 4, 2, nullptr},     {123456789012345678.0, 20, 0, "  123456789012345680"},
+        {1e21, 20, 0, nullptr},   {NAN, 10, 2, nullptr},      {0, 1, 0, "0"},
     };
     for (const Case& c : cases) {
         std::string out(static_cast<std::size_t>(c.width), '#');
@@ -533,12 +531,32 @@ TEST(DbfDamaged, MalformedHeadersGiveAClearError)
     }
 }
 
+TEST(DbfDamaged, EveryDbaseVersionByteOpensOthersAreRefused)
+{
+    std::string good = handBuiltTable(1, rec(' ', "X", "1.00", "", 'F'));
+    for (int version : {0x03, 0x43, 0x63, 0x7B, 0x83, 0x8B, 0x8E, 0xCB}) {
+        base::MemoryFileSystem fs;
+        std::string bytes = good;
+        bytes[0] = static_cast<char>(version);
+        fs.writeAll("/d/v.dbf", bytes);
+        fs.writeAll("/d/v.dbt", std::string(512, '\0'));
+        auto t = store::openDbfTable(fs, "/d/v.dbf", readOnly());
+        EXPECT_EQ(t->text("COD"), "X") << version;
+    }
+    for (int version : {0x02, 0x30, 0x31, 0x32, 0xF5}) {
+        base::MemoryFileSystem fs;
+        std::string bytes = good;
+        bytes[0] = static_cast<char>(version);
+        fs.writeAll("/d/v.dbf", bytes);
+        EXPECT_THROW(store::openDbfTable(fs, "/d/v.dbf", readOnly()), Error) << version;
+    }
+}
+
 TEST(DbfDamaged, RecordCountIsCheckedAgainstTheFileSize)
 {
     base::MemoryFileSystem fs;
     // The header claims 1000 records; the file holds two and half of a third.
-    std::string bytes =
-        handBuiltTable(1000, rec(' ', "X", "1.00", "", 'F') + rec(' ', "Y", "2.00", "", 'T') + " Z   ");
+    std::string bytes = handBuiltTable(1000, rec(' ', "X", "1.00", "", 'F') + rec(' ', "Y", "2.00", "", 'T') + " Z   ");
     bytes.pop_back(); // no end-of-file byte either
     fs.writeAll("/d/f.dbf", bytes);
     auto t = store::openDbfTable(fs, "/d/f.dbf", {}, kClock);
@@ -550,8 +568,9 @@ TEST(DbfDamaged, RecordCountIsCheckedAgainstTheFileSize)
     t->setText("COD", "W");
     t->post();
     t->close();
-    EXPECT_EQ(fs.readAll("/d/f.dbf"), handBuiltTable(3, rec(' ', "X", "1.00", "", 'F') + rec(' ', "Y", "2.00", "", 'T') +
-                                                          rec(' ', "W", "", "", ' ')));
+    EXPECT_EQ(fs.readAll("/d/f.dbf"),
+              handBuiltTable(3, rec(' ', "X", "1.00", "", 'F') + rec(' ', "Y", "2.00", "", 'T') +
+                                    rec(' ', "W", "", "", ' ')));
 }
 
 TEST(DbfDamaged, GarbageValuesFailOnlyWhenReadAsValues)

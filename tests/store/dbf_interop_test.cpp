@@ -3,9 +3,9 @@
 #include "base/codepage.h"
 #include "base/fs.h"
 #include "fixtures/fixtures.h"
+#include "store/dbf_support.h"
 #include "store/dbffile.h"
 #include "store/dbftable.h"
-#include "store/dbf_support.h"
 
 #include <gtest/gtest.h>
 
@@ -208,9 +208,15 @@ std::string compareWithPerl(store::Table& table, const PerlTable& perl)
 
 namespace {
 
-class SampleAgreesWithPerl : public ::testing::TestWithParam<const char*>
+store::OpenOptions readOnly()
 {
-};
+    store::OpenOptions o;
+    o.readOnly = true;
+    return o;
+}
+
+class SampleAgreesWithPerl : public ::testing::TestWithParam<const char*>
+{};
 
 TEST_P(SampleAgreesWithPerl, EveryRecordAndField)
 {
@@ -220,16 +226,15 @@ TEST_P(SampleAgreesWithPerl, EveryRecordAndField)
     std::string perlError;
     auto perl = readWithPerl(path, &perlError);
     ASSERT_TRUE(perl) << perlError;
-    auto table = store::openDbfTable(base::FileSystem::real(), path, {.readOnly = true});
+    auto table = store::openDbfTable(base::FileSystem::real(), path, readOnly());
     EXPECT_EQ(compareWithPerl(*table, *perl), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleAgreesWithPerl,
-                         ::testing::Values("dbd-xbase/test.dbf", "infused-dbf/dbase_03.dbf",
-                                           "infused-dbf/dbase_83.dbf", "infused-dbf/dbase_8b.dbf",
-                                           "php-xbase/dBaseIII.dbf", "php-xbase/dBaseIV.dbf", "tdbf/DBASE3+.dbf",
-                                           "tdbf/VisualDBase.dbf", "jdbfdriver/TEST.DBF", "tdbf/TDBF_DEMO.DBF",
-                                           "tdbf/disco.DBF"));
+                         ::testing::Values("dbd-xbase/test.dbf", "infused-dbf/dbase_03.dbf", "infused-dbf/dbase_83.dbf",
+                                           "infused-dbf/dbase_8b.dbf", "php-xbase/dBaseIII.dbf",
+                                           "php-xbase/dBaseIV.dbf", "tdbf/DBASE3+.dbf", "tdbf/VisualDBase.dbf",
+                                           "jdbfdriver/TEST.DBF", "tdbf/TDBF_DEMO.DBF", "tdbf/disco.DBF"));
 
 // Perl XBase looks for the memo file with the table's exact letter case; these samples ship it
 // in another case, so Perl reads a copy where the names agree while we read the original.
@@ -241,15 +246,118 @@ TEST(SampleAgreesWithPerl, MemoFileInAnotherCase)
     for (auto [dbf, dbt] : {std::pair{"DBASE4.dbf", "dbase4.dbt"}, std::pair{"DBASEWIN.dbf", "dbasewin.dbt"}}) {
         std::string stem = std::string(dbf).substr(0, std::string(dbf).find('.'));
         fixtures::writeFile(dir.file(dbf), fixtures::readFile(fixtures::testData(std::string("tdbf/") + dbf)));
-        fixtures::writeFile(dir.file(stem + ".dbt"), fixtures::readFile(fixtures::testData(std::string("tdbf/") + dbt)));
+        fixtures::writeFile(dir.file(stem + ".dbt"),
+                            fixtures::readFile(fixtures::testData(std::string("tdbf/") + dbt)));
         std::string perlError;
         auto perl = readWithPerl(dir.file(dbf), &perlError);
         ASSERT_TRUE(perl) << perlError;
-        auto table = store::openDbfTable(base::FileSystem::real(), fixtures::testData(std::string("tdbf/") + dbf),
-                                         {.readOnly = true});
+        auto table =
+            store::openDbfTable(base::FileSystem::real(), fixtures::testData(std::string("tdbf/") + dbf), readOnly());
         EXPECT_EQ(compareWithPerl(*table, *perl), "") << dbf;
     }
 }
+
+struct Written
+{
+    const char* code;
+    const char* name;
+    double balance;
+    base::Date date;
+    std::optional<bool> active;
+    const char* notes;
+    bool deleted;
+};
+
+struct WriteCase
+{
+    int languageDriver;
+    int version;
+};
+
+class KaldexFileReadInPerl : public ::testing::TestWithParam<WriteCase>
+{};
+
+// Appends, an edit (text, number, memo) and a delete, in the code page of the table, then Perl
+// must read exactly the values that were set.
+TEST_P(KaldexFileReadInPerl, SameValues)
+{
+    if (!perlXBaseAvailable())
+        GTEST_SKIP() << "perl with XBase (libdbd-xbase-perl) is not installed";
+    fixtures::TempDir dir;
+    store::TableDef def;
+    def.fields = {{"CODIGO", store::FieldType::Character, 8, 0}, {"NOMBRE", store::FieldType::Character, 25, 0},
+                  {"SALDO", store::FieldType::Numeric, 12, 2},   {"CANT", store::FieldType::Numeric, 6, 0},
+                  {"FECHA", store::FieldType::Date, 8, 0},       {"ACTIVO", store::FieldType::Logical, 1, 0},
+                  {"NOTAS", store::FieldType::Memo, 10, 0}};
+    def.languageDriver = GetParam().languageDriver;
+    def.version = GetParam().version;
+    const Written rows[] = {
+        {"A-1", "Peña Ñandú, S.A.", 1234.5, {2024, 2, 29}, true, "Crédito autorizado.\r\nSin límite.", false},
+        {"B-2", "José Álvarez Güemes", -0.75, {1999, 12, 31}, false, "", false},
+        {"C-3", "Borrado", 1, {}, std::nullopt, "se borra", true},
+        {"D-4", "Über ¿Qué? ¡Sí!", 0, {2000, 1, 1}, std::nullopt, "(700 bytes, below)", false},
+    };
+    std::string longMemo(700, 'm');
+    {
+        auto t = store::createDbfTable(base::FileSystem::real(), dir.file("KALDEX.DBF"), def);
+        for (const Written& r : rows) {
+            t->append();
+            t->setText("CODIGO", r.code);
+            t->setText("NOMBRE", "temporal");
+            t->setNumber("SALDO", 99);
+            t->setInteger("CANT", 7);
+            t->setDate("FECHA", r.date);
+            if (r.active)
+                t->setLogical("ACTIVO", *r.active);
+            t->setText("NOTAS", "primera versión");
+            t->post();
+        }
+        for (t->first(); !t->eof(); t->next()) {
+            const Written& r = rows[t->recNo() - 1];
+            t->edit();
+            t->setText("NOMBRE", r.name);
+            t->setNumber("SALDO", r.balance);
+            t->setText("NOTAS", t->recNo() == 4 ? longMemo : std::string(r.notes));
+            t->post();
+        }
+        t->goTo(3);
+        t->remove();
+    }
+    std::string perlError;
+    auto perl = readWithPerl(dir.file("KALDEX.DBF"), &perlError);
+    ASSERT_TRUE(perl) << perlError;
+    ASSERT_EQ(perl->rows.size(), 4u);
+    base::CodePage cp = store::dbf::codePageFor(store::dbf::codePageNumber(GetParam().languageDriver));
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Written& r = rows[i];
+        const auto& v = perl->rows[i].values;
+        SCOPED_TRACE(r.code);
+        EXPECT_EQ(perl->rows[i].deleted, r.deleted);
+        EXPECT_EQ(base::toUtf8(*v[0], cp), r.code);
+        EXPECT_EQ(base::toUtf8(*v[1], cp), r.name);
+        EXPECT_DOUBLE_EQ(std::stod(*v[2]), r.balance);
+        EXPECT_EQ(*v[3], "7");
+        if (r.date.empty())
+            EXPECT_FALSE(v[4]);
+        else
+            EXPECT_EQ(std::stol(*v[4]), r.date.year * 10000L + r.date.month * 100 + r.date.day);
+        EXPECT_EQ(v[5] ? std::optional<bool>(*v[5] == "1") : std::nullopt, r.active);
+        std::string memo = i == 3 ? longMemo : std::string(r.notes);
+        if (memo.empty())
+            EXPECT_FALSE(v[6]);
+        else
+            EXPECT_EQ(base::toUtf8(v[6].value_or(""), cp), memo);
+    }
+    auto table = store::openDbfTable(base::FileSystem::real(), dir.file("KALDEX.DBF"), {});
+    EXPECT_EQ(compareWithPerl(*table, *perl), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, KaldexFileReadInPerl,
+                         ::testing::Values(WriteCase{0x57, 0}, WriteCase{0x14, 0x83}, WriteCase{0x37, 0}),
+                         [](const auto& info) {
+                             return "Driver" + std::to_string(info.param.languageDriver) + "Version" +
+                                    std::to_string(info.param.version);
+                         });
 
 } // namespace
 

@@ -1,0 +1,892 @@
+#include "formats/interpreter.h"
+
+#include "app/routines.h"
+#include "app/ui.h"
+#include "base/clock.h"
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/error.h"
+#include "base/formatfloat.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "config/settings.h"
+#include "formats/language.h"
+#include "formats/previewfile.h"
+#include "store/keyexpr.h"
+#include "store/table.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+
+namespace formats {
+
+const char* const kMsgFormatError = "Error en el Formato Revise su Estructura";
+const char* const kMsgAffectedLine = "Linea Afectada ";
+
+namespace {
+
+// A line that cannot be executed; the run reports it and goes on.
+class LineError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kDefaultPattern = "###,###,##0.00";
+constexpr int kPageNumberColumn = 70;
+// texto/dia move right, mes/mletra move down, by this many device units per row of the row
+// offset instead of taking the offset as rows; formats written for the detail template count on it.
+constexpr int kOffsetUnits = 50;
+
+struct NamedColour
+{
+    const char* name;
+    std::uint32_t value; // blue-green-red
+};
+const NamedColour kColours[] = {
+    {"rojo", 255}, {"azul", 16711680}, {"verde", 32768}, {"amarillo", 65535}, {"negro", 0},
+};
+
+// How a keyword turns its column and row into a position (see Run::position).
+enum class RowOffset
+{
+    AddToRow,  // Y = truncate((row + offset) × row unit)
+    MoveRight, // X += offset × 50, Y = truncate(row × row unit)
+    MoveDown,  // Y = truncate(row × row unit + offset × 50)
+};
+struct PositionRule
+{
+    Keyword keyword;
+    bool wholeRow;
+    RowOffset offset;
+};
+const PositionRule kPositions[] = {
+    {Keyword::Field, false, RowOffset::AddToRow},  {Keyword::Traduce, true, RowOffset::AddToRow},
+    {Keyword::Ano, false, RowOffset::AddToRow},    {Keyword::Moneda, false, RowOffset::AddToRow},
+    {Keyword::Texto, false, RowOffset::MoveRight}, {Keyword::Dia, false, RowOffset::MoveRight},
+    {Keyword::Mes, false, RowOffset::MoveDown},    {Keyword::Mletra, false, RowOffset::MoveDown},
+};
+
+bool startsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+std::string arg(const std::vector<std::string>& parts, std::size_t n)
+{
+    return n < parts.size() ? parts[n] : std::string();
+}
+
+long long whole(const std::string& text)
+{
+    auto v = parseWhole(text);
+    if (!v)
+        throw LineError("no es un número entero: " + text);
+    return *v;
+}
+
+int wholeInt(const std::string& text)
+{
+    long long v = whole(text);
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw LineError("número fuera de rango: " + text);
+    return static_cast<int>(v);
+}
+
+double decimal(const std::string& text)
+{
+    auto v = parseNumber(text);
+    if (!v)
+        throw LineError("no es un número: " + text);
+    return *v;
+}
+
+int truncated(double v)
+{
+    if (!(v > INT32_MIN && v < INT32_MAX))
+        throw LineError("posición fuera de rango");
+    return static_cast<int>(std::trunc(v));
+}
+
+// Numeric variables keep the precision of the 6-byte real they were stored in.
+double asReal48(double v)
+{
+    char buf[6];
+    base::putReal48(buf, v);
+    return base::getReal48(buf);
+}
+
+// Character-code order of the texts as the files hold them (Windows-1252).
+int compareTexts(const std::string& a, const std::string& b)
+{
+    return base::fromUtf8(a, base::CodePage::Cp1252).compare(base::fromUtf8(b, base::CodePage::Cp1252));
+}
+
+std::string rightTrimmed(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class Run
+{
+public:
+    Run(const Interpreter& owner, store::Table& header, store::Table& detail, Mode mode, Canvas& canvas)
+        : m_fs(owner.fileSystem()), m_programFolder(owner.programFolder()), m_ui(owner.ui()), m_clock(owner.clock()),
+          m_words(owner.currencyWords()), m_header(header), m_detail(detail), m_mode(mode), m_canvas(canvas)
+    {}
+
+    void execute(const std::vector<std::string>& lines);
+
+private:
+    bool printer() const { return m_mode == Mode::Printer; }
+
+    // ---- structure ----
+    std::size_t section(const std::vector<std::string>& lines, std::size_t start, const char* marker,
+                        std::vector<std::string>& out) const;
+    std::size_t runCondition(const std::vector<std::string>& lines, std::size_t at, store::Table& record);
+    void runLines(const std::vector<std::string>& lines, store::Table& record);
+    void executeLine(const std::string& line, store::Table& record);
+    void dispatch(const KeywordRow& row, const std::string& line, const std::vector<std::string>& parts,
+                  store::Table& record);
+    void report(const std::string& line);
+    void writeTemplate(const char* name, const std::vector<std::string>& lines);
+
+    // ---- pages ----
+    void pageStart();
+    void pageChange();
+    void detailLoop(const std::vector<std::string>& detailTemplate);
+    void printNotes();
+    bool pastPage(int y) const;
+    void output(int x, int y, const std::string& text, const Font& font, const std::string& extra);
+
+    // ---- values ----
+    struct Position
+    {
+        int x;
+        int y;
+    };
+    Position position(Keyword keyword, const std::string& column, const std::string& row) const;
+    std::string fieldAt(store::Table& record, int position) const;
+    std::string resolve(const std::string& piece, store::Table& record) const;
+    std::string expression(const std::string& text, store::Table& record) const;
+    base::Date dateSource(const std::string& source, store::Table& record) const;
+    bool condition(const std::string& line, store::Table& record) const;
+    void assign(const std::string& line, store::Table& record);
+    void enterData(const std::vector<std::string>& parts);
+    std::string variableText(const VariableRef& v) const;
+
+    // ---- keywords with more to do ----
+    void amount(const std::vector<std::string>& parts, store::Table& record);
+    void bitmap(const std::vector<std::string>& parts);
+    void box(const std::vector<std::string>& parts, bool rounded);
+
+    base::FileSystem& m_fs;
+    const std::string& m_programFolder;
+    app::Ui& m_ui;
+    const base::Clock& m_clock;
+    const CurrencyWords& m_words;
+    store::Table& m_header;
+    store::Table& m_detail;
+    Mode m_mode;
+    Canvas& m_canvas;
+
+    // The format state; a run starts from these values.
+    int m_columnUnit = 1;
+    int m_rowUnit = 1;
+    std::string m_pattern = kDefaultPattern;
+    // Every text carries the font in force, so the printer starts in Arial 9 as the preview
+    // records it, instead of in whatever font the device happens to have.
+    Font m_font;
+    int m_rowOffset = 0;
+    int m_shift = 0;
+    int m_lastY = 0;
+    int m_rowsPerPage = 50;
+    int m_wrapWidth = 100;
+    bool m_pageNumbers = false;
+    int m_page = 1;
+    std::array<double, 6> m_numbers{};
+    std::array<std::string, 6> m_texts{};
+    std::string m_cor;
+
+    std::vector<std::string> m_pageTemplate;
+    // Page starts do not nest: a page change asked for while one runs (by its own texts past the
+    // page, a "nuevapagina" in the page template) is not taken, or it would never end.
+    int m_pageStartDepth = 0;
+};
+
+void Run::execute(const std::vector<std::string>& fileLines)
+{
+    std::vector<std::string> lines;
+    lines.reserve(fileLines.size());
+    for (const std::string& l : fileLines)
+        lines.push_back(cutLine(l));
+
+    if (printer()) {
+        m_canvas.beginJob();
+        // 80 columns across and 55 rows down the printable area.
+        m_columnUnit = m_canvas.pageWidth() / 80;
+        m_rowUnit = m_canvas.pageHeight() / 55;
+    }
+
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const std::string& line = lines[i];
+        switch (lineKind(line)) {
+        case LineKind::PageTemplate: {
+            std::vector<std::string> body;
+            i = section(lines, i + 1, "$", body);
+            writeTemplate(kPageTemplateFile, body);
+            m_pageTemplate = std::move(body);
+            pageStart();
+            break;
+        }
+        case LineKind::DetailTemplate: {
+            std::vector<std::string> body;
+            i = section(lines, i + 1, "&", body);
+            writeTemplate(kDetailTemplateFile, body);
+            detailLoop(body);
+            break;
+        }
+        case LineKind::Condition:
+            i = runCondition(lines, i, m_header);
+            break;
+        case LineKind::Field:
+        case LineKind::Command:
+            executeLine(line, m_header);
+            ++i;
+            break;
+        }
+    }
+
+    if (printer()) {
+        printNotes();
+        m_canvas.endJob();
+    }
+}
+
+std::size_t Run::section(const std::vector<std::string>& lines, std::size_t start, const char* marker,
+                         std::vector<std::string>& out) const
+{
+    std::size_t j = start;
+    while (j < lines.size() && !startsWith(lines[j], marker))
+        out.push_back(lines[j++]);
+    // The closing marker is no part of the section; the end of the file closes it too.
+    return j < lines.size() ? j + 1 : j;
+}
+
+std::size_t Run::runCondition(const std::vector<std::string>& lines, std::size_t at, store::Table& record)
+{
+    bool value = false;
+    try {
+        value = condition(lines[at], record);
+    } catch (const LineError&) {
+        report(lines[at]);
+    } catch (const store::Error&) {
+        report(lines[at]);
+    }
+    // The block runs to the first "terminacondicion" (itself included) or the end of what holds
+    // it; blocks do not nest.
+    std::size_t j = at + 1;
+    for (; j < lines.size(); ++j) {
+        if (value)
+            executeLine(lines[j], record);
+        if (lines[j] == kEndCondition) {
+            ++j;
+            break;
+        }
+    }
+    return j;
+}
+
+void Run::runLines(const std::vector<std::string>& lines, store::Table& record)
+{
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        if (lineKind(lines[i]) == LineKind::Condition) {
+            i = runCondition(lines, i, record);
+        } else {
+            executeLine(lines[i], record);
+            ++i;
+        }
+    }
+}
+
+void Run::executeLine(const std::string& line, store::Table& record)
+{
+    const KeywordRow* row = findKeyword(line);
+    if (!row)
+        return;
+    try {
+        std::vector<std::string> parts = splitArguments(line);
+        if (wordMatches(*row, parts[0], printer()))
+            dispatch(*row, line, parts, record);
+    } catch (const LineError&) {
+        report(line);
+    } catch (const ImageError&) {
+        report(line);
+    } catch (const store::Error&) {
+        report(line);
+    } catch (const std::range_error&) {
+        report(line);
+    }
+    if (row->keyword == Keyword::Field && m_rowOffset > m_rowsPerPage && m_pageStartDepth == 0)
+        pageChange();
+}
+
+void Run::report(const std::string& line)
+{
+    m_ui.message(kMsgFormatError);
+    m_ui.message(kMsgAffectedLine + line);
+}
+
+void Run::writeTemplate(const char* name, const std::vector<std::string>& lines)
+{
+    std::string path = base::joinPath(m_programFolder, name);
+    m_fs.makeDirectories(base::parentFolder(path));
+    config::writeTextLines(m_fs, path, lines);
+}
+
+void Run::dispatch(const KeywordRow& row, const std::string& line, const std::vector<std::string>& parts,
+                   store::Table& record)
+{
+    switch (row.keyword) {
+    case Keyword::Field: {
+        Position p = position(row.keyword, arg(parts, 1), arg(parts, 2));
+        std::string text = expression(arg(parts, 3), record);
+        if (!text.empty())
+            output(p.x, p.y, text, m_font, "");
+        break;
+    }
+    case Keyword::Color: {
+        std::string name = arg(parts, 1);
+        m_font.colourName = base::utf8Left(name, 8);
+        for (const NamedColour& c : kColours)
+            if (name == c.name)
+                m_font.colour = c.value;
+        break;
+    }
+    case Keyword::Traduce: {
+        Position p = position(row.keyword, arg(parts, 1), arg(parts, 2));
+        std::string text = expression(arg(parts, 3), record);
+        auto number = base::Decimal::parse(text);
+        if (!number)
+            throw LineError("importe no numérico: " + text);
+        output(p.x, p.y, amountInWords(*number, m_words), m_font, "");
+        break;
+    }
+    case Keyword::Cuadro:
+        box(parts, false);
+        break;
+    case Keyword::Redondo:
+        box(parts, true);
+        break;
+    case Keyword::Tamano:
+        m_font.size = wholeInt(arg(parts, 1));
+        break;
+    case Keyword::Tipo:
+        m_font.name = base::utf8Left(arg(parts, 1), 50);
+        break;
+    case Keyword::Logo:
+        bitmap(parts);
+        break;
+    case Keyword::Dia:
+    case Keyword::Mes:
+    case Keyword::Ano:
+    case Keyword::Mletra: {
+        Position p = position(row.keyword, arg(parts, 1), arg(parts, 2));
+        base::Date d = dateSource(arg(parts, 3), record);
+        std::string text;
+        char buf[16];
+        if (row.keyword == Keyword::Dia || row.keyword == Keyword::Mes) {
+            std::snprintf(buf, sizeof buf, "%02d", row.keyword == Keyword::Dia ? d.day : d.month);
+            text = buf;
+        } else if (row.keyword == Keyword::Ano) {
+            text = std::to_string(d.year);
+        } else {
+            app::monthName(d.month, text);
+        }
+        output(p.x, p.y, text, m_font, "");
+        break;
+    }
+    case Keyword::Texto: {
+        Position p = position(row.keyword, arg(parts, 1), arg(parts, 2));
+        output(p.x, p.y, arg(parts, 3), m_font, "");
+        break;
+    }
+    case Keyword::Moneda:
+        amount(parts, record);
+        break;
+    case Keyword::Separa: {
+        long long factor = whole(arg(parts, 1));
+        if (factor > 8)
+            factor = 8;
+        m_rowUnit = truncated(m_rowUnit * static_cast<double>(factor) * 0.25);
+        m_ui.message("separacion " + std::to_string(m_rowUnit));
+        break;
+    }
+    case Keyword::Formato:
+        m_pattern = arg(parts, 1);
+        break;
+    case Keyword::Fecha:
+        break;
+    case Keyword::Saltar: {
+        std::string what = arg(parts, 1);
+        if (what == "inicio")
+            m_rowOffset = 0;
+        else if (what == "fin")
+            m_shift = m_lastY;
+        else
+            m_rowOffset += wholeInt(what);
+        break;
+    }
+    case Keyword::Paginas:
+        m_pageNumbers = arg(parts, 1) == "imprime";
+        break;
+    case Keyword::Estilo: {
+        std::string style = base::toLowerAscii(arg(parts, 1));
+        if (style == "cursiva")
+            m_font.style = FontStyle::Italic;
+        else if (style == "subrayada")
+            m_font.style = FontStyle::Underline;
+        else if (style == "negrita")
+            m_font.style = FontStyle::Bold;
+        else if (style == "normal")
+            m_font.style = FontStyle::Regular;
+        break;
+    }
+    case Keyword::Dato:
+        enterData(parts);
+        break;
+    case Keyword::NuevaPagina:
+        if (m_pageStartDepth == 0)
+            pageChange();
+        break;
+    case Keyword::Lineas:
+        m_rowsPerPage = wholeInt(arg(parts, 1));
+        break;
+    case Keyword::Maximo:
+        m_wrapWidth = wholeInt(arg(parts, 1));
+        break;
+    case Keyword::Cor:
+        m_cor = arg(parts, 1);
+        break;
+    case Keyword::Variable:
+    case Keyword::Cadena:
+        assign(line, record);
+        break;
+    }
+}
+
+// ---- pages -------------------------------------------------------------------------------------
+
+void Run::pageStart()
+{
+    ++m_pageStartDepth;
+    if (m_pageNumbers) {
+        Font font = m_font;
+        font.name = "Arial";
+        font.size = 10;
+        output(kPageNumberColumn * m_columnUnit, 0, "Pag " + std::to_string(m_page), font, "");
+    }
+    runLines(m_pageTemplate, m_header);
+    --m_pageStartDepth;
+}
+
+void Run::pageChange()
+{
+    if (printer())
+        m_canvas.newSheet();
+    m_rowOffset = 0;
+    ++m_page;
+    pageStart();
+}
+
+void Run::detailLoop(const std::vector<std::string>& detailTemplate)
+{
+    // A window that prints one of its records passes its table as both header and detail; the
+    // loop must not leave that window on another record, nor the lines after it.
+    std::int64_t headerRecord = &m_detail == &m_header ? m_header.recNo() : 0;
+    m_detail.first();
+    while (!m_detail.eof()) {
+        runLines(detailTemplate, m_detail);
+        if (m_rowOffset > m_rowsPerPage)
+            pageChange();
+        m_detail.next();
+    }
+    if (headerRecord > 0)
+        m_header.goTo(headerRecord);
+}
+
+void Run::printNotes()
+{
+    std::string path = base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
+    for (const PreviewRecord& note : readPreviewFile(m_fs, path))
+        if (!note.isImage())
+            output(note.x * m_columnUnit, note.y * m_rowUnit, note.text, m_font, "");
+}
+
+bool Run::pastPage(int y) const
+{
+    return m_rowUnit > 0 && m_shift / m_rowUnit > 0 && (m_shift + y) / m_rowUnit > m_rowsPerPage;
+}
+
+void Run::output(int x, int y, const std::string& text, const Font& font, const std::string& extra)
+{
+    m_lastY = y;
+    // The vertical shift of "saltar(fin)" pushed the text past the page: the text goes to a new
+    // page, below its page template, and the texts after it keep their distance to it. The page
+    // template prints at its own place, without the old shift.
+    if (m_pageStartDepth == 0 && pastPage(y)) {
+        if (printer())
+            m_canvas.newSheet();
+        ++m_page;
+        m_shift = 0;
+        pageStart();
+        m_shift = 1 - m_lastY;
+    }
+    y += m_shift;
+
+    TextRun run{x, y, text, font, extra, m_page};
+    // The printer wraps a long text once: what passes the wrap width goes one row lower. The
+    // preview records it whole.
+    if (printer() && base::utf8Length(text) > static_cast<std::size_t>(std::max(m_wrapWidth, 0))) {
+        auto width = static_cast<std::size_t>(std::max(m_wrapWidth, 0));
+        run.text = base::utf8Left(text, width);
+        m_canvas.text(run);
+        run.text = text.substr(run.text.size());
+        run.y = y + m_rowUnit;
+    }
+    m_canvas.text(run);
+}
+
+// ---- values ------------------------------------------------------------------------------------
+
+Run::Position Run::position(Keyword keyword, const std::string& column, const std::string& row) const
+{
+    const PositionRule* rule = nullptr;
+    for (const PositionRule& r : kPositions)
+        if (r.keyword == keyword)
+            rule = &r;
+    int x = truncated(static_cast<double>(whole(column)) * m_columnUnit);
+    double r = rule->wholeRow ? static_cast<double>(whole(row)) : decimal(row);
+    switch (rule->offset) {
+    case RowOffset::AddToRow:
+        return {x, truncated((r + m_rowOffset) * m_rowUnit)};
+    case RowOffset::MoveRight:
+        return {truncated(static_cast<double>(x) + m_rowOffset * kOffsetUnits), truncated(r * m_rowUnit)};
+    case RowOffset::MoveDown:
+        return {x, truncated(r * m_rowUnit + m_rowOffset * kOffsetUnits)};
+    }
+    return {x, 0};
+}
+
+std::string Run::fieldAt(store::Table& record, int position) const
+{
+    if (position < 0 || position >= static_cast<int>(record.fields().size()))
+        throw LineError("el registro no tiene el campo " + std::to_string(position));
+    return fieldText(record, position);
+}
+
+std::string Run::variableText(const VariableRef& v) const
+{
+    return v.numeric ? generalNumber(m_numbers[v.index], 11) : m_texts[v.index];
+}
+
+std::string Run::resolve(const std::string& piece, store::Table& record) const
+{
+    if (auto ref = fieldReference(piece))
+        return fieldAt(record, *ref);
+    if (auto v = variableName(piece))
+        return variableText(*v);
+    int index = record.fieldIndex(piece);
+    if (index >= 0)
+        return fieldText(record, index);
+    return piece;
+}
+
+std::string Run::expression(const std::string& text, store::Table& record) const
+{
+    if (text.empty())
+        return {};
+    std::string out;
+    for (const std::string& piece : expressionPieces(text))
+        out += resolve(piece, record);
+    return out;
+}
+
+base::Date Run::dateSource(const std::string& source, store::Table& record) const
+{
+    if (base::toLowerAscii(source) == "hoy")
+        return m_clock.today();
+    int index = -1;
+    if (auto ref = fieldReference(source)) {
+        fieldAt(record, *ref);
+        index = *ref;
+    } else {
+        index = record.fieldIndex(source);
+        if (index < 0)
+            throw LineError("el registro no tiene el campo " + source);
+    }
+    base::Date d = record.getDate(index);
+    // An empty date reads as day 0 of the stored date arithmetic.
+    return d.empty() ? base::Date{1899, 12, 30} : d;
+}
+
+bool Run::condition(const std::string& line, store::Table& record) const
+{
+    std::vector<std::string> tokens = conditionTokens(line);
+    bool value = true;
+    std::string pending = "^";
+    for (std::size_t i = 0; i < tokens.size(); i += 4) {
+        std::string left = resolve(arg(tokens, i), record);
+        std::string op = arg(tokens, i + 1);
+        std::string right = resolve(arg(tokens, i + 2), record);
+        bool holds = false;
+        if (left == "X") {
+            holds = true;
+        } else {
+            int c = compareTexts(left, right);
+            holds = (op == "=" && c == 0) || (op == "<" && c < 0) || (op == ">" && c > 0) || (op == "!" && c != 0);
+        }
+        if (pending == "^")
+            value = value && holds;
+        else if (pending == "|")
+            value = value || holds;
+        else
+            value = false;
+        pending = arg(tokens, i + 3);
+    }
+    return value;
+}
+
+void Run::assign(const std::string& line, store::Table& record)
+{
+    auto a = parseAssignment(line);
+    if (!a)
+        throw LineError("asignación sin operación");
+    // Field names stay literal here; only [nnn] and the numeric variables are read.
+    auto operand = [&](const std::string& text) {
+        if (auto ref = fieldReference(text))
+            return fieldAt(record, *ref);
+        if (auto v = variableName(text); v && v->numeric)
+            return variableText(*v);
+        return text;
+    };
+    std::string left = operand(a->a);
+    std::string right = operand(a->b);
+    auto target = variableName(a->target);
+    if (!target)
+        return;
+    if (target->numeric) {
+        auto x = parseNumber(left);
+        auto y = parseNumber(right);
+        double result = 0;
+        if (x && y) {
+            switch (a->operation) {
+            case '+':
+                result = *x + *y;
+                break;
+            case '-':
+                result = *x - *y;
+                break;
+            case '*':
+                result = *x * *y;
+                break;
+            case '/':
+                result = *y == 0 ? 0 : *x / *y;
+                break;
+            default:
+                break;
+            }
+        }
+        m_numbers[target->index] = asReal48(result);
+        return;
+    }
+    auto textOf = [&](const std::string& text) {
+        auto v = variableName(text);
+        return v && !v->numeric ? m_texts[v->index] : text;
+    };
+    left = textOf(left);
+    right = textOf(right);
+    m_texts[target->index] = a->operation == '>' && left.find(right) != std::string::npos ? left : left + right;
+}
+
+void Run::enterData(const std::vector<std::string>& parts)
+{
+    std::string prompt = arg(parts, 2);
+    auto target = variableName(arg(parts, 1));
+    bool numeric = target && target->numeric;
+    std::string typed = m_ui.enterData(prompt.empty() ? "Insertar un Dato" : prompt, numeric);
+    if (!target)
+        return;
+    if (!numeric) {
+        m_texts[target->index] = typed;
+        return;
+    }
+    if (!app::digitsOrPoint(typed))
+        typed = "0";
+    m_numbers[target->index] = asReal48(parseNumber(typed).value_or(0));
+}
+
+// ---- keywords with more to do ------------------------------------------------------------------
+
+void Run::amount(const std::vector<std::string>& parts, store::Table& record)
+{
+    Position p = position(Keyword::Moneda, arg(parts, 1), arg(parts, 2));
+    std::string value = expression(arg(parts, 3), record);
+    std::string currency = expression(arg(parts, 4), record);
+    if (currency == "f")
+        currency = "$";
+    std::string text;
+    if (currency == "c") {
+        text = value;
+    } else {
+        auto money = base::Money::parse(value.empty() ? "0" : value);
+        if (!money)
+            throw LineError("importe no numérico: " + value);
+        std::string formatted = base::formatFloat(*money, m_pattern);
+        std::size_t width = base::utf8Length(m_pattern);
+        std::size_t length = base::utf8Length(formatted);
+        if (length < width)
+            formatted.insert(0, width - length, ' ');
+        text = currency + formatted;
+    }
+    // Amounts print in a fixed-pitch font so that their digits line up in columns.
+    Font font = m_font;
+    font.name = "Courier New";
+    output(p.x, p.y, text, font, m_pattern);
+}
+
+void Run::bitmap(const std::vector<std::string>& parts)
+{
+    BitmapRun run;
+    run.x1 = truncated(static_cast<double>(whole(arg(parts, 1))) * m_columnUnit);
+    run.y1 = truncated(static_cast<double>(whole(arg(parts, 2))) * m_rowUnit);
+    run.x2 = truncated(static_cast<double>(whole(arg(parts, 3))) * m_columnUnit);
+    run.y2 = truncated(static_cast<double>(whole(arg(parts, 4))) * m_rowUnit);
+    run.name = arg(parts, 5);
+    run.colourName = m_font.colourName;
+    run.page = m_page;
+    if (printer()) {
+        // A name without a folder of this machine is looked up in the program folder
+        // ("\consulta\logo.bmp", "logo.bmp").
+        std::string path =
+            startsWith(run.name, "/") ? run.name : base::resolveCaseInsensitive(m_fs, m_programFolder, run.name);
+        if (run.name.empty() || !m_fs.exists(path) || m_fs.isDirectory(path))
+            return;
+        run.data = m_fs.readAll(path);
+    }
+    m_canvas.bitmap(run);
+}
+
+void Run::box(const std::vector<std::string>& parts, bool rounded)
+{
+    if (!printer())
+        return;
+    std::size_t penArg = rounded ? 7 : 5;
+    std::string pen = arg(parts, penArg);
+    int widthOfPen = pen.empty() ? 0 : wholeInt(pen);
+    if (rounded) {
+        int v[6];
+        for (int i = 0; i < 6; ++i)
+            v[i] = truncated(static_cast<double>(whole(arg(parts, 1 + i))) * (i % 2 == 0 ? m_columnUnit : m_rowUnit));
+        if (!pen.empty())
+            m_canvas.setPenWidth(widthOfPen);
+        m_canvas.roundRectangle(v[0], v[1], v[2], v[3], v[4], v[5]);
+    } else {
+        int v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = truncated(decimal(arg(parts, 1 + i)) * (i % 2 == 0 ? m_columnUnit : m_rowUnit));
+        if (!pen.empty())
+            m_canvas.setPenWidth(widthOfPen);
+        m_canvas.rectangle(v[0], v[1], v[2], v[3]);
+    }
+    if (!pen.empty())
+        m_canvas.setPenWidth(1);
+}
+
+} // namespace
+
+// ---- public ------------------------------------------------------------------------------------
+
+std::string formatPath(const std::string& programFolder, const std::string& name)
+{
+    return base::joinPath(programFolder, std::string(kFormatsFolder) + name);
+}
+
+bool checkFormatExists(base::FileSystem& fs, app::Ui& ui, const std::string& path)
+{
+    std::string located = base::resolveCaseInsensitive(fs, path);
+    if (fs.exists(located) && !fs.isDirectory(located))
+        return true;
+    ui.message("El Formato " + path + "No Existe");
+    return false;
+}
+
+std::string fieldText(const store::Table& table, int field)
+{
+    if (table.isBlank(field))
+        return {};
+    switch (table.fields()[static_cast<std::size_t>(field)].type) {
+    case store::FieldType::Numeric:
+    case store::FieldType::Float:
+    case store::FieldType::Double:
+    case store::FieldType::Long:
+    case store::FieldType::AutoInc:
+    case store::FieldType::Money:
+        return generalNumber(table.getNumber(field), 15);
+    case store::FieldType::Date:
+    case store::FieldType::Timestamp:
+        return store::dateText(table.getDate(field));
+    case store::FieldType::Logical:
+        return table.getLogical(field) ? "True" : "False";
+    case store::FieldType::Character:
+    case store::FieldType::Memo:
+        return rightTrimmed(table.getText(field));
+    default:
+        return table.getText(field);
+    }
+}
+
+Interpreter::Interpreter(base::FileSystem& fs, std::string programFolder, app::Ui& ui, const base::Clock& clock)
+    : m_fs(fs), m_programFolder(std::move(programFolder)), m_ui(ui), m_clock(clock)
+{}
+
+void Interpreter::setCurrencyWords(const CurrencyWords& words)
+{
+    m_words = limitCurrencyWords(words);
+}
+
+std::string Interpreter::previewPath() const
+{
+    return base::resolveCaseInsensitive(m_fs, m_programFolder, kPreviewFile);
+}
+
+std::string Interpreter::notesPath() const
+{
+    return base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
+}
+
+void Interpreter::run(store::Table& header, store::Table& detail, const std::string& path, Mode mode, Canvas& canvas)
+{
+    auto lines = config::readTextLines(m_fs, path);
+    if (!lines)
+        throw base::IoError("El Formato " + path + "No Existe");
+    Run(*this, header, detail, mode, canvas).execute(*lines);
+}
+
+void Interpreter::preview(store::Table& header, store::Table& detail, const std::string& path)
+{
+    PreviewFileCanvas canvas(m_fs, previewPath());
+    run(header, detail, path, Mode::Preview, canvas);
+}
+
+} // namespace formats

@@ -1,0 +1,94 @@
+#pragma once
+// Runs a format file (language.h) against one document: a header record and, for documents with
+// lines, a detail table whose records go one after another through the detail template. A
+// printer run ('i') draws on a device canvas; a preview run ('p') writes the preview file
+// "\tempo\format.tmp" of the program folder (previewfile.h), page by page, for the viewer.
+//
+// A line that fails (a position that is no number, a field the record does not have, an
+// unreadable bitmap...) is abandoned with two messages, "Error en el Formato Revise su
+// Estructura" and "Linea Afectada " + the line, and the run goes on with the next line.
+#include "formats/amountwords.h"
+#include "formats/canvas.h"
+
+#include <string>
+
+namespace app {
+class Ui;
+}
+namespace base {
+class Clock;
+class FileSystem;
+} // namespace base
+namespace store {
+class Table;
+}
+
+namespace formats {
+
+enum class Mode : char
+{
+    Printer = 'i',
+    Preview = 'p',
+};
+
+extern const char* const kMsgFormatError;  // "Error en el Formato Revise su Estructura"
+extern const char* const kMsgAffectedLine; // "Linea Afectada "
+
+// Work files of every run, below the program folder. They stay on disk after the run.
+constexpr const char* kPageTemplateFile = "\\consulta\\plantill.tmp";
+constexpr const char* kDetailTemplateFile = "\\consulta\\detatmp.tmp";
+// Formats named by the company file live here.
+constexpr const char* kFormatsFolder = "\\consulta\\";
+
+// program folder + "\consulta\" + name, with the platform's separators.
+std::string formatPath(const std::string& programFolder, const std::string& name);
+// Callers check before a run: a missing file shows "El Formato " + path + "No Existe" and gives false.
+bool checkFormatExists(base::FileSystem& fs, app::Ui& ui, const std::string& path);
+
+// A field's plain text form, as formats print and compare it: numbers without grouping or fixed
+// decimals, dates "dd/MM/yyyy", text without its trailing blanks, blank fields empty.
+std::string fieldText(const store::Table& table, int field);
+
+class Interpreter
+{
+public:
+    Interpreter(base::FileSystem& fs, std::string programFolder, app::Ui& ui, const base::Clock& clock);
+
+    // The four words of the amount in words; kept from one run to the next. Each is cut at 30
+    // characters.
+    void setCurrencyWords(const CurrencyWords& words);
+    const CurrencyWords& currencyWords() const { return m_words; }
+
+    // Runs the format over the header's current record and the detail table. One-record
+    // documents pass their table as both. The format file must exist (base::IoError otherwise);
+    // failures of the output itself (a full disk) end the run with base::IoError.
+    void run(store::Table& header, store::Table& detail, const std::string& formatPath, Mode mode, Canvas& canvas);
+    // A document of one record (a customer's sheet, a product's): the record is its own detail.
+    void run(store::Table& record, const std::string& formatPath, Mode mode, Canvas& canvas)
+    {
+        run(record, record, formatPath, mode, canvas);
+    }
+    // A preview run into previewPath().
+    void preview(store::Table& header, store::Table& detail, const std::string& formatPath);
+    // A printer run on the device.
+    void print(store::Table& header, store::Table& detail, const std::string& formatPath, Canvas& printer)
+    {
+        run(header, detail, formatPath, Mode::Printer, printer);
+    }
+
+    std::string previewPath() const;
+    std::string notesPath() const;
+    base::FileSystem& fileSystem() const { return m_fs; }
+    const std::string& programFolder() const { return m_programFolder; }
+    app::Ui& ui() const { return m_ui; }
+    const base::Clock& clock() const { return m_clock; }
+
+private:
+    base::FileSystem& m_fs;
+    std::string m_programFolder;
+    app::Ui& m_ui;
+    const base::Clock& m_clock;
+    CurrencyWords m_words;
+};
+
+} // namespace formats

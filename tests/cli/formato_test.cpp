@@ -1,0 +1,165 @@
+// kaldex-cli formato and letras, run through the shell as a script would run them.
+#include "base/fs.h"
+#include "config/settings.h"
+#include "fixtures/fixtures.h"
+#include "formats/previewfile.h"
+#include "store/table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliResult
+{
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+CliResult kaldexCli(const std::string& arguments)
+{
+    std::string command = std::string("'") + KALDEX_CLI_PATH + "' " + arguments + " 2>&1";
+    CliResult run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(LetrasCommand, AmountsInWords)
+{
+    struct Case
+    {
+        const char* arguments;
+        int exitCode;
+        const char* output;
+    } cases[] = {
+        {"letras 1500000.25", 0, "( UN MILL\xC3\xB3N QUINIENTOS MIL PESOS 25/100 M.N.)\n"},
+        {"letras 0", 0, "(CERO  PESOS 00/100 M.N.)\n"},
+        {"letras 21 dolar 'de dolares' dolares USD", 0, "( VEINTIUN DOLARES 00/100 USD)\n"},
+        {"letras 3000000 dolar 'de dolares' dolares USD", 0, "( TRES MILLONES DE DOLARES 00/100 USD)\n"},
+        {"letras -3", 1, "Importe fuera de rango: -3\n"},
+        {"letras 2147483648", 1, "Importe fuera de rango: 2147483648\n"},
+        {"letras doce", 1, "Importe no válido: doce\n"},
+    };
+    for (const Case& c : cases) {
+        CliResult r = kaldexCli(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments;
+        EXPECT_EQ(r.output, c.output) << c.arguments;
+    }
+    EXPECT_EQ(kaldexCli("letras 1 peso pesos").exitCode, 2);
+}
+
+// A program folder with a format in "\consulta\" and a data folder with two documents and their
+// lines.
+class FormatoCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto& fs = base::FileSystem::real();
+        fs.makeDirectories(dir.file("prog/consulta"));
+        fs.makeDirectories(dir.file("datos"));
+        config::writeTextLines(fs, dir.file("kaldex.ini"), {dir.file("prog"), "", ""});
+        config::writeTextLines(fs, dir.file("prog/consulta/nota.fmt"),
+                               {"texto(1,1,Nota)", "@10,1,CLDOC_F", "@20,1,NOMBR_F", "&", "@1,3,CLPRO_FD",
+                                "moneda(20,3,CANTI_FD,c)", "saltar(1)", "&", "traduce(1,10,CLDOC_F)",
+                                "dato(cadena1,Nota)", "@1,11,cadena1", "nuevapagina", "texto(1,1,fin)"});
+
+        store::TableDef header;
+        header.fields = {{"CLDOC_F", store::FieldType::Numeric, 10, 0},
+                         {"NOMBR_F", store::FieldType::Character, 30, 0}};
+        header.indexes = {{"INUMENC", "CLDOC_F", false, false, {}}};
+        auto h = store::createTable(fs, dir.file("datos"), "Facturae.dbf", header);
+        for (auto [number, name] : {std::pair{"7", "Primera"}, std::pair{"8", "Segunda"}}) {
+            h->append();
+            h->setText(0, number);
+            h->setText(1, name);
+            h->post();
+        }
+        store::TableDef lines;
+        lines.fields = {{"CLDOC_FD", store::FieldType::Numeric, 10, 0},
+                        {"CLPRO_FD", store::FieldType::Character, 10, 0},
+                        {"CANTI_FD", store::FieldType::Numeric, 8, 2}};
+        auto l = store::createTable(fs, dir.file("datos"), "Facturad.dbf", lines);
+        for (auto [number, key] : {std::pair{"7", "A-7"}, std::pair{"8", "B-8"}, std::pair{"8", "C-8"}}) {
+            l->append();
+            l->setText(0, number);
+            l->setText(1, key);
+            l->setText(2, "2.5");
+            l->post();
+        }
+    }
+
+    std::string common()
+    {
+        return "--ini '" + dir.file("kaldex.ini") + "' formato nota --tabla '" + dir.file("datos/facturae.dbf") +
+               "' --detalle '" + dir.file("datos/FACTURAD.DBF") + "' --dato Urgente ";
+    }
+
+    std::vector<std::string> texts(const std::string& previewFile)
+    {
+        std::vector<std::string> out;
+        for (const auto& r : formats::readPreviewFile(base::FileSystem::real(), previewFile))
+            out.push_back("p" + std::to_string(r.page) + " " + r.text);
+        return out;
+    }
+
+    fixtures::TempDir dir;
+};
+
+TEST_F(FormatoCommand, PreviewOfAHeaderAndItsOwnLines)
+{
+    CliResult r = kaldexCli(common() + "--clave INUMENC=8 --vista '" + dir.file("vista.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "10 registros, 2 páginas\n");
+    EXPECT_EQ(texts(dir.file("vista.tmp")),
+              (std::vector<std::string>{"p1 Nota", "p1 8", "p1 Segunda", "p1 B-8", "p1 2.5", "p1 C-8", "p1 2.5",
+                                        "p1 ( OCHO PESOS 00/100 M.N.)", "p1 Urgente", "p2 fin"}));
+    // --registro chooses by record number; the currency words by --moneda.
+    r = kaldexCli(common() + "--registro 1 --moneda dolar,'de dolares',dolares,USD --vista '" + dir.file("v.tmp") +
+                  "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    auto records = texts(dir.file("v.tmp"));
+    EXPECT_EQ(records.at(3), "p1 A-7");
+    EXPECT_EQ(records.at(5), "p1 ( SIETE DOLARES 00/100 USD)");
+}
+
+TEST_F(FormatoCommand, PdfOutput)
+{
+    CliResult r = kaldexCli(common() + "--pdf '" + dir.file("nota.pdf") + "'");
+    if (r.output.find("no está disponible") != std::string::npos)
+        GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("2 páginas"), std::string::npos) << r.output;
+    std::string pdf = fixtures::readFile(dir.file("nota.pdf"));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // "Arial" and "Courier New" of the format are drawn with their metric twins.
+    EXPECT_NE(pdf.find("/BaseFont /LiberationSans"), std::string::npos);
+    EXPECT_NE(pdf.find("/BaseFont /LiberationMono"), std::string::npos);
+}
+
+TEST_F(FormatoCommand, Failures)
+{
+    std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato ";
+    CliResult r = kaldexCli(base + "falta --tabla '" + dir.file("datos/facturae.dbf") + "' --vista x.tmp");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "El Formato " + dir.file("prog/consulta/falta.fmt") + "No Existe\n");
+    r = kaldexCli(common() + "--clave INUMENC=99 --vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "No se encontró la clave 99 en INUMENC\n");
+    r = kaldexCli(common() + "--registro 5 --vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(kaldexCli(base + "nota --vista x.tmp").exitCode, 2); // no --tabla
+    EXPECT_EQ(kaldexCli(common() + "--vista a --pdf b").exitCode, 2);
+}
+
+} // namespace
