@@ -305,7 +305,7 @@ TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* grid = static_cast<gui::ContactsView*>(w)->grid();
         // The cell hands its text over from the event loop.
-        QTest::qWaitFor([grid] { return !grid->model()->index(0, 1).data().toString().isEmpty(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([grid] { return !grid->model()->index(0, 1).data().toString().isEmpty(); }, 2000));
         for (int c = 0; c < 2; ++c)
             cells << grid->model()->index(0, c).data().toString();
         QTest::keyClick(grid, Qt::Key_Escape);
