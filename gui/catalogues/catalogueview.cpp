@@ -124,7 +124,12 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     for (const auto& n : navigator) {
         QAction* a = m_toolbar->addAction(style()->standardIcon(n.icon), QString::fromUtf8(n.caption));
         a->setObjectName(QString::fromUtf8(n.name));
-        a->setToolTip(QString::fromUtf8(n.caption) + QStringLiteral(" (Re Pág / Av Pág)"));
+        a->setToolTip(QString::fromUtf8(n.caption));
+        if (n.button == NavButton::First)
+            a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+        if (n.button == NavButton::Last)
+            a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+        a->setShortcutContext(Qt::WindowShortcut);
         // The navigator is a row of small buttons, as a record navigator is.
         if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
             tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -136,6 +141,10 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
         m_toolbar->addSeparator();
         QAction* a = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), qs(command.caption));
         a->setObjectName(qs(command.button));
+        // Also in the Archivo menu, so the keyboard reaches it (Alt+A).
+        archivo->insertAction(salir, a);
+        a->setText(QStringLiteral("&") + qs(command.caption));
+        a->setIconText(qs(command.caption));
         auto runCommand = command.run;
         connect(a, &QAction::triggered, this, [this, runCommand] { run(runCommand); });
     }

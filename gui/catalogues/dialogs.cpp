@@ -118,7 +118,7 @@ void NonIndexedSearchView::reject()
 }
 
 DescribeView::DescribeView(catalogues::TFormaDescribe& window, QtUi& ui)
-    : QFrame(ui.mainWidget(), Qt::ToolTip), View(window, ui), m_window(window)
+    : QFrame(ui.mainWidget(), Qt::Popup), View(window, ui), m_window(window)
 {
     setObjectName(qs(window.className()));
     setWindowTitle(qs(window.caption));
@@ -151,21 +151,22 @@ void DescribeView::showEvent(QShowEvent* event)
 {
     move(QCursor::pos() + QPoint(8, 16));
     QFrame::showEvent(event);
-    grabKeyboard();
-    grabMouse();
+}
+
+void DescribeView::hideEvent(QHideEvent* event)
+{
+    // A popup also closes by itself on a click elsewhere.
+    m_window.visible = false;
+    QFrame::hideEvent(event);
 }
 
 void DescribeView::keyPressEvent(QKeyEvent*)
 {
-    releaseKeyboard();
-    releaseMouse();
     forward([this] { m_window.FormKeyDown(0); });
 }
 
 void DescribeView::mousePressEvent(QMouseEvent*)
 {
-    releaseKeyboard();
-    releaseMouse();
     forward([this] { m_window.FormClick(); });
 }
 

@@ -240,6 +240,16 @@ TEST(GuiCatalogues, SalespeopleUseTheSameWindowWithTheirOwnFields)
     EXPECT_EQ(view->toolbar()->findChild<QWidget*>("SpeedButton1"), nullptr);
     press(Qt::Key_PageDown);
     EXPECT_EQ(view->editor(1)->text(), "V02");
+
+    // A right-button press on Cambios shows its topic, 5 for salespeople; any key closes it.
+    QTest::mouseClick(view->toolbar()->findChild<QWidget*>("BotonCambios"), Qt::RightButton);
+    QWidget* popup = visibleTopLevel("TFormaDescribe");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->findChild<QLabel*>("Texto")->text().startsWith("Modificar\n"));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isActiveWindow(); }, 5000));
     press(Qt::Key_M, Qt::ControlModifier);
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Return);
