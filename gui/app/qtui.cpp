@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -24,7 +25,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include "catalogues/views.h"
 
 #include <algorithm>
 
@@ -33,6 +37,7 @@ namespace gui {
 QtUi::QtUi(base::FileSystem& fs) : m_fs(fs)
 {
     registerFoundationViews(*this);
+    registerCatalogueViews(*this);
 }
 
 QtUi::~QtUi()
@@ -75,8 +80,25 @@ QWidget* QtUi::dialogParent() const
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    // A window shown beside the main one (a catalogue) owns the boxes of its commands.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
     return mainWidget();
 }
+
+namespace {
+// Runs a modal dialog, then gives the activation back to the window it was opened from once the
+// dialog is gone (without a window manager, as under the offscreen platform, none would be).
+void execReturning(QDialog& dialog, QWidget* openedFrom)
+{
+    QPointer<QWidget> opener = openedFrom;
+    dialog.exec();
+    QTimer::singleShot(0, qApp, [opener] {
+        if (opener && opener->isVisible() && !QApplication::activeModalWidget())
+            opener->activateWindow();
+    });
+}
+} // namespace
 
 namespace {
 // Stored texts end lines with CR (the collected file-check message) or CR LF.
@@ -134,7 +156,7 @@ int QtUi::askButtons(const QString& objectName, const QString& caption, const QS
         layout->setContentsMargins(19, 12, 19, 12);
         box.setFixedWidth(widestLine(label->fontMetrics(), text) + 38);
     }
-    box.exec();
+    execReturning(box, box.parentWidget());
     return answer;
 }
 
@@ -173,9 +195,13 @@ void QtUi::showModal(app::Window& window)
         view = std::make_unique<PlaceholderView>(window, *this);
         dialog = static_cast<QDialog*>(view->widget());
     }
+    // A modal window belongs to the window it was opened from, and closing it returns there.
+    QWidget* opener = dialogParent();
+    if (opener && opener != dialog && opener != dialog->parentWidget())
+        dialog->setParent(opener, dialog->windowFlags());
     m_modal.emplace_back(&window, view.get());
     view->refresh();
-    dialog->exec();
+    execReturning(*dialog, opener);
     m_modal.pop_back();
     window.visible = false;
 }

@@ -28,6 +28,16 @@ class HelpViewer;
 
 using ViewFactory = std::function<View*(app::Window&, class QtUi&)>;
 
+// The factory of a view class for a controller class; a window of another class (a stand-in)
+// gets none.
+template <typename Controller, typename ViewClass> ViewFactory viewOf()
+{
+    return [](app::Window& window, QtUi& ui) -> View* {
+        auto* controller = dynamic_cast<Controller*>(&window);
+        return controller ? new ViewClass(*controller, ui) : nullptr;
+    };
+}
+
 class QtUi : public QObject, public app::Ui
 {
     Q_OBJECT

@@ -20,17 +20,17 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     GuiHarness h;
     h.start("admin");
     h.activateMain();
-    QTest::keyClick(h.main, Qt::Key_E, Qt::ControlModifier); // Ventas > Vendedores
-    QWidget* w = visibleTopLevel("TFormaVendedor");
+    QTest::keyClick(h.main, Qt::Key_P, Qt::ControlModifier); // Ventas > Proveedores
+    QWidget* w = visibleTopLevel("TFormaProveedo");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Vendedores");
+    EXPECT_EQ(w->windowTitle(), "Proveedores");
     EXPECT_EQ(w->findChild<QLabel*>("Aviso")->text(), QString::fromUtf8(gui::PlaceholderView::kNotice));
-    app::Window& salespeople = h.session.registry().get("TFormaVendedor");
-    EXPECT_TRUE(salespeople.visible);
-    EXPECT_EQ(salespeople.usuario, "0");
+    app::Window& suppliers = h.session.registry().get("TFormaProveedo");
+    EXPECT_TRUE(suppliers.visible);
+    EXPECT_EQ(suppliers.usuario, "0");
     w->findChild<QPushButton*>("BotonCerrar")->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(salespeople.visible);
+    EXPECT_FALSE(suppliers.visible);
 
     // A modal one returns to its command.
     h.modals.expect("TFormaSQL", [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
