@@ -1,6 +1,6 @@
 #include "catalogues/busqueda.h"
 
-#include "app/demo.h"
+#include "app/buttonhelp.h"
 #include "app/session.h"
 #include "base/error.h"
 #include "base/fs.h"
@@ -91,22 +91,10 @@ TFormaDescribe::TFormaDescribe(app::Session& session) : Window(session, "TFormaD
 
 void TFormaDescribe::showTopic(int record)
 {
-    base::FileSystem& fs = session().fs;
-    std::string ayuda = base::resolveCaseInsensitive(fs, session().programFolder(), "ayuda");
-    std::string path = base::resolveCaseInsensitive(fs, ayuda, "describe.des");
-    if (record < 0 || !fs.exists(path))
+    auto topic = app::readButtonHelp(session(), record);
+    if (!topic)
         return;
-    app::ButtonHelp topic;
-    try {
-        config::RecordFile file(fs, path, app::kButtonHelpRecordSize, base::OpenMode::Read);
-        if (record >= file.count())
-            return;
-        topic = app::ButtonHelp::decode(file.read(record));
-    } catch (const base::IoError& e) {
-        session().message(e.what());
-        return;
-    }
-    texto = topic.description.empty() ? topic.title : topic.title + "\n" + topic.description;
+    texto = topic->description.empty() ? topic->title : topic->title + "\n" + topic->description;
     session().show(*this);
 }
 

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "app/buttonhelp.h"
 
 #include "app/demo.h"
 #include "base/path.h"

@@ -1,3 +1,4 @@
+#include "app/buttonhelp.h"
 #include "guitest.h"
 
 #include "app/helppopup.h"
@@ -66,16 +67,16 @@ TEST(GuiWindows, RightButtonOnAToolbarButtonShowsItsHelpTopic)
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_EQ(messages, QStringList{"El Archivo \\ayuda\\describe.des No Existe"});
 
-    std::string lines;
-    for (int n = 1; n <= 112; ++n)
-        lines += "linea " + std::to_string(n) + "\r\n";
+    std::string records;
+    for (int n = 0; n <= 111; ++n)
+        records += app::ButtonHelp{"Tema " + std::to_string(n), "Descripción del tema " + std::to_string(n)}.encode();
     std::filesystem::create_directories(h.dir.file("ayuda"));
-    fixtures::writeFile(h.dir.file("ayuda/describe.des"), lines);
+    fixtures::writeFile(h.dir.file("ayuda/describe.des"), records);
     QTest::mouseClick(button, Qt::RightButton); // BotonClientes: topic 111
     auto* popup = qobject_cast<gui::HelpPopup*>(visibleTopLevel("TFormaDescribe"));
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->findChild<QLabel*>("Uno")->text(), "linea 111");
-    EXPECT_EQ(popup->findChild<QLabel*>("Dos")->text(), "linea 112");
+    EXPECT_EQ(popup->findChild<QLabel*>("Uno")->text(), "Tema 111");
+    EXPECT_EQ(popup->findChild<QLabel*>("Dos")->text(), "Descripción del tema 111");
     QTest::keyClick(popup, Qt::Key_Escape);
     EXPECT_FALSE(popup->isVisible());
 }
