@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "helpviewer.h"
+#include "printing.h"
 #include "view.h"
 #include "views.h"
 
@@ -9,10 +10,13 @@
 #include "app/window.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "formats/interpreter.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +27,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
 #include <QTimer>
@@ -354,6 +359,69 @@ void QtUi::progress(int position, int maximum, const std::string& caption)
     m_progress->setRange(0, maximum);
     // A modal progress dialog paints itself while the work runs in the command.
     m_progress->setValue(std::clamp(position, 0, maximum));
+}
+
+app::PrintTarget QtUi::choosePrintTarget(const std::string& document)
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (m_pdfFolder.isEmpty()) {
+        m_pdfFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (m_pdfFolder.isEmpty() || !QDir(m_pdfFolder).exists())
+            m_pdfFolder = QDir::homePath();
+    }
+    // The document's name is the file's, without what a file name cannot hold.
+    QString name = qs(document);
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    PrintTargetDialog dialog(*m_printer, m_printerName, QDir(m_pdfFolder).filePath(name + ".pdf"), dialogParent());
+    execReturning(dialog, dialog.parentWidget());
+    app::PrintTarget target = dialog.target();
+    if (target.kind == app::PrintTarget::Kind::Printer)
+        m_printerName = qs(target.printer);
+    else if (target.kind == app::PrintTarget::Kind::Pdf)
+        m_pdfFolder = QFileInfo(qs(target.pdfPath)).absolutePath();
+    return target;
+}
+
+std::unique_ptr<formats::Canvas> QtUi::printCanvas(const app::PrintTarget& target)
+{
+    if (target.kind == app::PrintTarget::Kind::Pdf)
+        return PrintOutput::toPdf(target.pdfPath);
+    return PrintOutput::toPrinter(target.printer, m_printer.get());
+}
+
+bool QtUi::showPreview(const std::string& previewFile, const std::string& programFolder)
+{
+    BitmapReader bitmaps = [this, programFolder](const std::string& name) {
+        try {
+            std::string path = formats::bitmapPath(m_fs, programFolder, name);
+            if (!name.empty() && m_fs.exists(path) && !m_fs.isDirectory(path))
+                return m_fs.readAll(path);
+        } catch (const std::exception&) {
+            // An unreadable bitmap leaves its place empty.
+        }
+        return std::string();
+    };
+    PreviewDialog dialog(formats::readPreviewFile(m_fs, previewFile), bitmaps, dialogParent());
+    execReturning(dialog, dialog.parentWidget());
+    return dialog.result() == QDialog::Accepted;
+}
+
+std::optional<std::string> QtUi::chooseFile(const std::string& caption, const std::string& folder,
+                                            const std::string& pattern)
+{
+    // Files copied from other systems often have their names in capitals.
+    QString patterns = qs(pattern) + " " + qs(pattern).toUpper();
+    QFileDialog dialog(dialogParent(), qs(caption), qs(folder),
+                       QStringLiteral("Formatos (%1);;Todos los archivos (*)").arg(patterns));
+    dialog.setObjectName(QStringLiteral("ElegirArchivo"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    execReturning(dialog, dialog.parentWidget());
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ss(dialog.selectedFiles().front());
 }
 
 } // namespace gui

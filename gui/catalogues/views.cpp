@@ -3,6 +3,7 @@
 #include "catalogueview.h"
 #include "dialogs.h"
 #include "gridviews.h"
+#include "printviews.h"
 
 #include "app/qtui.h"
 
@@ -19,6 +20,7 @@ void registerCatalogueViews(QtUi& ui)
     ui.registerView("TFormaBusqueda", viewOf<catalogues::TFormaBusqueda, QuickSearchView>());
     ui.registerView("TFormaBusquedaNoIndexada", viewOf<catalogues::TFormaBusquedaNoIndexada, NonIndexedSearchView>());
     ui.registerView("TFormaDescribe", viewOf<catalogues::TFormaDescribe, DescribeView>());
+    ui.registerView("TDialogoImprimir", viewOf<catalogues::TDialogoImprimir, PrintRangeView>());
 }
 
 } // namespace gui

@@ -11,6 +11,7 @@
 #include "catalogues/clientes.h"
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
+#include "catalogues/printing.h"
 #include "catalogues/vendedor.h"
 
 #include <map>
@@ -131,6 +132,7 @@ std::unique_ptr<Window> build(Session& session, const std::string& className)
         {"TFormaBusquedaNoIndexada",
          [](Session& s) { return std::make_unique<catalogues::TFormaBusquedaNoIndexada>(s); }},
         {"TFormaDescribe", [](Session& s) { return std::make_unique<catalogues::TFormaDescribe>(s); }},
+        {"TDialogoImprimir", [](Session& s) { return std::make_unique<catalogues::TDialogoImprimir>(s); }},
     };
     if (auto it = factories().find(className); it != factories().end())
         return it->second(session);

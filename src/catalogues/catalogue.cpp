@@ -14,6 +14,7 @@
 #include "config/fieldcatalog.h"
 #include "config/settings.h"
 #include "config/users.h"
+#include "formats/interpreter.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ const char* const kMsgDuplicateKey = "La Clave ya Existe Es Necesario Cambiarla"
 const char* const kMsgConfirmDelete = "Esta Seguro de Eliminar este Registro ?";
 const char* const kMsgNotFound = "No se Encuentra";
 const char* const kMsgInvalidValue = "Valor no Valido Revise Por Favor";
-const char* const kMsgNoPrinting = "La Impresión con Formatos Aún No Está Disponible en Esta Versión";
+const char* const kMsgNoFormatEditor = "El Editor de Formatos Aún No Está Disponible en Esta Versión";
 const char* const kMsgNoReports = "Los Reportes Aún No Están Disponibles en Esta Versión";
 
 namespace {
@@ -212,7 +213,7 @@ bool CatalogueWindow::ensureOpen()
     if (!openTables())
         return false;
     auto name = session().companyLine(m_spec.formatLine);
-    chosenFormat = base::joinPath(session().programFolder(), "\\consulta\\" + name.value_or(std::string()));
+    chosenFormat = formats::formatPath(session().programFolder(), name.value_or(std::string()));
     setIdle();
     tag = 1;
     return true;
@@ -715,49 +716,11 @@ void CatalogueWindow::BusquedaNoIndexada1Click()
     recordChanged();
 }
 
-// ---- printing, help -----------------------------------------------------------------------------
+// ---- reports, help ------------------------------------------------------------------------------
 
 void CatalogueWindow::notWired(const char* what)
 {
     message(what);
-}
-
-bool CatalogueWindow::formatExists(const std::string& separator)
-{
-    base::FileSystem& fs = session().fs;
-    std::string path = base::resolveCaseInsensitive(fs, chosenFormat);
-    if (fs.exists(path) && !fs.isDirectory(path))
-        return true;
-    message("El Formato " + chosenFormat + separator);
-    return false;
-}
-
-void CatalogueWindow::BotonImprimirClick()
-{
-    if (!tablesOpen() || !switches.print || !hasRecord())
-        return;
-    if (formatExists(m_spec.msgFormatMissing))
-        notWired(kMsgNoPrinting);
-}
-
-void CatalogueWindow::BotonPreliminarClick()
-{
-    BotonImprimirClick();
-}
-
-void CatalogueWindow::ElegirFormato1Click()
-{
-    notWired(kMsgNoPrinting);
-}
-
-void CatalogueWindow::DisearFormato1Click()
-{
-    notWired(kMsgNoPrinting);
-}
-
-void CatalogueWindow::ImprimeRango1Click()
-{
-    notWired(kMsgNoPrinting);
 }
 
 void CatalogueWindow::ReportClick(int index)

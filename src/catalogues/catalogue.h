@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace formats {
+class Canvas;
+class Interpreter;
+} // namespace formats
+
 namespace catalogues {
 
 // Key codes as the windows receive them (the platform's virtual-key numbers).
@@ -22,15 +27,15 @@ namespace keys {
 constexpr int kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40, kF1 = 112, kF2 = 113;
 }
 
-extern const char* const kMsgOpenError;     // "Ha Ocurrido un Error al Abrir una de las Bases de Datos."
-extern const char* const kMsgEditError;     // "No se Pueden Editar los Datos ha Ocurrido un Error"
-extern const char* const kMsgPostError;     // "No se Pueden Guardar los Datos ha Ocurrido un Error"
-extern const char* const kMsgDuplicateKey;  // "La Clave ya Existe Es Necesario Cambiarla"
-extern const char* const kMsgConfirmDelete; // "Esta Seguro de Eliminar este Registro ?"
-extern const char* const kMsgNotFound;      // "No se Encuentra"
-extern const char* const kMsgInvalidValue;  // "Valor no Valido Revise Por Favor"
-extern const char* const kMsgNoPrinting;    // printing through formats is not wired yet
-extern const char* const kMsgNoReports;     // the report engine is not wired yet
+extern const char* const kMsgOpenError;      // "Ha Ocurrido un Error al Abrir una de las Bases de Datos."
+extern const char* const kMsgEditError;      // "No se Pueden Editar los Datos ha Ocurrido un Error"
+extern const char* const kMsgPostError;      // "No se Pueden Guardar los Datos ha Ocurrido un Error"
+extern const char* const kMsgDuplicateKey;   // "La Clave ya Existe Es Necesario Cambiarla"
+extern const char* const kMsgConfirmDelete;  // "Esta Seguro de Eliminar este Registro ?"
+extern const char* const kMsgNotFound;       // "No se Encuentra"
+extern const char* const kMsgInvalidValue;   // "Valor no Valido Revise Por Favor"
+extern const char* const kMsgNoFormatEditor; // the format editor is not built yet
+extern const char* const kMsgNoReports;      // the report engine is not wired yet
 // Colour of the field that has the focus (red 0, green 255, blue 255; stored as $00BBGGRR).
 constexpr int kFocusColour = 16776960;
 
@@ -142,10 +147,15 @@ public:
     void BusquedaNoIndexada1Click();
     void BotonSalirClick();
     void NavegadorClick(NavButton button);
+    // Printing runs the chosen format over the record on screen, on the printer or PDF file
+    // chosen in the print dialog. The preview writes the preview file first and prints when the
+    // viewer's print button is pressed.
     void BotonImprimirClick();
     void BotonPreliminarClick();
+    // Chooses the format file the window prints with.
     void ElegirFormato1Click();
     void DisearFormato1Click();
+    // Prints every record whose key lies between the range dialog's "De" and "Hasta".
     void ImprimeRango1Click();
     void Temas1Click();
     // Right-button press on a toolbar button: the help popup with the button's topic.
@@ -186,6 +196,8 @@ public:
     int botonNuevoTag = 0;
     int botonCambiosTag = 0;
     int botonSalirTag = 0;
+    // The format the print commands run: program folder + "\consulta\" + the company-file line
+    // of the catalogue, until the person chooses another.
     std::string chosenFormat;
     // Labels of the record summary the catalogue shows beside the fields ("Cargos $ ...").
     virtual std::vector<std::string> summary() const { return {}; }
@@ -233,10 +245,8 @@ protected:
     // Positions the main table on the record with this key (exact); false when there is none.
     bool findKey(const std::string& key);
     void setIdle();
-    // Shows a report or printing command that is not wired yet.
+    // Shows a command that is not wired yet.
     void notWired(const char* what);
-    // Whether the format file of the window exists; shows the missing message otherwise.
-    bool formatExists(const std::string& separator);
 
 private:
     bool openTables();
@@ -256,6 +266,22 @@ private:
     void moveAfterDelete();
     void showHelp(int index);
     void focusKeyField();
+    // ---- printing (printing.cpp) ----
+    bool canPrint() const;
+    // The chosen format's file on disk, or "" after "El Formato " + file + `missing`.
+    std::string formatFile(const std::string& missing);
+    // What a printout is called ("clientes C001"): the format's name and the keys printed.
+    std::string documentName(const std::string& keys) const;
+    // The print dialog, then the device of the chosen target; null when the person cancelled or
+    // the device failed (after its message).
+    std::unique_ptr<formats::Canvas> openPrinter(const std::string& document);
+    // One printer run of the format over the current record; false after the message when the run
+    // failed.
+    bool printRecord(formats::Interpreter& interpreter, const std::string& format, formats::Canvas& printer);
+    // Prints the current record (the print dialog first).
+    void printCurrent(const std::string& format);
+    // The first and the last key of the main table, for the range dialog.
+    std::pair<std::string, std::string> keyBounds();
 
     const CatalogueSpec& m_spec;
     std::unique_ptr<store::Table> m_main;

@@ -67,7 +67,7 @@ TEST(Vendedor, OpeningOnAKeyBeforeTheFirstActivation)
     EXPECT_FALSE(v.showKey("V0"));
 }
 
-TEST(Vendedor, ReportsAndPrintingSayTheyAreNotAvailableYet)
+TEST(Vendedor, ReportsSayTheyAreNotAvailableYet)
 {
     CatalogueHarness h;
     h.addSalespeople({{"V01", "Ana"}});
@@ -75,15 +75,4 @@ TEST(Vendedor, ReportsAndPrintingSayTheyAreNotAvailableYet)
     ASSERT_EQ(v.reports().size(), 3u);
     v.Comisiones1Click();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgNoReports});
-    // The default format is program folder + "\consulta\" + company line 13 (empty here).
-    v.BotonImprimirClick();
-    auto messages = h.takeMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "El Formato " + v.chosenFormat + " No Existe");
-    h.fs.makeDirectories(base::joinPath(h.inst.programFolder, "consulta"));
-    h.fs.writeAll(base::joinPath(h.inst.programFolder, "consulta/vende.for"), "x");
-    h.setCompanyLine(13, "vende.for");
-    v.closeTables();
-    h.vendedor().BotonPreliminarClick();
-    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgNoPrinting});
 }
