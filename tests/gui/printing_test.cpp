@@ -13,6 +13,7 @@
 #include "store/catalog.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -171,4 +172,37 @@ TEST(GuiPrinting, ThePreviewShowsItsPageAndARangeIsOnePdf)
     EXPECT_FALSE(text.contains("Ferretera Delta"));
     EXPECT_EQ(view->editor(1)->text(), "C300");
     EXPECT_EQ(view->controller().mainTable()->recordCount(), 3);
+}
+
+TEST(GuiPrinting, ElegirFormatoOpensTheFormatsFolderAndTheChosenFilePrints)
+{
+    if (!popplerInstalled())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    GuiHarness h;
+    installCustomers(h);
+    std::string folder = base::joinPath(h.inst.programFolder, "consulta");
+    disk().writeAll(base::joinPath(folder, "etiqueta.fmt"), "texto(10,5,Etiqueta de)\r\n@20,5,NOMBR_C\r\n");
+    gui::CatalogueView* view = openCustomers(h);
+    ASSERT_NE(view, nullptr);
+
+    QString offered;
+    h.modals.expect("ElegirArchivo", [&](QWidget* w) {
+        offered = static_cast<QFileDialog*>(w)->directory().absolutePath();
+        auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, "etiqueta.fmt");
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    view->action("ElegirFormato1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    EXPECT_EQ(offered, QString::fromStdString(folder));
+    EXPECT_EQ(view->controller().chosenFormat, base::joinPath(folder, "etiqueta.fmt"));
+
+    QString pdf = QString::fromStdString(h.dir.file("etiqueta.pdf"));
+    answerPdf(h, pdf);
+    view->action("Imprimir1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    QString text = run("pdftotext", {pdf, "-"});
+    EXPECT_TRUE(text.contains("Etiqueta de")) << text.toStdString();
+    EXPECT_FALSE(text.contains("CLIENTE")) << "not the customer sheet";
 }
