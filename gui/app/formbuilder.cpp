@@ -25,6 +25,10 @@ QLineEdit* FormBuilder::add(const Field& field)
     m_layout->addRow(label, edit);
     std::size_t index = m_bound.size();
     m_bound.push_back({field, edit});
+    if (!field.value) {
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { commit(); });
+        return edit;
+    }
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, index](const QString& text) {
         const Bound& b = m_bound[index];
         *b.field.value = ss(text);
@@ -43,9 +47,20 @@ void FormBuilder::add(const std::vector<Field>& fields)
 void FormBuilder::refresh()
 {
     for (const Bound& b : m_bound) {
-        QString value = qs(*b.field.value);
+        QString value = qs(b.field.value ? *b.field.value : b.field.get());
         if (b.edit->text() != value)
             b.edit->setText(value);
+        b.edit->setModified(false);
+    }
+}
+
+void FormBuilder::commit()
+{
+    for (const Bound& b : m_bound) {
+        if (b.field.value || !b.edit->isModified())
+            continue;
+        b.edit->setModified(false);
+        b.field.set(ss(b.edit->text()));
     }
 }
 

@@ -19,6 +19,11 @@ struct Field
     QString caption;     // "I.V.A:"
     std::string* value;  // the controller's field
     bool masked = false; // keys are typed blind
+    // Instead of `value`, for a field the controller reads and checks as a whole (a number, a
+    // date): how to read it, and how to hand it what was typed once the person leaves the editor
+    // (commit() hands it over earlier, before a command runs).
+    std::function<std::string()> get = {};
+    std::function<void(const std::string&)> set = {};
 };
 
 class FormBuilder
@@ -34,6 +39,8 @@ public:
 
     // Shows every field's value; an editor already showing its value keeps its cursor.
     void refresh();
+    // Hands the text typed into `get`/`set` fields to the controller now.
+    void commit();
     QLineEdit* editor(const QString& name) const;
     QFormLayout* layout() const { return m_layout; }
 

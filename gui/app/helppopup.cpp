@@ -2,17 +2,13 @@
 
 #include "view.h"
 
+#include "app/buttonhelp.h"
 #include "app/session.h"
-#include "config/settings.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace gui {
-
-namespace {
-constexpr const char* kDescriptionFile = "\\ayuda\\describe.des";
-}
 
 HelpPopup::HelpPopup(const QString& title, const QString& text, QWidget* parent) : QFrame(parent, Qt::Popup)
 {
@@ -48,15 +44,10 @@ void HelpPopup::mousePressEvent(QMouseEvent*)
 
 HelpPopup* showButtonHelp(app::Session& session, int topic, QWidget* anchor)
 {
-    std::string error;
-    auto lines = config::helpLines(session.fs, session.programFolder(), kDescriptionFile, topic, &error);
-    if (!lines) {
-        session.message(error);
+    auto help = app::readButtonHelp(session, topic);
+    if (!help)
         return nullptr;
-    }
-    if (lines->first.empty() && lines->second.empty())
-        return nullptr;
-    auto* popup = new HelpPopup(qs(lines->first), qs(lines->second), anchor->window());
+    auto* popup = new HelpPopup(qs(help->title), qs(help->description), anchor->window());
     popup->move(anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height())));
     popup->show();
     return popup;

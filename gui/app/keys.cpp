@@ -58,8 +58,9 @@ namespace {
 bool inGrid(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
+        // A grid over a table (a lookup) keeps Enter for picking and Down for the next row.
         if (qobject_cast<QTableView*>(w))
-            return true;
+            return !w->property("kaldexDataGrid").toBool();
         if (w->isWindow())
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "helpviewer.h"
+#include "printing.h"
 #include "view.h"
 #include "views.h"
 
@@ -9,22 +10,30 @@
 #include "app/window.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "formats/interpreter.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include "catalogues/views.h"
 
 #include <algorithm>
 
@@ -33,6 +42,7 @@ namespace gui {
 QtUi::QtUi(base::FileSystem& fs) : m_fs(fs)
 {
     registerFoundationViews(*this);
+    registerCatalogueViews(*this);
 }
 
 QtUi::~QtUi()
@@ -75,8 +85,25 @@ QWidget* QtUi::dialogParent() const
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    // A window shown beside the main one (a catalogue) owns the boxes of its commands.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
     return mainWidget();
 }
+
+namespace {
+// Runs a modal dialog, then gives the activation back to the window it was opened from once the
+// dialog is gone (without a window manager, as under the offscreen platform, none would be).
+void execReturning(QDialog& dialog, QWidget* openedFrom)
+{
+    QPointer<QWidget> opener = openedFrom;
+    dialog.exec();
+    QTimer::singleShot(0, qApp, [opener] {
+        if (opener && opener->isVisible() && !QApplication::activeModalWidget())
+            opener->activateWindow();
+    });
+}
+} // namespace
 
 namespace {
 // Stored texts end lines with CR (the collected file-check message) or CR LF.
@@ -134,7 +161,7 @@ int QtUi::askButtons(const QString& objectName, const QString& caption, const QS
         layout->setContentsMargins(19, 12, 19, 12);
         box.setFixedWidth(widestLine(label->fontMetrics(), text) + 38);
     }
-    box.exec();
+    execReturning(box, box.parentWidget());
     return answer;
 }
 
@@ -173,9 +200,13 @@ void QtUi::showModal(app::Window& window)
         view = std::make_unique<PlaceholderView>(window, *this);
         dialog = static_cast<QDialog*>(view->widget());
     }
+    // A modal window belongs to the window it was opened from, and closing it returns there.
+    QWidget* opener = dialogParent();
+    if (opener && opener != dialog && opener != dialog->parentWidget())
+        dialog->setParent(opener, dialog->windowFlags());
     m_modal.emplace_back(&window, view.get());
     view->refresh();
-    dialog->exec();
+    execReturning(*dialog, opener);
     m_modal.pop_back();
     window.visible = false;
 }
@@ -328,6 +359,69 @@ void QtUi::progress(int position, int maximum, const std::string& caption)
     m_progress->setRange(0, maximum);
     // A modal progress dialog paints itself while the work runs in the command.
     m_progress->setValue(std::clamp(position, 0, maximum));
+}
+
+app::PrintTarget QtUi::choosePrintTarget(const std::string& document)
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (m_pdfFolder.isEmpty()) {
+        m_pdfFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (m_pdfFolder.isEmpty() || !QDir(m_pdfFolder).exists())
+            m_pdfFolder = QDir::homePath();
+    }
+    // The document's name is the file's, without what a file name cannot hold.
+    QString name = qs(document);
+    name.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
+    PrintTargetDialog dialog(*m_printer, m_printerName, QDir(m_pdfFolder).filePath(name + ".pdf"), dialogParent());
+    execReturning(dialog, dialog.parentWidget());
+    app::PrintTarget target = dialog.target();
+    if (target.kind == app::PrintTarget::Kind::Printer)
+        m_printerName = qs(target.printer);
+    else if (target.kind == app::PrintTarget::Kind::Pdf)
+        m_pdfFolder = QFileInfo(qs(target.pdfPath)).absolutePath();
+    return target;
+}
+
+std::unique_ptr<formats::Canvas> QtUi::printCanvas(const app::PrintTarget& target)
+{
+    if (target.kind == app::PrintTarget::Kind::Pdf)
+        return PrintOutput::toPdf(target.pdfPath);
+    return PrintOutput::toPrinter(target.printer, m_printer.get());
+}
+
+bool QtUi::showPreview(const std::string& previewFile, const std::string& programFolder)
+{
+    BitmapReader bitmaps = [this, programFolder](const std::string& name) {
+        try {
+            std::string path = formats::bitmapPath(m_fs, programFolder, name);
+            if (!name.empty() && m_fs.exists(path) && !m_fs.isDirectory(path))
+                return m_fs.readAll(path);
+        } catch (const std::exception&) {
+            // An unreadable bitmap leaves its place empty.
+        }
+        return std::string();
+    };
+    PreviewDialog dialog(formats::readPreviewFile(m_fs, previewFile), bitmaps, dialogParent());
+    execReturning(dialog, dialog.parentWidget());
+    return dialog.result() == QDialog::Accepted;
+}
+
+std::optional<std::string> QtUi::chooseFile(const std::string& caption, const std::string& folder,
+                                            const std::string& pattern)
+{
+    // Files copied from other systems often have their names in capitals.
+    QString patterns = qs(pattern) + " " + qs(pattern).toUpper();
+    QFileDialog dialog(dialogParent(), qs(caption), qs(folder),
+                       QStringLiteral("Formatos (%1);;Todos los archivos (*)").arg(patterns));
+    dialog.setObjectName(QStringLiteral("ElegirArchivo"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    execReturning(dialog, dialog.parentWidget());
+    if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ss(dialog.selectedFiles().front());
 }
 
 } // namespace gui

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QDialog;
+class QPrinter;
 class QProgressDialog;
 class QWidget;
 
@@ -27,6 +28,16 @@ class View;
 class HelpViewer;
 
 using ViewFactory = std::function<View*(app::Window&, class QtUi&)>;
+
+// The factory of a view class for a controller class; a window of another class (a stand-in)
+// gets none.
+template <typename Controller, typename ViewClass> ViewFactory viewOf()
+{
+    return [](app::Window& window, QtUi& ui) -> View* {
+        auto* controller = dynamic_cast<Controller*>(&window);
+        return controller ? new ViewClass(*controller, ui) : nullptr;
+    };
+}
 
 class QtUi : public QObject, public app::Ui
 {
@@ -49,6 +60,11 @@ public:
     void showHelpText(const std::string& path) override;
     std::string enterData(const std::string& prompt, bool numeric) override;
     void progress(int position, int maximum, const std::string& caption) override;
+    app::PrintTarget choosePrintTarget(const std::string& document) override;
+    std::unique_ptr<formats::Canvas> printCanvas(const app::PrintTarget& target) override;
+    bool showPreview(const std::string& previewFile, const std::string& programFolder) override;
+    std::optional<std::string> chooseFile(const std::string& caption, const std::string& folder,
+                                          const std::string& pattern) override;
 
     // The view of a window class; classes without one get a placeholder view.
     void registerView(const std::string& className, ViewFactory factory);
@@ -79,6 +95,9 @@ private:
     std::unique_ptr<HelpViewer> m_helpViewer;
     QPointer<QProgressDialog> m_progress;
     QString m_printerName;
+    // What the printer's own dialog set up last (paper, copies), kept for the next printout.
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_pdfFolder; // where the last PDF file went
 };
 
 // The executable that stands for an external program of the original design ("calc.exe" is the

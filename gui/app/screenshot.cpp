@@ -38,6 +38,23 @@ private:
         return nullptr;
     }
 
+    static QWidget* shown(const char* name)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(name) && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    // Opens a module window from the main window's command, as its menu item does.
+    static void trigger(QMainWindow* main, const char* command)
+    {
+        QTimer::singleShot(0, main, [main, command] {
+            if (auto* action = main->findChild<QAction*>(command))
+                action->trigger();
+        });
+    }
+
     // Types as the person does, so the screen forwards every key to its controller.
     static void type(QWidget* field, const QString& text)
     {
@@ -97,6 +114,33 @@ private:
             if (shown == "TFormaConfiguracionGeneral") {
                 save(modal, "configuracion.png");
                 modal->close();
+                ++m_stage;
+            }
+            break;
+        case 4:
+            if (!modal && main) {
+                trigger(main, "Clientes1");
+                ++m_stage;
+            }
+            break;
+        case 5:
+        case 7:
+            // One tick for the catalogue window to be painted with its record.
+            if (!modal && Tour::shown(m_stage == 5 ? "TFormaClientes" : "TFormaVendedor"))
+                ++m_stage;
+            break;
+        case 6:
+            if (QWidget* w = Tour::shown("TFormaClientes")) {
+                save(w, "clientes.png");
+                w->close();
+                trigger(main, "Vendedores1");
+                ++m_stage;
+            }
+            break;
+        case 8:
+            if (QWidget* w = Tour::shown("TFormaVendedor")) {
+                save(w, "vendedores.png");
+                w->close();
                 ++m_stage;
             }
             break;

@@ -6,8 +6,8 @@
 namespace gui {
 
 // Saves "empresa.png" (the company screen), logs in with `key`, saves "principal.png" (the main
-// window) and "configuracion.png" (the general settings, opened with `adminKey`), then closes
-// the main window. A tour that does not finish in 30 seconds ends the program with code 1.
+// window), "configuracion.png" (the general settings, opened with `adminKey`), "clientes.png"
+// and "vendedores.png" (the customer and salesperson windows), then closes the main window. A tour that does not finish in 30 seconds ends the program with code 1.
 void startScreenshotTour(const QString& folder, const QString& key, const QString& adminKey);
 
 } // namespace gui

@@ -15,17 +15,6 @@
 
 namespace gui {
 
-namespace {
-// The view of a controller class; a window of another class (a stand-in) gets none.
-template <typename Controller, typename ViewClass> ViewFactory viewOf()
-{
-    return [](app::Window& window, QtUi& ui) -> View* {
-        auto* controller = dynamic_cast<Controller*>(&window);
-        return controller ? new ViewClass(*controller, ui) : nullptr;
-    };
-}
-} // namespace
-
 void registerFoundationViews(QtUi& ui)
 {
     ui.registerView("TFormaPrincipal", viewOf<app::TFormaPrincipal, MainWindowView>());

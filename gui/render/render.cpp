@@ -60,6 +60,30 @@ QString fontFamily(const std::string& name)
     return n;
 }
 
+QPageLayout sheetLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
+                       QPageLayout::Millimeter);
+}
+
+void drawText(QPainter& painter, const formats::TextRun& run)
+{
+    QFont font = fontOf(run.font);
+    painter.setFont(font);
+    painter.setPen(colourOf(run.font.colour));
+    // Texts are placed by the top of their line; QPainter places them by their baseline.
+    QFontMetrics metrics(font, painter.device());
+    painter.drawText(QPoint(run.x, run.y + metrics.ascent()), qt(run.text));
+}
+
+void drawBitmap(QPainter& painter, const formats::BitmapRun& run)
+{
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(run.data.data()), static_cast<int>(run.data.size())))
+        throw formats::ImageError("No se puede leer la imagen " + run.name);
+    painter.drawImage(QRect(run.x1, run.y1, run.x2 - run.x1, run.y2 - run.y1), image);
+}
+
 PainterCanvas::PainterCanvas(QPagedPaintDevice& device) : m_device(device)
 {}
 
@@ -110,12 +134,7 @@ void PainterCanvas::setPenWidth(int width)
 
 void PainterCanvas::text(const formats::TextRun& run)
 {
-    QFont font = fontOf(run.font);
-    m_painter.setFont(font);
-    m_painter.setPen(colourOf(run.font.colour));
-    // Texts are placed by the top of their line; QPainter places them by their baseline.
-    QFontMetrics metrics(font, &m_device);
-    m_painter.drawText(QPoint(run.x, run.y + metrics.ascent()), qt(run.text));
+    drawText(m_painter, run);
     setPenWidth(m_penWidth);
 }
 
@@ -131,10 +150,7 @@ void PainterCanvas::roundRectangle(int x1, int y1, int x2, int y2, int cornerWid
 
 void PainterCanvas::bitmap(const formats::BitmapRun& run)
 {
-    QImage image;
-    if (!image.loadFromData(reinterpret_cast<const uchar*>(run.data.data()), static_cast<int>(run.data.size())))
-        throw formats::ImageError("No se puede leer la imagen " + run.name);
-    m_painter.drawImage(QRect(run.x1, run.y1, run.x2 - run.x1, run.y2 - run.y1), image);
+    drawBitmap(m_painter, run);
 }
 
 PdfWriterHolder::PdfWriterHolder(const std::string& path, int dotsPerInch)
@@ -142,9 +158,7 @@ PdfWriterHolder::PdfWriterHolder(const std::string& path, int dotsPerInch)
 {
     writer->setResolution(dotsPerInch);
     writer->setCreator("Kaldex");
-    // A quarter inch of margin, about what office printers cannot reach anyway.
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                      QMarginsF(6.35, 6.35, 6.35, 6.35), QPageLayout::Millimeter));
+    writer->setPageLayout(sheetLayout());
 }
 
 PdfWriterHolder::~PdfWriterHolder() = default;

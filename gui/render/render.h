@@ -5,6 +5,7 @@
 #include "formats/canvas.h"
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPainter>
 #include <QString>
 
@@ -23,6 +24,15 @@ void ensureGuiApplication();
 // The family that draws a font name of the formats: "Arial" and "Courier New" are drawn with
 // the metric-compatible Liberation Sans and Liberation Mono.
 QString fontFamily(const std::string& name);
+
+// Letter paper, the size Mexican offices print invoices on, with a quarter inch of margin (about
+// what office printers cannot reach anyway). PDF files and the preview's pages have this sheet.
+QPageLayout sheetLayout();
+
+// Draws a text of the formats in its font and colour, placed by the top of its line.
+void drawText(QPainter& painter, const formats::TextRun& run);
+// Draws an image stretched into its rectangle. Throws formats::ImageError when the data is no image.
+void drawBitmap(QPainter& painter, const formats::BitmapRun& run);
 
 class PainterCanvas : public formats::Canvas
 {
@@ -59,7 +69,7 @@ struct PdfWriterHolder
     std::unique_ptr<QPdfWriter> writer;
 };
 
-// A PDF file on letter paper, the size Mexican offices print invoices on.
+// A PDF file on the sheet of sheetLayout().
 class PdfCanvas : private PdfWriterHolder, public PainterCanvas
 {
 public:

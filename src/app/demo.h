@@ -25,19 +25,6 @@ std::string shippedDataFolder();
 void installProgramFiles(base::FileSystem& fs, const std::string& programFolder,
                          const std::string& shippedFolder = shippedDataFolder());
 
-// "ayuda\describe.des": fixed 263-byte records read by topic number.
-//   OFFSET SIZE DESCRIPTION (short strings: length byte + Windows-1252 characters, zero padded)
-//   0      12   title, up to 11 characters
-//   12     251  description, up to 250 characters
-constexpr std::size_t kButtonHelpRecordSize = 263;
-struct ButtonHelp
-{
-    std::string title;
-    std::string description;
-    std::string encode() const;
-    static ButtonHelp decode(const std::string& bytes);
-};
-
 // ---- field catalogue --------------------------------------------------------------------------
 
 // A block of the field catalogue that the format-field screen shows: records first..last are the

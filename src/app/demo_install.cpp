@@ -1,5 +1,7 @@
 #include "app/demo.h"
 
+#include "app/buttonhelp.h"
+
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/error.h"
@@ -56,22 +58,6 @@ std::vector<ButtonHelp> parseButtonHelp(const std::vector<std::string>& lines)
 std::string shippedDataFolder()
 {
     return KALDEX_DATA_DIR;
-}
-
-std::string ButtonHelp::encode() const
-{
-    std::string bytes(kButtonHelpRecordSize, '\0');
-    base::putShortString(bytes.data(), 12, base::fromUtf8(title, base::CodePage::Cp1252));
-    base::putShortString(bytes.data() + 12, 251, base::fromUtf8(description, base::CodePage::Cp1252));
-    return bytes;
-}
-
-ButtonHelp ButtonHelp::decode(const std::string& bytes)
-{
-    if (bytes.size() != kButtonHelpRecordSize)
-        throw std::invalid_argument("registro de ayuda de " + std::to_string(bytes.size()) + " bytes");
-    return ButtonHelp{base::toUtf8(base::getShortString(bytes.data(), 12), base::CodePage::Cp1252),
-                      base::toUtf8(base::getShortString(bytes.data() + 12, 251), base::CodePage::Cp1252)};
 }
 
 void installProgramFiles(base::FileSystem& fs, const std::string& programFolder, const std::string& shippedFolder)

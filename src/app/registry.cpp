@@ -7,6 +7,12 @@
 #include "app/principal.h"
 #include "app/session.h"
 #include "app/sistema.h"
+#include "catalogues/busqueda.h"
+#include "catalogues/clientes.h"
+#include "catalogues/contactos.h"
+#include "catalogues/lookup.h"
+#include "catalogues/printing.h"
+#include "catalogues/vendedor.h"
 
 #include <map>
 #include <stdexcept>
@@ -116,6 +122,17 @@ std::unique_ptr<Window> build(Session& session, const std::string& className)
         {"TFormaConfiguracionGeneral", [](Session& s) { return std::make_unique<TFormaConfiguracionGeneral>(s); }},
         {"TFormaSistema", [](Session& s) { return std::make_unique<TFormaSistema>(s); }},
         {"TFormaCatalogo", [](Session& s) { return std::make_unique<TFormaCatalogo>(s); }},
+        {"TFormaClientes", [](Session& s) { return std::make_unique<catalogues::TFormaClientes>(s); }},
+        {"TFormaVendedor", [](Session& s) { return std::make_unique<catalogues::TFormaVendedor>(s); }},
+        {"TFormaConVendedores", [](Session& s) { return std::make_unique<catalogues::TFormaConVendedores>(s); }},
+        {"TFormaConClientes", [](Session& s) { return std::make_unique<catalogues::TFormaConClientes>(s); }},
+        {"TFormaConCxC", [](Session& s) { return std::make_unique<catalogues::TFormaConCxC>(s); }},
+        {"TFormaContactos", [](Session& s) { return std::make_unique<catalogues::TFormaContactos>(s); }},
+        {"TFormaBusqueda", [](Session& s) { return std::make_unique<catalogues::TFormaBusqueda>(s); }},
+        {"TFormaBusquedaNoIndexada",
+         [](Session& s) { return std::make_unique<catalogues::TFormaBusquedaNoIndexada>(s); }},
+        {"TFormaDescribe", [](Session& s) { return std::make_unique<catalogues::TFormaDescribe>(s); }},
+        {"TDialogoImprimir", [](Session& s) { return std::make_unique<catalogues::TDialogoImprimir>(s); }},
     };
     if (auto it = factories().find(className); it != factories().end())
         return it->second(session);

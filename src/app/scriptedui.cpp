@@ -2,6 +2,8 @@
 
 #include "app/window.h"
 
+#include <stdexcept>
+
 namespace app {
 
 void ScriptedUi::message(const std::string& text)
@@ -82,10 +84,75 @@ std::string ScriptedUi::enterData(const std::string& prompt, bool numeric)
     return answer;
 }
 
+namespace {
+// Hands the calls on to the Ui's one recording, so that what every print command drew stays there
+// after its canvas has gone.
+class SharedRecording : public formats::Canvas
+{
+public:
+    explicit SharedRecording(formats::RecordingCanvas& to) : m_to(to) {}
+    void beginJob() override { m_to.beginJob(); }
+    void endJob() override { m_to.endJob(); }
+    void newSheet() override { m_to.newSheet(); }
+    int pageWidth() const override { return m_to.pageWidth(); }
+    int pageHeight() const override { return m_to.pageHeight(); }
+    void setPenWidth(int width) override { m_to.setPenWidth(width); }
+    void text(const formats::TextRun& run) override { m_to.text(run); }
+    void rectangle(int x1, int y1, int x2, int y2) override { m_to.rectangle(x1, y1, x2, y2); }
+    void roundRectangle(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override
+    {
+        m_to.roundRectangle(x1, y1, x2, y2, cornerWidth, cornerHeight);
+    }
+    void bitmap(const formats::BitmapRun& run) override { m_to.bitmap(run); }
+
+private:
+    formats::RecordingCanvas& m_to;
+};
+} // namespace
+
+PrintTarget ScriptedUi::choosePrintTarget(const std::string& document)
+{
+    printDocuments.push_back(document);
+    if (printTargets.empty())
+        throw UnexpectedDialog("unexpected print dialog: " + document);
+    PrintTarget answer = printTargets.front();
+    printTargets.pop_front();
+    return answer;
+}
+
+std::unique_ptr<formats::Canvas> ScriptedUi::printCanvas(const PrintTarget& target)
+{
+    if (!printerError.empty())
+        throw std::runtime_error(printerError);
+    printOutputs.push_back(target);
+    return std::make_unique<SharedRecording>(printout);
+}
+
+bool ScriptedUi::showPreview(const std::string& previewFile, const std::string&)
+{
+    previews.push_back(previewFile);
+    if (previewAnswers.empty())
+        throw UnexpectedDialog("unexpected preview: " + previewFile);
+    bool answer = previewAnswers.front();
+    previewAnswers.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedUi::chooseFile(const std::string& caption, const std::string& folder,
+                                                  const std::string& pattern)
+{
+    fileQuestions.push_back(caption + "|" + folder + "|" + pattern);
+    if (fileAnswers.empty())
+        throw UnexpectedDialog("unexpected file chooser: " + caption);
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedUi::allAnswersUsed() const
 {
     return saveAnswers.empty() && confirmAnswers.empty() && colourAnswers.empty() && dataAnswers.empty() &&
-           m_modalScripts.empty();
+           printTargets.empty() && previewAnswers.empty() && fileAnswers.empty() && m_modalScripts.empty();
 }
 
 } // namespace app

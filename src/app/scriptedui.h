@@ -3,6 +3,7 @@
 // advance. A question with no answer queued throws UnexpectedDialog, so a test fails on a
 // dialog it did not expect. kaldex-cli uses it too.
 #include "app/ui.h"
+#include "formats/recordingcanvas.h"
 
 #include <deque>
 #include <functional>
@@ -33,6 +34,12 @@ public:
     bool startProgram(const std::string& program) override;
     void showHelpText(const std::string& path) override { helpTexts.push_back(path); }
     std::string enterData(const std::string& prompt, bool numeric) override;
+    PrintTarget choosePrintTarget(const std::string& document) override;
+    // Every canvas draws into `printout`.
+    std::unique_ptr<formats::Canvas> printCanvas(const PrintTarget& target) override;
+    bool showPreview(const std::string& previewFile, const std::string& programFolder) override;
+    std::optional<std::string> chooseFile(const std::string& caption, const std::string& folder,
+                                          const std::string& pattern) override;
 
     // What a modal window does while it is shown (type a key, press a button...).
     void onModal(const std::string& className, std::function<void(Window&)> action);
@@ -44,6 +51,11 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<std::string>> colourAnswers;
     std::deque<std::string> dataAnswers;
+    std::deque<PrintTarget> printTargets;
+    std::deque<bool> previewAnswers; // true: the viewer's print button
+    std::deque<std::optional<std::string>> fileAnswers;
+    // When set, opening a print canvas fails with this text, as a printer that is not there.
+    std::string printerError;
     bool programStarts = true;
     // When set, messages are also written here as they come (kaldex-cli prints them).
     std::function<void(const std::string&)> echo;
@@ -56,7 +68,12 @@ public:
     std::vector<std::string> closed;
     std::vector<std::string> programs;
     std::vector<std::string> helpTexts;
-    std::vector<std::string> dataPrompts; // "prompt" or "prompt (numérico)"
+    std::vector<std::string> dataPrompts;    // "prompt" or "prompt (numérico)"
+    std::vector<std::string> printDocuments; // what the print dialog was asked to print
+    std::vector<PrintTarget> printOutputs;   // the targets canvases were opened for
+    std::vector<std::string> previews;       // preview files shown
+    std::vector<std::string> fileQuestions;  // "caption|folder|pattern" of the file chooser
+    formats::RecordingCanvas printout;
     int beeps = 0;
     int saveQuestions = 0;
     int printerDialogs = 0;

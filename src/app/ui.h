@@ -1,12 +1,31 @@
 #pragma once
 // How controllers talk to the person. The desktop program implements it with dialogs; tests and
 // kaldex-cli implement it with a scripted fake (ScriptedUi) that records every message.
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace formats {
+class Canvas;
+}
 
 namespace app {
 
 class Window;
+
+// The answer of the print dialog: where a printout goes.
+struct PrintTarget
+{
+    enum class Kind
+    {
+        Cancelled,
+        Printer,
+        Pdf,
+    };
+    Kind kind = Kind::Cancelled;
+    std::string printer; // the printer's name; "" = the system's default
+    std::string pdfPath; // the file a PDF is written to
+};
 
 class Ui
 {
@@ -40,6 +59,21 @@ public:
     // The data-entry dialog "Inserta un Dato" of the formats: shows `prompt` and returns the text
     // typed when "Aceptar" is pressed. A numeric entry accepts digits and '.' only.
     virtual std::string enterData(const std::string& prompt, bool numeric) = 0;
+    // The print dialog: a printer or a PDF file. `document` names what is printed ("clientes C001")
+    // and suggests the PDF file's name.
+    virtual PrintTarget choosePrintTarget(const std::string& document) = 0;
+    // The device of a chosen target. The format interpreter begins and ends one job per document
+    // on it; a later job goes on on a new sheet of the same output, so a printed range is one
+    // printout. The output is complete when the canvas is destroyed. Throws std::runtime_error
+    // when the device cannot be opened.
+    virtual std::unique_ptr<formats::Canvas> printCanvas(const PrintTarget& target) = 0;
+    // The preview viewer over the pages a preview run wrote (bitmaps named by the format are
+    // found below the program folder). True when the person asks to print.
+    virtual bool showPreview(const std::string& previewFile, const std::string& programFolder) = 0;
+    // The file chooser, opening in `folder` and offering the files that match `pattern`
+    // ("*.fmt"); nullopt when cancelled.
+    virtual std::optional<std::string> chooseFile(const std::string& caption, const std::string& folder,
+                                                  const std::string& pattern) = 0;
     // Progress of long work; maximum 0 hides it.
     virtual void progress(int /*position*/, int /*maximum*/, const std::string& /*caption*/) {}
 };

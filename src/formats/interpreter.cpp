@@ -368,9 +368,8 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
     case Keyword::Color: {
         std::string name = arg(parts, 1);
         m_font.colourName = base::utf8Left(name, 8);
-        for (const NamedColour& c : kColours)
-            if (name == c.name)
-                m_font.colour = c.value;
+        if (auto colour = colourOfName(name))
+            m_font.colour = *colour;
         break;
     }
     case Keyword::Traduce: {
@@ -776,10 +775,7 @@ void Run::bitmap(const std::vector<std::string>& parts)
     run.colourName = m_font.colourName;
     run.page = m_page;
     if (printer()) {
-        // A name without a folder of this machine is looked up in the program folder
-        // ("\consulta\logo.bmp", "logo.bmp").
-        std::string path =
-            startsWith(run.name, "/") ? run.name : base::resolveCaseInsensitive(m_fs, m_programFolder, run.name);
+        std::string path = bitmapPath(m_fs, m_programFolder, run.name);
         if (run.name.empty() || !m_fs.exists(path) || m_fs.isDirectory(path))
             return;
         run.data = m_fs.readAll(path);
@@ -816,6 +812,19 @@ void Run::box(const std::vector<std::string>& parts, bool rounded)
 } // namespace
 
 // ---- public ------------------------------------------------------------------------------------
+
+std::optional<std::uint32_t> colourOfName(const std::string& name)
+{
+    for (const NamedColour& c : kColours)
+        if (name == c.name)
+            return c.value;
+    return std::nullopt;
+}
+
+std::string bitmapPath(base::FileSystem& fs, const std::string& programFolder, const std::string& name)
+{
+    return startsWith(name, "/") ? name : base::resolveCaseInsensitive(fs, programFolder, name);
+}
 
 std::string formatPath(const std::string& programFolder, const std::string& name)
 {

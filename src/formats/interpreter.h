@@ -10,6 +10,8 @@
 #include "formats/amountwords.h"
 #include "formats/canvas.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -44,6 +46,13 @@ constexpr const char* kFormatsFolder = "\\consulta\\";
 std::string formatPath(const std::string& programFolder, const std::string& name);
 // Callers check before a run: a missing file shows "El Formato " + path + "No Existe" and gives false.
 bool checkFormatExists(base::FileSystem& fs, app::Ui& ui, const std::string& path);
+
+// The printer colour (blue-green-red) of a colour the formats name ("rojo", "azul", "verde",
+// "amarillo", "negro"); nullopt for any other name.
+std::optional<std::uint32_t> colourOfName(const std::string& name);
+// The file a bitmap name of a format stands for: a name without a folder of this machine
+// ("\consulta\logo.bmp", "logo.bmp") is looked up below the program folder.
+std::string bitmapPath(base::FileSystem& fs, const std::string& programFolder, const std::string& name);
 
 // A field's plain text form, as formats print and compare it: numbers without grouping or fixed
 // decimals, dates "dd/MM/yyyy", text without its trailing blanks, blank fields empty.

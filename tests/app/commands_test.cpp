@@ -1,6 +1,7 @@
 #include "app/access.h"
 #include "app/browser.h"
 #include "config/users.h"
+#include "store/catalog.h"
 #include "harness.h"
 
 #include <set>
@@ -39,6 +40,8 @@ TEST(MainCommands, ModuleCommandsFollowTheirRights)
         ASSERT_NE(command, nullptr) << c.handler;
 
         Harness granted(o);
+        // Windows that open their tables on activation need real ones, not the stand-ins.
+        store::createCompanyTables(base::FileSystem::real(), granted.inst.dataFolder);
         granted.login("con");
         (granted.main().*(command->run))();
         EXPECT_TRUE(granted.ui.messages.empty()) << c.handler;

@@ -1,3 +1,4 @@
+#include "app/buttonhelp.h"
 #include "app/demo.h"
 #include "app/demo_people.h"
 #include "base/fs.h"

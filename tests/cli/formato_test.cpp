@@ -1,5 +1,6 @@
 // kaldex-cli formato and letras, run through the shell as a script would run them.
 #include "base/fs.h"
+#include "cli_run.h"
 #include "config/settings.h"
 #include "fixtures/fixtures.h"
 #include "formats/previewfile.h"
@@ -7,31 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace {
 
-struct CliResult
-{
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
 CliResult kaldexCli(const std::string& arguments)
 {
-    std::string command = std::string("'") + KALDEX_CLI_PATH + "' " + arguments + " 2>&1";
-    CliResult run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runCli(arguments, true);
 }
 
 TEST(LetrasCommand, AmountsInWords)

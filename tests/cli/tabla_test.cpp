@@ -1,12 +1,11 @@
 // kaldex-cli run as a person or a script runs it: through the shell, reading what it prints.
 #include "base/fs.h"
+#include "cli_run.h"
 #include "fixtures/fixtures.h"
 #include "store/table.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
 
 namespace {
 
@@ -18,18 +17,8 @@ struct CliRun
 
 CliRun cli(const std::string& arguments)
 {
-    std::string command = std::string("'") + KALDEX_CLI_PATH + "' " + arguments + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    CliResult r = runCli(arguments, false);
+    return CliRun{r.exitCode, r.output};
 }
 
 std::string quoted(const std::string& path)

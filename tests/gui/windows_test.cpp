@@ -1,3 +1,4 @@
+#include "app/buttonhelp.h"
 #include "guitest.h"
 
 #include "app/helppopup.h"
@@ -20,17 +21,17 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     GuiHarness h;
     h.start("admin");
     h.activateMain();
-    QTest::keyClick(h.main, Qt::Key_E, Qt::ControlModifier); // Ventas > Vendedores
-    QWidget* w = visibleTopLevel("TFormaVendedor");
+    QTest::keyClick(h.main, Qt::Key_P, Qt::ControlModifier); // Ventas > Proveedores
+    QWidget* w = visibleTopLevel("TFormaProveedo");
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Vendedores");
+    EXPECT_EQ(w->windowTitle(), "Proveedores");
     EXPECT_EQ(w->findChild<QLabel*>("Aviso")->text(), QString::fromUtf8(gui::PlaceholderView::kNotice));
-    app::Window& salespeople = h.session.registry().get("TFormaVendedor");
-    EXPECT_TRUE(salespeople.visible);
-    EXPECT_EQ(salespeople.usuario, "0");
+    app::Window& suppliers = h.session.registry().get("TFormaProveedo");
+    EXPECT_TRUE(suppliers.visible);
+    EXPECT_EQ(suppliers.usuario, "0");
     w->findChild<QPushButton*>("BotonCerrar")->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(salespeople.visible);
+    EXPECT_FALSE(suppliers.visible);
 
     // A modal one returns to its command.
     h.modals.expect("TFormaSQL", [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
@@ -66,16 +67,16 @@ TEST(GuiWindows, RightButtonOnAToolbarButtonShowsItsHelpTopic)
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_EQ(messages, QStringList{"El Archivo \\ayuda\\describe.des No Existe"});
 
-    std::string lines;
-    for (int n = 1; n <= 112; ++n)
-        lines += "linea " + std::to_string(n) + "\r\n";
+    std::string records;
+    for (int n = 0; n <= 111; ++n)
+        records += app::ButtonHelp{"Tema " + std::to_string(n), "Descripción del tema " + std::to_string(n)}.encode();
     std::filesystem::create_directories(h.dir.file("ayuda"));
-    fixtures::writeFile(h.dir.file("ayuda/describe.des"), lines);
+    fixtures::writeFile(h.dir.file("ayuda/describe.des"), records);
     QTest::mouseClick(button, Qt::RightButton); // BotonClientes: topic 111
     auto* popup = qobject_cast<gui::HelpPopup*>(visibleTopLevel("TFormaDescribe"));
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->findChild<QLabel*>("Uno")->text(), "linea 111");
-    EXPECT_EQ(popup->findChild<QLabel*>("Dos")->text(), "linea 112");
+    EXPECT_EQ(popup->findChild<QLabel*>("Uno")->text(), "Tema 111");
+    EXPECT_EQ(popup->findChild<QLabel*>("Dos")->text(), "Descripción del tema 111");
     QTest::keyClick(popup, Qt::Key_Escape);
     EXPECT_FALSE(popup->isVisible());
 }

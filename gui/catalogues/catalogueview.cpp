@@ -1,0 +1,396 @@
+#include "catalogueview.h"
+
+#include "app/keys.h"
+#include "app/qtui.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace gui {
+
+using catalogues::CatalogueWindow;
+using catalogues::NavButton;
+using catalogues::ToolButton;
+
+namespace {
+
+QColor focusColour()
+{
+    int c = catalogues::kFocusColour; // $00BBGGRR
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+} // namespace
+
+CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
+    : QMainWindow(ui.mainWidget(), Qt::Window), View(window, ui), m_window(window)
+{
+    setObjectName(qs(window.className()));
+    setWindowTitle(qs(window.caption));
+
+    CatalogueWindow* w = &window;
+    QMenu* archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    QAction* nuevo =
+        addCommand(archivo, "Nuevo1", "&Nuevo", QKeySequence(Qt::CTRL | Qt::Key_N), [w] { w->BotonNuevoClick(); });
+    QAction* cambios = addCommand(archivo, "Modificar1", "&Modificar", QKeySequence(Qt::CTRL | Qt::Key_M),
+                                  [w] { w->BotonCambiosClick(); });
+    QAction* guardar = addCommand(archivo, "Guardar1", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G),
+                                  [w] { w->BotonGuardarClick(); });
+    addCommand(archivo, "CancelaMovimiento1", "&Cancelar Movimiento", {}, [w] { w->CancelaMovimiento1Click(); });
+    addCommand(archivo, "Eliminar1", "&Eliminar", {}, [w] { w->Eliminar1Click(); });
+    archivo->addSeparator();
+    QAction* salir = addCommand(archivo, "Salir1", "&Salir", {}, [w] { w->BotonSalirClick(); });
+
+    QMenu* buscar = menuBar()->addMenu(QStringLiteral("&Buscar"));
+    QAction* busca = addCommand(buscar, "Buscar1", "Busqueda &Rápida", QKeySequence(Qt::CTRL | Qt::Key_B),
+                                [w] { w->BotonBuscarClick(); });
+    addCommand(buscar, "BusquedaNoIndexada1", "Busqueda No &Indexada", {}, [w] { w->BusquedaNoIndexada1Click(); });
+
+    QMenu* imprimir = menuBar()->addMenu(QStringLiteral("&Imprimir"));
+    QAction* imprime = addCommand(imprimir, "Imprimir1", "&Imprimir", QKeySequence(Qt::CTRL | Qt::Key_I),
+                                  [w] { w->BotonImprimirClick(); });
+    QAction* preliminar =
+        addCommand(imprimir, "Preliminar1", "&Vista Preliminar", {}, [w] { w->BotonPreliminarClick(); });
+    addCommand(imprimir, "ElegirFormato1", "Elige Form&ato", {}, [w] { w->ElegirFormato1Click(); });
+    addCommand(imprimir, "DisearFormato1", "Dise&ña Formato", {}, [w] { w->DisearFormato1Click(); });
+    addCommand(imprimir, "ImprimeRango1", "Imprime &Rango", {}, [w] { w->ImprimeRango1Click(); });
+
+    auto reports = window.reports();
+    if (!reports.empty()) {
+        QMenu* reportes = menuBar()->addMenu(QStringLiteral("&Reportes"));
+        for (std::size_t i = 0; i < reports.size(); ++i)
+            addCommand(reportes, QStringLiteral("Reporte%1").arg(i + 1), qs(reports[i]), {},
+                       [w, i] { w->ReportClick(static_cast<int>(i)); });
+    }
+    QMenu* ayuda = menuBar()->addMenu(QStringLiteral("A&yuda"));
+    addCommand(ayuda, "Temas1", "&Temas", QKeySequence(Qt::Key_F1 | Qt::SHIFT), [w] { w->Temas1Click(); });
+
+    // The toolbar: the five buttons with their help topics, the navigator, the catalogue's own.
+    m_toolbar = addToolBar(QStringLiteral("Herramientas"));
+    m_toolbar->setObjectName(QStringLiteral("Herramientas"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    struct Button
+    {
+        QAction* action;
+        const char* name;
+        const char* caption;
+        QStyle::StandardPixmap icon;
+        ToolButton help;
+    } buttons[] = {
+        {cambios, "BotonCambios", "Cambios", QStyle::SP_FileDialogDetailedView, ToolButton::Cambios},
+        {nuevo, "BotonNuevo", "Nuevo", QStyle::SP_FileIcon, ToolButton::Nuevo},
+        {guardar, "BotonGuardar", "Guardar", QStyle::SP_DialogSaveButton, ToolButton::Guardar},
+        {busca, "BotonBuscar", "Buscar", QStyle::SP_FileDialogContentsView, ToolButton::Buscar},
+        {imprime, "BotonImprimir", "Imprimir", QStyle::SP_DesktopIcon, ToolButton::Imprimir},
+    };
+    for (const auto& b : buttons) {
+        b.action->setIcon(style()->standardIcon(b.icon));
+        b.action->setIconText(QString::fromUtf8(b.caption));
+        m_toolbar->addAction(b.action);
+        QWidget* button = m_toolbar->widgetForAction(b.action);
+        button->setObjectName(QString::fromUtf8(b.name));
+        ToolButton help = b.help;
+        onRightButton(button, [this, help] { run([this, help] { m_window.toolbarHelp(help); }); });
+    }
+    preliminar->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    preliminar->setIconText(QStringLiteral("Preliminar"));
+    m_toolbar->addAction(preliminar);
+    m_toolbar->addSeparator();
+    struct Nav
+    {
+        const char* name;
+        const char* caption;
+        QStyle::StandardPixmap icon;
+        NavButton button;
+    } navigator[] = {
+        {"NavPrimero", "Primero", QStyle::SP_MediaSkipBackward, NavButton::First},
+        {"NavAnterior", "Anterior", QStyle::SP_MediaSeekBackward, NavButton::Prior},
+        {"NavSiguiente", "Siguiente", QStyle::SP_MediaSeekForward, NavButton::Next},
+        {"NavUltimo", "Último", QStyle::SP_MediaSkipForward, NavButton::Last},
+    };
+    for (const auto& n : navigator) {
+        QAction* a = m_toolbar->addAction(style()->standardIcon(n.icon), QString::fromUtf8(n.caption));
+        a->setObjectName(QString::fromUtf8(n.name));
+        a->setToolTip(QString::fromUtf8(n.caption));
+        if (n.button == NavButton::First)
+            a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+        if (n.button == NavButton::Last)
+            a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
+        a->setShortcutContext(Qt::WindowShortcut);
+        // The navigator is a row of small buttons, as a record navigator is.
+        if (auto* tool = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a)))
+            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        NavButton button = n.button;
+        connect(a, &QAction::triggered, this,
+                [this, button] { run([this, button] { m_window.NavegadorClick(button); }); });
+    }
+    for (auto& command : window.commands()) {
+        m_toolbar->addSeparator();
+        QAction* a = m_toolbar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), qs(command.caption));
+        a->setObjectName(qs(command.button));
+        // Also in the Archivo menu, so the keyboard reaches it (Alt+A).
+        archivo->insertAction(salir, a);
+        a->setText(QStringLiteral("&") + qs(command.caption));
+        a->setIconText(qs(command.caption));
+        auto runCommand = command.run;
+        connect(a, &QAction::triggered, this, [this, runCommand] { run(runCommand); });
+    }
+    m_toolbar->addSeparator();
+    salir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    salir->setIconText(QStringLiteral("Salir"));
+    m_toolbar->addAction(salir);
+
+    // The data panel: one labelled editor per field, in focus order.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    std::vector<std::string> summary = window.summary();
+    if (!summary.empty()) {
+        auto* row = new QHBoxLayout;
+        for (std::size_t i = 0; i < summary.size(); ++i) {
+            auto* label = new QLabel(central);
+            label->setObjectName(i == 0   ? QStringLiteral("Cargo")
+                                 : i == 1 ? QStringLiteral("Abono")
+                                          : QStringLiteral("Resumen%1").arg(i));
+            QFont mono = label->font();
+            mono.setFamily(QStringLiteral("Courier New"));
+            mono.setBold(true);
+            label->setFont(mono);
+            row->addWidget(label);
+            m_summary.push_back(label);
+        }
+        row->addStretch();
+        layout->addLayout(row);
+    }
+    buildPanel(central);
+    layout->addWidget(m_panel, 1);
+
+    auto* help = new QFrame(central);
+    help->setFrameShape(QFrame::StyledPanel);
+    auto* helpLayout = new QVBoxLayout(help);
+    m_uno = new QLabel(help);
+    m_uno->setObjectName(QStringLiteral("uno"));
+    m_dos = new QLabel(help);
+    m_dos->setObjectName(QStringLiteral("dos"));
+    helpLayout->addWidget(m_uno);
+    helpLayout->addWidget(m_dos);
+    layout->addWidget(help);
+    setCentralWidget(central);
+    // As tall as the fields need, within the screen.
+    QSize wanted = sizeHint().expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
+    wanted.setHeight(std::min(
+        wanted.height() + m_panel->widget()->sizeHint().height() - m_panel->viewport()->sizeHint().height(), 760));
+    resize(wanted);
+    refresh();
+}
+
+QAction* CatalogueView::addCommand(QMenu* menu, const QString& name, const QString& caption,
+                                   const QKeySequence& shortcut, std::function<void()> handler)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+    return a;
+}
+
+QAction* CatalogueView::action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QLineEdit* CatalogueView::editor(int index) const
+{
+    if (index < 1 || index > static_cast<int>(m_editors.size()))
+        return nullptr;
+    return m_editors[static_cast<std::size_t>(index - 1)];
+}
+
+int CatalogueView::editorIndex(QObject* object) const
+{
+    for (std::size_t i = 0; i < m_editors.size(); ++i)
+        if (m_editors[i] == object)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+void CatalogueView::buildPanel(QWidget* parent)
+{
+    m_panel = new QScrollArea(parent);
+    m_panel->setObjectName(QStringLiteral("Panel"));
+    m_panel->setWidgetResizable(true);
+    // Page Up and Page Down belong to the window (next and previous record), not to scrolling.
+    m_panel->setFocusPolicy(Qt::NoFocus);
+    auto* page = new QWidget(m_panel);
+    m_form = std::make_unique<FormBuilder>(page);
+    m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    for (int i = 1; i <= m_window.fieldCount(); ++i) {
+        const auto& f = m_window.field(i);
+        Field field{QString::fromUtf8(f.editor),
+                    QString::fromUtf8(f.caption),
+                    nullptr,
+                    false,
+                    [this, i] { return m_window.fieldText(i); },
+                    [this, i](const std::string& text) {
+                        if (text != m_window.fieldText(i))
+                            forward([&] { m_window.setFieldText(i, text); });
+                    }};
+        QLineEdit* edit = m_form->add(field);
+        edit->installEventFilter(this);
+        edit->setAutoFillBackground(true);
+        int width = std::clamp(m_window.fieldWidth(i), 8, 60);
+        edit->setMinimumWidth(charWidth * width * 2 / 3 + 16);
+        if (f.suffix[0]) {
+            // "%" after the commission: the editor and its suffix share the field's cell.
+            int row = -1;
+            QFormLayout::ItemRole role;
+            m_form->layout()->getWidgetPosition(edit, &row, &role);
+            m_form->layout()->removeWidget(edit);
+            auto* cell = new QWidget(page);
+            auto* h = new QHBoxLayout(cell);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(edit);
+            h->addWidget(new QLabel(QString::fromUtf8(f.suffix), cell));
+            h->addStretch();
+            m_form->layout()->setWidget(row, QFormLayout::FieldRole, cell);
+        }
+        m_editors.push_back(edit);
+    }
+    m_panel->setWidget(page);
+}
+
+void CatalogueView::run(const std::function<void()>& handler)
+{
+    m_form->commit();
+    forward(handler);
+}
+
+void CatalogueView::refresh()
+{
+    m_refreshing = true;
+    setWindowTitle(qs(m_window.caption));
+    const catalogues::Switches& s = m_window.switches;
+    struct Switch
+    {
+        const char* action;
+        bool on;
+    } switches[] = {{"Modificar1", s.change},     {"Nuevo1", s.nuevo},
+                    {"Guardar1", s.save},         {"CancelaMovimiento1", s.cancelEntry},
+                    {"Imprimir1", s.print},       {"Preliminar1", s.print},
+                    {"Buscar1", s.search},        {"NavPrimero", s.navigator},
+                    {"NavAnterior", s.navigator}, {"NavSiguiente", s.navigator},
+                    {"NavUltimo", s.navigator}};
+    for (const auto& sw : switches)
+        if (QAction* a = action(QString::fromUtf8(sw.action)))
+            a->setEnabled(sw.on);
+    // A locked panel still shows the record legibly; its editors only take no input.
+    for (QLineEdit* edit : m_editors) {
+        edit->setReadOnly(!m_window.panelEnabled);
+        edit->setFocusPolicy(m_window.panelEnabled ? Qt::StrongFocus : Qt::NoFocus);
+    }
+
+    m_form->refresh();
+    QColor highlight = focusColour();
+    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
+        QLineEdit* edit = editor(i);
+        int width = m_window.fieldWidth(i);
+        edit->setMaxLength(width > 0 ? width : 32767);
+        QPalette palette = edit->parentWidget()->palette();
+        if (m_window.panelEnabled && i == m_window.focusIndex)
+            palette.setColor(QPalette::Base, highlight);
+        edit->setPalette(palette);
+    }
+    m_uno->setText(qs(m_window.uno));
+    m_dos->setText(qs(m_window.dos));
+    std::vector<std::string> summary = m_window.summary();
+    for (std::size_t i = 0; i < m_summary.size() && i < summary.size(); ++i)
+        m_summary[i]->setText(qs(summary[i]));
+    if (m_window.panelEnabled && isActiveWindow()) {
+        if (QLineEdit* edit = editor(m_window.focusIndex); edit && !edit->hasFocus()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        }
+    }
+    m_refreshing = false;
+}
+
+bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
+{
+    int index = editorIndex(watched);
+    if (index == 0)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        int code = virtualKey(static_cast<QKeyEvent*>(event)->key());
+        if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF2)
+            break;
+        run([this, code] { m_window.FieldKeyDown(code); });
+        return true;
+    }
+    case QEvent::FocusIn: {
+        auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Focus the view gives itself, or that comes back with the window, is no move.
+        if (m_refreshing || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::OtherFocusReason)
+            break;
+        if (index != m_window.focusIndex)
+            run([this, index] { m_window.focusField(index); });
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        forward([this, index] { m_window.MouseDownField(index); });
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CatalogueView::keyPressEvent(QKeyEvent* event)
+{
+    int code = virtualKey(event->key());
+    if (code == vk::kPageDown || code == vk::kPageUp) {
+        run([this, code] { m_window.FormKeyDown(code); });
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        run([this] { m_window.BotonSalirClick(); });
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void CatalogueView::closeEvent(QCloseEvent* event)
+{
+    m_form->commit();
+    if (!m_window.visible) {
+        event->accept();
+        return;
+    }
+    bool mayClose = true;
+    forward([&] { mayClose = m_window.FormCloseQuery(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    m_window.visible = false;
+    event->accept();
+}
+
+} // namespace gui

@@ -1,0 +1,111 @@
+#include "catalogues/busqueda.h"
+
+#include "app/buttonhelp.h"
+#include "app/session.h"
+#include "base/error.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "catalogues/catalogue.h"
+#include "config/recordfile.h"
+
+namespace catalogues {
+
+TFormaBusqueda::TFormaBusqueda(app::Session& session) : Window(session, "TFormaBusqueda", "Busquedas Rápidas")
+{}
+
+void TFormaBusqueda::FormActivate()
+{
+    texto.clear();
+    tag = 0;
+}
+
+void TFormaBusqueda::TextoKeyDown(int key)
+{
+    if (key == keys::kEnter) {
+        tag = 1;
+        close();
+    } else if (key == keys::kEscape) {
+        cancel();
+    }
+}
+
+void TFormaBusqueda::cancel()
+{
+    tag = 2;
+    close();
+}
+
+TFormaBusquedaNoIndexada::TFormaBusquedaNoIndexada(app::Session& session)
+    : Window(session, "TFormaBusquedaNoIndexada", "Busqueda No Indexada")
+{}
+
+void TFormaBusquedaNoIndexada::FormActivate()
+{
+    tag = 0;
+}
+
+void TFormaBusquedaNoIndexada::setFields(const std::vector<std::string>& descriptions,
+                                         const std::vector<std::string>& names)
+{
+    campo1 = descriptions;
+    campo2 = names;
+    selected = 0;
+    valor.clear();
+}
+
+void TFormaBusquedaNoIndexada::Campo1Click(int index)
+{
+    if (index >= 0 && index < static_cast<int>(campo2.size()))
+        selected = index;
+}
+
+void TFormaBusquedaNoIndexada::ValorKeyDown(int key)
+{
+    if (key == keys::kEnter)
+        AceptarClick();
+    else if (key == keys::kEscape)
+        CancelarClick();
+}
+
+void TFormaBusquedaNoIndexada::AceptarClick()
+{
+    tag = 1;
+    close();
+}
+
+void TFormaBusquedaNoIndexada::CancelarClick()
+{
+    tag = 2;
+    close();
+}
+
+std::string TFormaBusquedaNoIndexada::chosenField() const
+{
+    if (selected < 0 || selected >= static_cast<int>(campo2.size()))
+        return {};
+    return campo2[static_cast<std::size_t>(selected)];
+}
+
+TFormaDescribe::TFormaDescribe(app::Session& session) : Window(session, "TFormaDescribe", "Ayuda en Linea")
+{}
+
+void TFormaDescribe::showTopic(int record)
+{
+    auto topic = app::readButtonHelp(session(), record);
+    if (!topic)
+        return;
+    texto = topic->description.empty() ? topic->title : topic->title + "\n" + topic->description;
+    session().show(*this);
+}
+
+void TFormaDescribe::FormKeyDown(int)
+{
+    close();
+}
+
+void TFormaDescribe::FormClick()
+{
+    close();
+}
+
+} // namespace catalogues

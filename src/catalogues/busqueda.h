@@ -1,0 +1,60 @@
+#pragma once
+// The small modal windows the catalogues share: the quick search "Busquedas Rápidas"
+// (TFormaBusqueda), the non-indexed search over any field (TFormaBusquedaNoIndexada) and the
+// toolbar help popup "Ayuda en Linea" (TFormaDescribe). Each returns its answer in its Tag:
+// 1 = accepted, 2 = cancelled.
+#include "app/window.h"
+
+#include <string>
+#include <vector>
+
+namespace catalogues {
+
+class TFormaBusqueda : public app::Window
+{
+public:
+    explicit TFormaBusqueda(app::Session& session);
+    // The typed text is cleared on every activation; the key/name choice stays.
+    void FormActivate() override;
+    // Enter accepts, Escape cancels.
+    void TextoKeyDown(int key);
+    void cancel();
+
+    std::string texto;
+    bool porClave = true; // "Por Clave" checked; otherwise "Por Nombre"
+};
+
+class TFormaBusquedaNoIndexada : public app::Window
+{
+public:
+    explicit TFormaBusquedaNoIndexada(app::Session& session);
+    void FormActivate() override;
+    // Fills the two parallel lists: descriptions shown, field names behind them.
+    void setFields(const std::vector<std::string>& descriptions, const std::vector<std::string>& names);
+    // Choosing a description selects the field name at the same position.
+    void Campo1Click(int index);
+    void ValorKeyDown(int key);
+    void AceptarClick();
+    void CancelarClick();
+    std::string chosenField() const;
+
+    std::vector<std::string> campo1; // descriptions
+    std::vector<std::string> campo2; // field names
+    int selected = 0;
+    std::string valor;
+};
+
+class TFormaDescribe : public app::Window
+{
+public:
+    explicit TFormaDescribe(app::Session& session);
+    // Shows record n of "\ayuda\describe.des"; a record beyond the file shows nothing.
+    void showTopic(int record);
+    // Any key or click closes the popup.
+    void FormKeyDown(int key);
+    void FormClick();
+
+    std::string texto;
+};
+
+} // namespace catalogues

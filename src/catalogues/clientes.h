@@ -1,0 +1,36 @@
+#pragma once
+// "Clientes" (TFormaClientes): the customer catalogue CLIENTE. Changes are made on the one-record
+// copy ClieAuxi.dbf and written back field by field; the balance fields that sales and
+// collections move are written back only when nobody changed them meanwhile. Shows the
+// accumulated charges and credits, refuses to delete a customer with a balance, and opens the
+// customer's contacts.
+#include "catalogues/catalogue.h"
+
+namespace catalogues {
+
+const CatalogueSpec& clientesSpec();
+
+class TFormaClientes : public CatalogueWindow
+{
+public:
+    explicit TFormaClientes(app::Session& session);
+
+    // "Contactos": the contacts of the customer on screen.
+    void SpeedButton1Click();
+
+    std::vector<std::string> summary() const override { return {cargo, abono}; }
+    std::vector<std::string> reports() const override;
+    std::vector<Command> commands() override;
+
+    std::string cargo; // "Cargos $ ..."
+    std::string abono; // "Abonos $ ..."
+
+    static constexpr const char* kMsgHasBalance = "No se puede eliminar cliente con saldo";
+
+protected:
+    std::optional<std::string> deleteRefusal() override;
+    void recordChanged() override;
+    void lookupPicked(int index, app::Window& lookup) override;
+};
+
+} // namespace catalogues

@@ -1,0 +1,126 @@
+#include "catalogues/contactos.h"
+
+#include "app/session.h"
+#include "app/ui.h"
+#include "base/codepage.h"
+#include "base/path.h"
+#include "catalogues/catalogue.h"
+#include "catalogues/fieldtext.h"
+
+namespace catalogues {
+
+namespace {
+constexpr std::size_t kContactKeyLength = 30;
+
+const GridSpec& contactosSpec()
+{
+    static const GridSpec spec{"TFormaContactos",
+                               "Contactos",
+                               "ContClie.dbf",
+                               "ICLACLI",
+                               "CLCLI_C",
+                               {{"CLCLI_C", "Cliente", 6},
+                                {"COBRA_C", "Contacto", 30},
+                                {"CARGO_C", "Cargo", 20},
+                                {"TELEF_C", "Telefono", 15},
+                                {"FAXXX_C", "Número de Fax", 15},
+                                {"MAILX_C", "correo Electrónico", 30}}};
+    return spec;
+}
+} // namespace
+
+ContactsWindow::ContactsWindow(app::Session& session, const GridSpec& spec) : GridWindow(session, spec)
+{}
+
+void ContactsWindow::showFor(const std::string& masterKey)
+{
+    key = base::utf8Left(masterKey, kContactKeyLength);
+    if (table())
+        tableOpened();
+    session().showModal(*this);
+}
+
+void ContactsWindow::tableOpened()
+{
+    try {
+        std::string full = fullKey(*table(), spec().keyField, key);
+        table()->setRange(store::Value{full}, store::Value{full});
+        table()->first();
+    } catch (const store::Error& e) {
+        session().message(e.what());
+    }
+}
+
+void ContactsWindow::NuevoClick()
+{
+    store::Table* t = table();
+    if (!t)
+        return;
+    try {
+        t->append();
+        t->setText(spec().keyField, key);
+        t->post();
+    } catch (const store::Error&) {
+        if (t->state() != store::EditState::Browse)
+            t->cancel();
+        session().message(kMsgPostError);
+        return;
+    }
+    reloadRows();
+}
+
+void ContactsWindow::EliminarClick()
+{
+    store::Table* t = table();
+    if (!t || t->recNo() == 0 || !session().ui.confirm(kMsgConfirmDelete))
+        return;
+    try {
+        t->remove();
+        if (t->eof())
+            t->last();
+    } catch (const store::Error&) {
+        session().message(kMsgPostError);
+        return;
+    }
+    reloadRows();
+}
+
+bool ContactsWindow::cellEditable(int column) const
+{
+    const auto& columns = spec().columns;
+    return column >= 0 && column < static_cast<int>(columns.size()) &&
+           !base::equalsIgnoreCase(columns[static_cast<std::size_t>(column)].field, spec().keyField);
+}
+
+bool ContactsWindow::setCell(int row, int column, const std::string& text)
+{
+    store::Table* t = table();
+    if (!t || row < 0 || row >= rows().size() || !cellEditable(column))
+        return false;
+    const char* name = rows().columns()[static_cast<std::size_t>(column)].field;
+    selectRow(row);
+    int f = t->fieldIndex(name);
+    if (f < 0)
+        return false;
+    try {
+        t->edit();
+        if (!assignText(*t, f, text)) {
+            t->cancel();
+            session().message(kMsgInvalidValue);
+            return false;
+        }
+        t->post();
+    } catch (const store::Error&) {
+        if (t->state() != store::EditState::Browse)
+            t->cancel();
+        session().message(kMsgPostError);
+        return false;
+    }
+    rows().reread(*t, row);
+    return true;
+}
+
+TFormaContactos::TFormaContactos(app::Session& session) : ContactsWindow(session, contactosSpec())
+{}
+
+} // namespace catalogues

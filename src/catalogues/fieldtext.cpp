@@ -1,0 +1,203 @@
+#include "catalogues/fieldtext.h"
+
+#include "base/money.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace catalogues {
+
+namespace {
+
+bool isNumeric(store::FieldType type)
+{
+    switch (type) {
+    case store::FieldType::Numeric:
+    case store::FieldType::Float:
+    case store::FieldType::Long:
+    case store::FieldType::AutoInc:
+    case store::FieldType::Double:
+    case store::FieldType::Money:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegral(store::FieldType type)
+{
+    return type == store::FieldType::Long || type == store::FieldType::AutoInc;
+}
+
+std::string trimBlanks(const std::string& text)
+{
+    auto b = text.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+std::optional<double> parseNumber(const std::string& text)
+{
+    auto decimal = base::Decimal::parse(text);
+    if (!decimal)
+        return std::nullopt;
+    return std::strtod(decimal->toString().c_str(), nullptr);
+}
+
+} // namespace
+
+std::string trimRight(std::string text)
+{
+    auto end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+std::optional<base::Date> parseDate(const std::string& text)
+{
+    std::string t = trimBlanks(text);
+    int parts[3] = {0, 0, 0};
+    int part = 0;
+    int digits = 0;
+    for (char c : t) {
+        if (c == '/') {
+            if (digits == 0 || ++part > 2)
+                return std::nullopt;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > (part == 2 ? 4 : 2))
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digits != 4)
+        return std::nullopt;
+    base::Date d{parts[2], parts[1], parts[0]};
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
+        return std::nullopt;
+    return d;
+}
+
+std::string dateText(base::Date date)
+{
+    if (date.empty())
+        return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.day, date.month, date.year);
+    return buffer;
+}
+
+std::string displayText(const store::Table& table, int field)
+{
+    const store::FieldDef& def = table.fields().at(static_cast<std::size_t>(field));
+    if (table.isBlank(field))
+        return {};
+    if (def.type == store::FieldType::Date || def.type == store::FieldType::Timestamp)
+        return dateText(table.getDate(field));
+    if (def.type == store::FieldType::Logical)
+        return table.getLogical(field) ? "T" : "F";
+    if (isIntegral(def.type))
+        return std::to_string(table.getInteger(field));
+    if (isNumeric(def.type)) {
+        int decimals = def.type == store::FieldType::Money ? 4 : def.decimals;
+        if (def.type == store::FieldType::Double && decimals == 0)
+            return base::Decimal::fromDouble(table.getNumber(field)).toString();
+        return base::fixedDecimal(table.getNumber(field), decimals);
+    }
+    return trimRight(table.getText(field));
+}
+
+std::optional<store::Value> searchValue(const store::FieldDef& field, const std::string& text)
+{
+    if (field.type == store::FieldType::Date || field.type == store::FieldType::Timestamp) {
+        auto d = parseDate(text);
+        if (!d)
+            return std::nullopt;
+        return store::Value{*d};
+    }
+    if (field.type == store::FieldType::Logical) {
+        std::string t = trimBlanks(text);
+        if (t.size() != 1 || std::string("TtFfSsNnYy").find(t[0]) == std::string::npos)
+            return std::nullopt;
+        return store::Value{std::string("TtSsYy").find(t[0]) != std::string::npos};
+    }
+    if (isNumeric(field.type)) {
+        auto n = parseNumber(text);
+        if (!n)
+            return std::nullopt;
+        return store::Value{*n};
+    }
+    return store::Value{text};
+}
+
+bool assignText(store::Table& table, int field, const std::string& text)
+{
+    const store::FieldDef& def = table.fields().at(static_cast<std::size_t>(field));
+    bool character = def.type == store::FieldType::Character || def.type == store::FieldType::Memo;
+    if (!character && trimBlanks(text).empty()) {
+        table.clear(field);
+        return true;
+    }
+    if (character) {
+        table.setText(field, text);
+        return true;
+    }
+    auto value = searchValue(def, text);
+    if (!value)
+        return false;
+    try {
+        if (auto* d = std::get_if<base::Date>(&*value))
+            table.setDate(field, *d);
+        else if (auto* b = std::get_if<bool>(&*value))
+            table.setLogical(field, *b);
+        else if (isIntegral(def.type))
+            table.setInteger(field, static_cast<std::int64_t>(std::get<double>(*value)));
+        else
+            table.setNumber(field, std::get<double>(*value));
+    } catch (const store::Error& e) {
+        // A number too wide for its field is no value the field can hold.
+        if (e.kind() == store::Error::Kind::InvalidOperation)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+void copyValue(const store::Table& from, int fromField, store::Table& to, int toField)
+{
+    const store::FieldDef& def = from.fields().at(static_cast<std::size_t>(fromField));
+    if (from.isBlank(fromField)) {
+        to.clear(toField);
+        return;
+    }
+    switch (def.type) {
+    case store::FieldType::Date:
+    case store::FieldType::Timestamp:
+        to.setDate(toField, from.getDate(fromField));
+        return;
+    case store::FieldType::Logical:
+        to.setLogical(toField, from.getLogical(fromField));
+        return;
+    case store::FieldType::Long:
+    case store::FieldType::AutoInc:
+        to.setInteger(toField, from.getInteger(fromField));
+        return;
+    default:
+        if (isNumeric(def.type))
+            to.setNumber(toField, from.getNumber(fromField));
+        else
+            to.setText(toField, from.getText(fromField));
+    }
+}
+
+} // namespace catalogues

@@ -1,0 +1,29 @@
+#pragma once
+// How a field of a table reads and writes as the text of an editor or a grid cell: characters as
+// they are (trailing blanks dropped), numbers with the field's decimals, dates as "dd/MM/yyyy".
+// Every catalogue editor and every grid goes through these, so a value looks the same everywhere.
+#include "store/table.h"
+
+#include <optional>
+#include <string>
+
+namespace catalogues {
+
+// The text a person sees for field `field` of the current record ("" for a blank value).
+std::string displayText(const store::Table& table, int field);
+// Reads `text` as a value of the field's type and assigns it to the record in edit state. False,
+// with nothing assigned, when the text is no value of that type (letters in a number, a day that
+// does not exist). An empty text blanks the field.
+bool assignText(store::Table& table, int field, const std::string& text);
+// Copies one field's value to a field of another table by its type (copy-back of an edit copy).
+void copyValue(const store::Table& from, int fromField, store::Table& to, int toField);
+// The value a search or a lookup hands the engine for a typed text in that field: text as typed,
+// a number for numeric fields, a date for date fields; nullopt when the text is no such value.
+std::optional<store::Value> searchValue(const store::FieldDef& field, const std::string& text);
+// "dd/MM/yyyy" with an existing day; nullopt otherwise.
+std::optional<base::Date> parseDate(const std::string& text);
+std::string dateText(base::Date date);
+// Blanks at the end cut off (dBase pads character fields with them).
+std::string trimRight(std::string text);
+
+} // namespace catalogues

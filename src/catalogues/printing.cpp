@@ -1,0 +1,235 @@
+// The print commands of the catalogue windows: the record on screen or a range of keys through
+// the window's chosen format, with or without a preview first; and the range dialog they use.
+#include "catalogues/printing.h"
+
+#include "app/registry.h"
+#include "app/session.h"
+#include "app/ui.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "catalogues/catalogue.h"
+#include "catalogues/fieldtext.h"
+#include "formats/interpreter.h"
+
+namespace catalogues {
+
+TDialogoImprimir::TDialogoImprimir(app::Session& session)
+    : Window(session, "TDialogoImprimir", "Impresión de Documentos por Rango")
+{}
+
+void TDialogoImprimir::FormActivate()
+{
+    tag = 0;
+}
+
+void TDialogoImprimir::AceptarClick()
+{
+    tag = 1;
+    close();
+}
+
+void TDialogoImprimir::CancelarClick()
+{
+    tag = 0;
+    close();
+}
+
+void TDialogoImprimir::FormKeyDown(int key)
+{
+    if (key == keys::kEscape)
+        CancelarClick();
+}
+
+namespace {
+
+formats::Interpreter interpreterOf(app::Session& session)
+{
+    formats::Interpreter interpreter(session.fs, session.programFolder(), session.ui, session.clock);
+    // A catalogue has no currency of its own; an amount in words is in the national one.
+    interpreter.setCurrencyWords(formats::pesoWords());
+    return interpreter;
+}
+
+} // namespace
+
+bool CatalogueWindow::canPrint() const
+{
+    return tablesOpen() && switches.print && hasRecord();
+}
+
+std::string CatalogueWindow::formatFile(const std::string& missing)
+{
+    base::FileSystem& fs = session().fs;
+    std::string path = base::resolveCaseInsensitive(fs, chosenFormat);
+    if (fs.exists(path) && !fs.isDirectory(path))
+        return path;
+    message("El Formato " + chosenFormat + missing);
+    return {};
+}
+
+std::string CatalogueWindow::documentName(const std::string& keys) const
+{
+    std::string name = base::fileName(chosenFormat);
+    if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return keys.empty() ? name : name + " " + keys;
+}
+
+std::unique_ptr<formats::Canvas> CatalogueWindow::openPrinter(const std::string& document)
+{
+    app::PrintTarget target = session().ui.choosePrintTarget(document);
+    if (target.kind == app::PrintTarget::Kind::Cancelled)
+        return nullptr;
+    try {
+        return session().ui.printCanvas(target);
+    } catch (const std::exception& e) {
+        message(e.what());
+        return nullptr;
+    }
+}
+
+bool CatalogueWindow::printRecord(formats::Interpreter& interpreter, const std::string& format,
+                                  formats::Canvas& printer)
+{
+    std::int64_t shown = m_main->recNo();
+    try {
+        interpreter.print(*m_main, *m_main, format, printer);
+        return true;
+    } catch (const std::exception& e) {
+        // A run cut short may leave the cursor anywhere in its detail loop.
+        m_main->goTo(shown);
+        message(e.what());
+        return false;
+    }
+}
+
+void CatalogueWindow::printCurrent(const std::string& format)
+{
+    auto printer = openPrinter(documentName(currentKey()));
+    if (!printer)
+        return;
+    auto interpreter = interpreterOf(session());
+    printRecord(interpreter, format, *printer);
+}
+
+void CatalogueWindow::BotonImprimirClick()
+{
+    if (!canPrint())
+        return;
+    std::string format = formatFile(m_spec.msgFormatMissing);
+    if (!format.empty())
+        printCurrent(format);
+}
+
+void CatalogueWindow::BotonPreliminarClick()
+{
+    if (!canPrint())
+        return;
+    std::string format = formatFile(m_spec.msgFormatMissing);
+    if (format.empty())
+        return;
+    auto interpreter = interpreterOf(session());
+    std::int64_t shown = m_main->recNo();
+    try {
+        interpreter.preview(*m_main, *m_main, format);
+    } catch (const std::exception& e) {
+        m_main->goTo(shown);
+        message(e.what());
+        return;
+    }
+    if (session().ui.showPreview(interpreter.previewPath(), session().programFolder()))
+        printCurrent(format);
+}
+
+void CatalogueWindow::ElegirFormato1Click()
+{
+    auto chosen = session().ui.chooseFile("Elige Formato", base::parentFolder(chosenFormat), "*.fmt");
+    if (!chosen)
+        return;
+    base::FileSystem& fs = session().fs;
+    std::string path = base::resolveCaseInsensitive(fs, *chosen);
+    if (!fs.exists(path) || fs.isDirectory(path)) {
+        message("El Formato " + *chosen + " No Existe");
+        return;
+    }
+    chosenFormat = path;
+}
+
+void CatalogueWindow::DisearFormato1Click()
+{
+    notWired(kMsgNoFormatEditor);
+}
+
+std::pair<std::string, std::string> CatalogueWindow::keyBounds()
+{
+    std::pair<std::string, std::string> bounds;
+    std::int64_t shown = m_main->recNo();
+    std::string order = m_main->tag();
+    int key = m_main->fieldIndexOrThrow(m_spec.keyField);
+    m_main->setTag(m_spec.keyTag);
+    m_main->first();
+    if (!m_main->eof()) {
+        bounds.first = trimRight(m_main->getText(key));
+        m_main->last();
+        bounds.second = trimRight(m_main->getText(key));
+    }
+    m_main->setTag(order);
+    if (shown != 0)
+        m_main->goTo(shown);
+    return bounds;
+}
+
+void CatalogueWindow::ImprimeRango1Click()
+{
+    if (!tablesOpen() || mode() != Mode::Browsing)
+        return;
+    auto& dialog = session().registry().as<TDialogoImprimir>("TDialogoImprimir");
+    try {
+        std::tie(dialog.primeraPagina, dialog.ultimaPagina) = keyBounds();
+    } catch (const store::Error& e) {
+        message(e.what());
+        return;
+    }
+    session().showModal(dialog);
+    bool accepted = dialog.tag == 1;
+    dialog.tag = 0;
+    if (!accepted)
+        return;
+    std::string from = dialog.primeraPagina;
+    std::string to = dialog.ultimaPagina;
+
+    std::int64_t shown = m_main->recNo();
+    std::string order = m_main->tag();
+    std::unique_ptr<formats::Canvas> printer;
+    try {
+        m_main->setTag(m_spec.keyTag);
+        m_main->setRange(store::Value{from}, store::Value{to});
+        auto interpreter = interpreterOf(session());
+        for (m_main->first(); !m_main->eof(); m_main->next()) {
+            // The format is looked for before every record: one removed meanwhile ends the range.
+            std::string format = formatFile(m_spec.msgFormatMissing);
+            if (format.empty())
+                break;
+            // The print dialog only once there is something to print.
+            if (!printer && !(printer = openPrinter(documentName(from + "-" + to))))
+                break;
+            if (!printRecord(interpreter, format, *printer))
+                break;
+        }
+    } catch (const store::Error& e) {
+        message(e.what());
+    }
+    // The printout is complete before the window shows its record again.
+    printer.reset();
+    try {
+        m_main->cancelRange();
+        m_main->setTag(order);
+        if (shown != 0)
+            m_main->goTo(shown);
+    } catch (const store::Error& e) {
+        message(e.what());
+    }
+    recordChanged();
+}
+
+} // namespace catalogues

@@ -1,0 +1,480 @@
+// The behaviour every catalogue window shares, checked on the customer window (with its edit
+// copy) and the salesperson window (without one).
+#include "catalogues/busqueda.h"
+#include "catalogues/catalogue.h"
+#include "catalogues/fieldtext.h"
+#include "harness.h"
+
+#include "base/path.h"
+
+using catalogues::CatalogueWindow;
+using catalogues::Mode;
+using catalogues::Switches;
+namespace keys = catalogues::keys;
+using cattest::CatalogueHarness;
+
+namespace {
+
+int countOf(CatalogueHarness& h, const std::string& file)
+{
+    return static_cast<int>(h.open(file)->recordCount());
+}
+
+std::string keyOf(CatalogueWindow& w)
+{
+    return w.fieldText(w.keyIndex());
+}
+
+} // namespace
+
+TEST(CatalogueWindow, FirstActivationOpensTheTablesOrSaysWhyNot)
+{
+    CatalogueHarness h;
+    h.fs.remove(base::joinPath(h.inst.dataFolder, "Vendedor.dbf"));
+    auto& v = h.vendedor();
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgOpenError});
+    EXPECT_FALSE(v.tablesOpen());
+    EXPECT_EQ(v.tag, 0) << "a failed opening is tried again on the next activation";
+    v.BotonNuevoClick();
+    EXPECT_EQ(v.mode(), Mode::Browsing);
+
+    CatalogueHarness ok;
+    ok.addSalespeople({{"V01", "Ana"}, {"V02", "Beto"}});
+    auto& w = ok.vendedor();
+    EXPECT_TRUE(ok.takeMessages().empty());
+    EXPECT_EQ(w.tag, 1);
+    EXPECT_EQ(w.switches, CatalogueWindow::idleSwitches());
+    EXPECT_FALSE(w.panelEnabled);
+    EXPECT_EQ(keyOf(w), "V01");
+}
+
+TEST(CatalogueWindow, ModesSetTheSevenSwitches)
+{
+    const Switches idle{true, true, false, false, true, true, true};
+    const Switches entering{false, false, true, true, false, false, false};
+    const Switches changing{false, false, true, false, false, false, false};
+
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    struct Case
+    {
+        CatalogueWindow* window;
+        Switches whenChanging;
+    } cases[] = {{&h.clientes(), changing}, {&h.vendedor(), entering}}; // salespeople edit in place
+    for (const auto& c : cases) {
+        CatalogueWindow& w = *c.window;
+        SCOPED_TRACE(w.className());
+        EXPECT_EQ(w.switches, idle);
+
+        w.BotonNuevoClick();
+        EXPECT_EQ(w.switches, entering);
+        EXPECT_EQ(w.mode(), Mode::New);
+        EXPECT_EQ(w.botonNuevoTag, 1);
+        EXPECT_EQ(w.botonCambiosTag, 0);
+        EXPECT_TRUE(w.panelEnabled);
+        EXPECT_EQ(w.focusIndex, 1);
+        w.CancelaMovimiento1Click();
+        EXPECT_EQ(w.switches, idle);
+        EXPECT_FALSE(w.panelEnabled);
+
+        w.BotonCambiosClick();
+        EXPECT_EQ(w.switches, c.whenChanging);
+        EXPECT_EQ(w.botonNuevoTag, 0);
+        EXPECT_EQ(w.botonCambiosTag, 1);
+        EXPECT_TRUE(w.panelEnabled);
+        // The commands that are off do nothing.
+        w.BotonNuevoClick();
+        EXPECT_EQ(w.mode(), Mode::Changing);
+        w.BotonGuardarClick();
+        EXPECT_EQ(w.switches, idle);
+        EXPECT_EQ(w.mode(), Mode::Browsing);
+    }
+    EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(CatalogueWindow, NewPostsABlankRecordAtOnceAndAbandoningItLeavesNone)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}, {"C02", "Dos"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    struct Case
+    {
+        CatalogueWindow* window;
+        const char* file;
+    } cases[] = {{&h.clientes(), "Cliente.dbf"}, {&h.vendedor(), "Vendedor.dbf"}};
+    for (const auto& c : cases) {
+        CatalogueWindow& w = *c.window;
+        SCOPED_TRACE(w.className());
+        int before = static_cast<int>(w.mainTable()->recordCount());
+
+        w.BotonNuevoClick();
+        EXPECT_EQ(w.mainTable()->recordCount(), before + 1) << "the blank record is written at once";
+        EXPECT_EQ(keyOf(w), "");
+        w.CancelaMovimiento1Click();
+        EXPECT_EQ(w.mainTable()->recordCount(), before);
+
+        // Closing with "No" drops it too; "Cancelar" keeps the window open and the record.
+        w.BotonNuevoClick();
+        w.setFieldText(1, "ZZ9");
+        h.ui.saveAnswers = {3};
+        EXPECT_FALSE(w.FormCloseQuery());
+        EXPECT_EQ(w.mode(), Mode::New);
+        EXPECT_EQ(keyOf(w), "ZZ9");
+        h.ui.saveAnswers = {2};
+        w.BotonSalirClick();
+        EXPECT_EQ(w.mode(), Mode::Browsing);
+        EXPECT_EQ(w.botonSalirTag, 1000);
+        EXPECT_EQ(h.ui.closed.back(), w.className());
+        EXPECT_EQ(w.mainTable()->recordCount(), before);
+        w.closeTables();
+        EXPECT_EQ(countOf(h, c.file), before) << "no blank record is left in the file";
+    }
+    EXPECT_EQ(h.ui.saveQuestions, 4);
+    EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(CatalogueWindow, SavingANewRecordChecksItsKey)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    struct Case
+    {
+        CatalogueWindow* window;
+        const char* taken;
+        const char* emptyKey;
+    } cases[] = {{&h.clientes(), "C01", "La Clave No Existe"}, {&h.vendedor(), "V01", "Falta la Clave..."}};
+    for (const auto& c : cases) {
+        CatalogueWindow& w = *c.window;
+        SCOPED_TRACE(w.className());
+        w.BotonNuevoClick();
+        w.setFieldText(2, "Nombre nuevo");
+        w.focusIndex = 2;
+
+        w.BotonGuardarClick();
+        EXPECT_EQ(h.takeMessages(), std::vector<std::string>{c.emptyKey});
+        EXPECT_EQ(w.mode(), Mode::New);
+        EXPECT_EQ(w.focusIndex, 1);
+
+        w.setFieldText(1, c.taken);
+        w.focusIndex = 2;
+        w.BotonGuardarClick();
+        EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"La Clave ya Existe Es Necesario Cambiarla"});
+        EXPECT_EQ(w.mode(), Mode::New) << "the record stays in its state";
+        EXPECT_EQ(w.mainTable()->state(), store::EditState::Edit);
+        EXPECT_EQ(w.focusIndex, 1);
+        EXPECT_EQ(w.fieldText(2), "Nombre nuevo");
+
+        w.setFieldText(1, "N99");
+        w.BotonGuardarClick();
+        EXPECT_TRUE(h.takeMessages().empty());
+        EXPECT_EQ(w.mode(), Mode::Browsing);
+        EXPECT_EQ(keyOf(w), "N99");
+        EXPECT_EQ(w.fieldText(2), "Nombre nuevo");
+        w.closeTables();
+    }
+    EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C"), (std::vector<std::string>{"C01", "N99"}));
+    EXPECT_EQ(h.keys("Vendedor.dbf", "ICLAVEN", "CLVEN_V"), (std::vector<std::string>{"N99", "V01"}));
+}
+
+TEST(CatalogueWindow, AKeyWrittenInThisSessionIsADuplicateToo)
+{
+    CatalogueHarness h;
+    auto& v = h.vendedor();
+    for (int i = 0; i < 2; ++i) {
+        v.BotonNuevoClick();
+        v.setFieldText(1, "V07");
+        v.BotonGuardarClick();
+    }
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"La Clave ya Existe Es Necesario Cambiarla"});
+    v.CancelaMovimiento1Click();
+    v.closeTables();
+    EXPECT_EQ(h.keys("Vendedor.dbf", "ICLAVEN", "CLVEN_V"), std::vector<std::string>{"V07"});
+}
+
+TEST(CatalogueWindow, LeavingTheKeyEmptySendsTheFocusBack)
+{
+    CatalogueHarness h;
+    auto& c = h.clientes();
+    auto& v = h.vendedor();
+    for (CatalogueWindow* w : {static_cast<CatalogueWindow*>(&c), static_cast<CatalogueWindow*>(&v)}) {
+        w->BotonNuevoClick();
+        w->FieldKeyDown(keys::kEnter);
+        EXPECT_EQ(w->focusIndex, 1) << w->className();
+        w->setFieldText(1, "K1");
+        w->FieldKeyDown(keys::kEnter);
+        EXPECT_EQ(w->focusIndex, 2) << w->className();
+        w->CancelaMovimiento1Click();
+    }
+    // Only the customer window says why.
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Es Necesario Escribir una Clave..."});
+}
+
+TEST(CatalogueWindow, FocusCyclesAndShowsTheFieldsHelpLines)
+{
+    CatalogueHarness h;
+    auto& c = h.clientes();
+    c.BotonNuevoClick();
+    c.setFieldText(1, "C10");
+    EXPECT_EQ(c.uno, "clientes.des 1");
+    EXPECT_EQ(c.dos, "clientes.des 2");
+
+    struct Step
+    {
+        int from;
+        int key;
+        int to;
+    } steps[] = {{1, keys::kEnter, 2}, {5, keys::kDown, 6}, {6, keys::kUp, 5}, {19, keys::kEnter, 1},
+                 {19, keys::kDown, 1}, {1, keys::kUp, 1},   {2, keys::kUp, 1}};
+    for (const auto& s : steps) {
+        c.focusField(s.from);
+        c.FieldKeyDown(s.key);
+        EXPECT_EQ(c.focusIndex, s.to) << s.from << " key " << s.key;
+    }
+    c.focusField(15);
+    EXPECT_EQ(c.uno, "clientes.des 29");
+    EXPECT_EQ(c.dos, "clientes.des 30");
+    // A mouse press shows the lines of the field pressed without moving the focus.
+    c.MouseDownField(3);
+    EXPECT_EQ(c.focusIndex, 15);
+    EXPECT_EQ(c.uno, "clientes.des 5");
+
+    // The salespeople's five fields: the telephone, third in the walk, has the last pair.
+    auto& v = h.vendedor();
+    v.BotonNuevoClick();
+    v.setFieldText(1, "V1");
+    v.focusField(4);
+    EXPECT_EQ(v.uno, "vendedor.des 5");
+    v.focusField(3);
+    EXPECT_EQ(v.uno, "vendedor.des 9");
+    v.focusField(5);
+    EXPECT_EQ(v.dos, "vendedor.des 8");
+    v.FieldKeyDown(keys::kEnter);
+    EXPECT_EQ(v.focusIndex, 1);
+    EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(CatalogueWindow, AMissingHelpFileIsReportedAndTheLabelsKeepTheirText)
+{
+    CatalogueHarness h;
+    h.fs.remove(base::joinPath(h.inst.programFolder, "vendedor.des"));
+    auto& v = h.vendedor();
+    v.uno = "antes";
+    v.BotonNuevoClick();
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"El Archivo vendedor.des No Existe"});
+    EXPECT_EQ(v.uno, "antes");
+}
+
+TEST(CatalogueWindow, RightsAreCheckedAtTheCataloguesPositions)
+{
+    struct Case
+    {
+        const char* window;
+        int position;
+        void (CatalogueWindow::*command)();
+    } cases[] = {
+        {"TFormaClientes", 11, &CatalogueWindow::BotonNuevoClick},
+        {"TFormaClientes", 12, &CatalogueWindow::Eliminar1Click},
+        {"TFormaClientes", 13, &CatalogueWindow::BotonCambiosClick},
+        {"TFormaVendedor", 14, &CatalogueWindow::BotonNuevoClick},
+        {"TFormaVendedor", 15, &CatalogueWindow::Eliminar1Click},
+        {"TFormaVendedor", 16, &CatalogueWindow::BotonCambiosClick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.position));
+        CatalogueHarness h(cattest::withoutRight(c.position));
+        h.addCustomers({{"C01", "Uno"}});
+        h.addSalespeople({{"V01", "Ana"}});
+        CatalogueWindow& w = std::string(c.window) == "TFormaClientes" ? static_cast<CatalogueWindow&>(h.clientes("1"))
+                                                                       : static_cast<CatalogueWindow&>(h.vendedor("1"));
+        Switches before = w.switches;
+        (w.*c.command)();
+        EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No Se Tiene Acceso..."});
+        EXPECT_EQ(w.mode(), Mode::Browsing);
+        EXPECT_EQ(w.switches, before);
+        EXPECT_TRUE(h.ui.confirmations.empty());
+        EXPECT_EQ(w.mainTable()->recordCount(), 1);
+    }
+}
+
+TEST(CatalogueWindow, DeleteAsksFirstAndTheCustomerGuardRefusesABalance)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Debe", 0.01}, {"C02", "Al corriente", 0}, {"C03", "Otro", 0}});
+    h.addSalespeople({{"V01", "Con facturas"}});
+    h.addInvoice(1, "C01", 100);
+    h.addContact("C02", "Contacto de C02");
+
+    auto& c = h.clientes();
+    c.Eliminar1Click();
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se puede eliminar cliente con saldo"});
+    EXPECT_TRUE(h.ui.confirmations.empty()) << "the guard comes before the question";
+
+    c.NavegadorClick(catalogues::NavButton::Next);
+    h.ui.confirmAnswers = {false};
+    c.Eliminar1Click();
+    EXPECT_EQ(c.mainTable()->recordCount(), 3);
+    h.ui.confirmAnswers = {true};
+    c.Eliminar1Click();
+    EXPECT_EQ(h.ui.confirmations, (std::vector<std::string>(2, "Esta Seguro de Eliminar este Registro ?")));
+    EXPECT_EQ(keyOf(c), "C03");
+    EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C"), (std::vector<std::string>{"C01", "C03"}));
+    EXPECT_EQ(h.keys("ContClie.dbf", "ICLACLI", "CLCLI_C"), std::vector<std::string>{"C02"}) << "contacts stay";
+
+    // Nothing guards a salesperson, open invoices or not.
+    auto& v = h.vendedor();
+    h.ui.confirmAnswers = {true};
+    v.Eliminar1Click();
+    EXPECT_EQ(v.mainTable()->recordCount(), 0);
+    EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(CatalogueWindow, NavigationFollowsTheNavigatorSwitch)
+{
+    CatalogueHarness h;
+    h.addSalespeople({{"V01", "Ana"}, {"V02", "Beto"}, {"V03", "Carla"}});
+    auto& v = h.vendedor();
+    v.FormKeyDown(keys::kPageDown);
+    v.FormKeyDown(keys::kPageDown);
+    v.FormKeyDown(keys::kPageDown);
+    EXPECT_EQ(keyOf(v), "V03");
+    v.FormKeyDown(keys::kPageUp);
+    EXPECT_EQ(keyOf(v), "V02");
+    v.BotonCambiosClick();
+    v.FormKeyDown(keys::kPageDown);
+    EXPECT_EQ(keyOf(v), "V02") << "no moving while a record is being changed";
+    v.CancelaMovimiento1Click();
+    v.NavegadorClick(catalogues::NavButton::First);
+    EXPECT_EQ(keyOf(v), "V01");
+    v.FormKeyDown(keys::kPageUp);
+    EXPECT_EQ(keyOf(v), "V01");
+}
+
+TEST(CatalogueWindow, QuickSearchFindsTheNearestKeyOrName)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"A10", "Zapata"}, {"B20", "Morales"}, {"C30", "Aguilar"}});
+    auto& c = h.clientes();
+    struct Case
+    {
+        bool byKey;
+        const char* text;
+        const char* expected;
+        bool accept;
+    } cases[] = {{true, "B", "B20", true},   {true, "B21", "C30", true}, {false, "Mo", "B20", true},
+                 {false, "Ag", "C30", true}, {true, "A", "C30", false},  {true, "ZZZ", "C30", true}};
+    for (const auto& s : cases) {
+        h.ui.onModal("TFormaBusqueda", [&](app::Window& w) {
+            auto& b = static_cast<catalogues::TFormaBusqueda&>(w);
+            EXPECT_EQ(b.texto, "") << "the box is cleared on activation";
+            b.porClave = s.byKey;
+            b.texto = s.text;
+            b.TextoKeyDown(s.accept ? keys::kEnter : keys::kEscape);
+        });
+        c.BotonBuscarClick();
+        EXPECT_EQ(keyOf(c), s.expected) << s.text;
+    }
+    EXPECT_TRUE(h.ui.allAnswersUsed());
+}
+
+TEST(CatalogueWindow, NonIndexedSearchLocatesAPartialValueOfAnyField)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"A10", "Zapata", 5}, {"B20", "Morales", 7.5}, {"C30", "Moreno", 0}});
+    auto& c = h.clientes();
+    auto search = [&](const std::string& field, const std::string& value) {
+        h.ui.onModal("TFormaBusquedaNoIndexada", [=](app::Window& w) {
+            auto& b = static_cast<catalogues::TFormaBusquedaNoIndexada&>(w);
+            ASSERT_EQ(b.campo1.size(), b.campo2.size());
+            for (std::size_t i = 0; i < b.campo2.size(); ++i)
+                if (b.campo2[i] == field)
+                    b.Campo1Click(static_cast<int>(i));
+            b.valor = value;
+            b.ValorKeyDown(keys::kEnter);
+        });
+        c.BusquedaNoIndexada1Click();
+    };
+    search("NOMBR_C", "More");
+    EXPECT_EQ(keyOf(c), "C30");
+    search("SALDO_C", "7.5");
+    EXPECT_EQ(keyOf(c), "B20");
+    EXPECT_TRUE(h.takeMessages().empty());
+
+    search("NOMBR_C", "Pérez");
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Encuentra"});
+    EXPECT_EQ(keyOf(c), "B20") << "the record on screen stays";
+    search("SALDO_C", "siete");
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Valor no Valido Revise Por Favor"});
+}
+
+TEST(CatalogueWindow, TheButtonHelpShowsItsTopic)
+{
+    CatalogueHarness h;
+    h.fs.remove(base::joinPath(h.inst.programFolder, "ayuda/describe.des"));
+    auto& v = h.vendedor();
+    v.toolbarHelp(catalogues::ToolButton::Nuevo);
+    EXPECT_EQ(h.ui.shown, std::vector<std::string>{"TFormaVendedor"}) << "no file: nothing shown";
+    h.writeHelpFiles();
+    v.toolbarHelp(catalogues::ToolButton::Cambios);
+    auto& popup = h.window<catalogues::TFormaDescribe>("TFormaDescribe");
+    EXPECT_EQ(h.ui.shown.back(), "TFormaDescribe");
+    EXPECT_EQ(popup.caption, "Ayuda en Linea");
+    EXPECT_EQ(popup.texto, "Tema 5\nDescripción del botón 5");
+    popup.FormKeyDown(keys::kEscape);
+    EXPECT_EQ(h.ui.closed.back(), "TFormaDescribe");
+    // The customer buttons use topics 0..4; a topic beyond the file shows nothing.
+    h.clientes().toolbarHelp(catalogues::ToolButton::Imprimir);
+    EXPECT_EQ(popup.texto, "Tema 4\nDescripción del botón 4");
+    std::size_t shown = h.ui.shown.size();
+    h.fs.writeAll(base::joinPath(h.inst.programFolder, "ayuda/describe.des"), std::string(263 * 3, '\0'));
+    v.toolbarHelp(catalogues::ToolButton::Imprimir);
+    EXPECT_EQ(h.ui.shown.size(), shown);
+}
+
+TEST(CatalogueWindow, EditAndPostErrorsShowTheirMessages)
+{
+    CatalogueHarness h;
+    h.addSalespeople({{"V01", "Ana"}});
+    h.addCustomers({{"C01", "Uno"}});
+    auto& v = h.vendedor();
+    v.BotonCambiosClick();
+    v.setFieldText(2, "Ana María");
+    h.fs.failWritesAfter(0);
+    v.BotonGuardarClick();
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Pueden Guardar los Datos ha Ocurrido un Error"});
+    EXPECT_EQ(v.mode(), Mode::Changing);
+
+    // The customer's edit copy cannot be written: the change does not start.
+    auto& c = h.clientes();
+    c.BotonCambiosClick();
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Pueden Editar los Datos Registro en Uso"});
+    EXPECT_EQ(c.mode(), Mode::Browsing);
+    h.fs.failWritesAfter(-1);
+}
+
+TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
+{
+    // Reopening reads what others wrote meanwhile; a table kept open shows what it had read.
+    for (const char* line : {"NO", "SI"}) {
+        SCOPED_TRACE(line);
+        CatalogueHarness h;
+        h.addSalespeople({{"V01", "Ana"}, {"V05", "Eva"}});
+        h.setCompanyLine(1, line);
+        auto& v = h.vendedor();
+        v.BotonNuevoClick();
+        {
+            auto other = h.open("Vendedor.dbf", "ICLAVEN");
+            other->findKey(store::Value{std::string("V05")});
+            other->edit();
+            other->setText("NOMBR_V", "Eva Cambiada");
+            other->post();
+        }
+        v.setFieldText(1, "V03");
+        v.BotonGuardarClick();
+        EXPECT_EQ(keyOf(v), "V03") << "the saved record is current";
+        v.FormKeyDown(keys::kPageDown);
+        EXPECT_EQ(v.fieldText(2), std::string(line) == "NO" ? "Eva Cambiada" : "Eva");
+        EXPECT_TRUE(h.takeMessages().empty());
+    }
+}

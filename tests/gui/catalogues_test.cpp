@@ -1,0 +1,332 @@
+// The customer and salesperson windows driven from the keyboard, as a person uses them: open
+// from the main window, type a new record field after field, save, find it again, change it,
+// delete it.
+#include "guitest.h"
+
+#include "catalogues/catalogueview.h"
+#include "catalogues/gridmodel.h"
+#include "catalogues/gridviews.h"
+
+#include "app/demo.h"
+#include "catalogues/clientes.h"
+#include "store/catalog.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// An installation with real company tables and the shipped help files.
+void installTables(GuiHarness& h)
+{
+    store::createCompanyTables(base::FileSystem::real(), h.inst.dataFolder);
+    app::installProgramFiles(base::FileSystem::real(), h.inst.programFolder);
+    auto customers = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+    customers->append();
+    customers->setText("CLCLI_C", "B200");
+    customers->setText("NOMBR_C", "Comercial Beta");
+    customers->setNumber("CARGO_C", 1500);
+    customers->post();
+    auto people = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Vendedor.dbf");
+    for (const char* key : {"V01", "V02"}) {
+        people->append();
+        people->setText("CLVEN_V", key);
+        people->setText("NOMBR_V", std::string("Vendedor ") + key);
+        people->post();
+    }
+}
+
+QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// Where a key goes: the focused field, or the active window when no field has the focus (the
+// data panel is off while browsing).
+QWidget* keyTarget()
+{
+    return focused() ? focused() : QApplication::activeWindow();
+}
+
+// Types into the field that has the focus, then presses a key there.
+void type(const QString& text, Qt::Key then = Qt::Key_Return)
+{
+    QWidget* w = focused();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(w, text);
+    QTest::keyClick(w, then);
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* w = keyTarget();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, key, modifiers);
+}
+
+// A modal window has closed: the window that opened it is active again.
+void backTo(GuiHarness& h, QWidget* window)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([window] { return window->isActiveWindow(); }, 5000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+}
+
+gui::CatalogueView* openFromMain(GuiHarness& h, Qt::Key shortcut, const char* name)
+{
+    h.activateMain();
+    QTest::keyClick(h.main, shortcut, Qt::ControlModifier);
+    auto* view = qobject_cast<gui::CatalogueView*>(visibleTopLevel(name));
+    if (view) {
+        view->activateWindow();
+        // Shortcuts need the window active, not only its platform window.
+        EXPECT_TRUE(QTest::qWaitFor([view] { return view->isActiveWindow(); }, 5000));
+    }
+    return view;
+}
+
+} // namespace
+
+TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    ASSERT_NE(view, nullptr);
+    auto& clientes = static_cast<catalogues::TFormaClientes&>(view->controller());
+    EXPECT_EQ(view->windowTitle(), "Clientes");
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+    EXPECT_EQ(view->findChild<QLabel*>("Cargo")->text(), "Cargos $      1,500.00");
+    EXPECT_TRUE(view->editor(1)->isReadOnly()) << "the panel is locked";
+    EXPECT_FALSE(view->action("Guardar1")->isEnabled());
+
+    // Ctrl+N: a new customer, typed field after field.
+    press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(focused(), view->editor(1));
+    EXPECT_FALSE(view->editor(1)->isReadOnly());
+    EXPECT_EQ(view->editor(1)->palette().color(QPalette::Base), QColor(0, 255, 255));
+    EXPECT_EQ(view->findChild<QLabel*>("uno")->text().isEmpty(), false);
+    type("C900");
+    EXPECT_EQ(focused(), view->editor(2));
+    type("Comercializadora Norte");
+    type("55 5555 1234");
+    EXPECT_EQ(focused(), view->editor(4));
+    for (int i = 4; i < 13; ++i)
+        press(Qt::Key_Down);
+    EXPECT_EQ(focused(), view->findChild<QLineEdit*>("EditDCRED_C"));
+    type("30");
+    press(Qt::Key_Up);
+    EXPECT_EQ(focused(), view->editor(13));
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(clientes.mode(), catalogues::Mode::Browsing);
+    EXPECT_TRUE(view->editor(1)->isReadOnly()) << "the panel is locked";
+    EXPECT_EQ(view->editor(1)->text(), "C900");
+    EXPECT_EQ(view->findChild<QLineEdit*>("EditDCRED_C")->text(), "30");
+
+    // Ctrl+B: found again by its name, then by its key.
+    auto search = [&](bool byName, const QString& text) {
+        h.modals.expect("TFormaBusqueda", [byName, text](QWidget* w) {
+            if (byName)
+                w->findChild<QRadioButton*>("Nombre")->click();
+            else
+                w->findChild<QRadioButton*>("Clave")->click();
+            typeAndEnter(w, "Texto", text);
+        });
+        press(Qt::Key_B, Qt::ControlModifier);
+        backTo(h, view);
+    };
+    search(true, "Comercial B");
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+    search(false, "C9");
+    EXPECT_EQ(view->editor(1)->text(), "C900");
+    EXPECT_EQ(view->editor(2)->text(), "Comercializadora Norte");
+
+    // Ctrl+M: the name changes.
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(focused(), view->editor(1));
+    press(Qt::Key_Return);
+    view->editor(2)->selectAll();
+    type("Comercializadora del Norte");
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->editor(2)->text(), "Comercializadora del Norte");
+
+    // Eliminar asks first; Enter answers "Sí".
+    h.modals.expect("TFormaAdvertencia", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    view->action("Eliminar1")->trigger();
+    backTo(h, view);
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+
+    // Closing leaves nothing behind: the file holds the customer that was there.
+    view->close();
+    EXPECT_FALSE(view->isVisible());
+    clientes.closeTables();
+    auto table = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+    EXPECT_EQ(table->recordCount(), 1);
+    EXPECT_EQ(table->text("CLCLI_C"), "B200");
+}
+
+TEST(GuiCatalogues, AnEmptyKeyIsRefusedAndClosingAsksToSave)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_N, Qt::ControlModifier);
+    QStringList messages;
+    h.modals.expectMessage(&messages);
+    press(Qt::Key_Return);
+    backTo(h, view);
+    EXPECT_EQ(messages, QStringList{"Es Necesario Escribir una Clave..."});
+    EXPECT_EQ(view->controller().focusIndex, 1);
+
+    // Escape closes the window; the prompt's "No" drops the blank record.
+    h.modals.expect("TFormaCerrar", [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    EXPECT_FALSE(view->isVisible());
+    view->controller().closeTables();
+    EXPECT_EQ(store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf")->recordCount(), 1);
+}
+
+TEST(GuiCatalogues, F2OnTheSalespersonKeyPicksFromTheLookupGrid)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_M, Qt::ControlModifier);
+    QLineEdit* vendedor = view->findChild<QLineEdit*>("EditCLVEN_C");
+    QTest::mouseClick(vendedor, Qt::LeftButton);
+    EXPECT_EQ(focused(), vendedor);
+    int rows = 0;
+    h.modals.expect("TFormaConVendedores", [&](QWidget* w) {
+        auto* lookup = static_cast<gui::LookupView*>(w);
+        EXPECT_EQ(w->windowTitle(), "Consulta Catalogo de Vendedores");
+        rows = lookup->grid()->model()->rowCount();
+        QTest::keyClicks(lookup->search(), "V02");
+        QTest::keyClick(lookup->grid(), Qt::Key_Return);
+    });
+    press(Qt::Key_F2);
+    backTo(h, view);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(vendedor->text(), "V02");
+    EXPECT_EQ(focused(), vendedor);
+    press(Qt::Key_G, Qt::ControlModifier);
+    view->controller().closeTables();
+    auto table = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+    EXPECT_EQ(table->text("CLVEN_C"), "V02");
+    EXPECT_EQ(table->text("NOMVE_C"), "Vendedor V02");
+}
+
+TEST(GuiCatalogues, SalespeopleUseTheSameWindowWithTheirOwnFields)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_E, "TFormaVendedor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), "Vendedores");
+    EXPECT_EQ(view->editor(1)->maxLength(), 5) << "the width the file declares";
+    EXPECT_EQ(view->findChild<QLineEdit*>("EditSTATU_V"), view->editor(3));
+    EXPECT_EQ(view->toolbar()->findChild<QWidget*>("SpeedButton1"), nullptr);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(view->editor(1)->text(), "V02");
+
+    // A right-button press on Cambios shows its topic, 5 for salespeople; any key closes it.
+    QTest::mouseClick(view->toolbar()->findChild<QWidget*>("BotonCambios"), Qt::RightButton);
+    QWidget* popup = visibleTopLevel("TFormaDescribe");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->findChild<QLabel*>("Texto")->text().startsWith("Modificar\n"));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isActiveWindow(); }, 5000));
+    press(Qt::Key_M, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Return);
+    view->editor(4)->selectAll();
+    type("4.5");
+    EXPECT_EQ(focused(), view->editor(5));
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(view->editor(4)->text(), "4.50");
+}
+
+TEST(GuiCatalogues, TheCustomerLookupReadsRowsAsItScrollsAndFollowsTheTypedKey)
+{
+    GuiHarness h;
+    installTables(h);
+    {
+        auto customers = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+        for (int i = 0; i < 1000; ++i) {
+            customers->append();
+            customers->setText("CLCLI_C", QString("K%1").arg(i, 4, 10, QChar('0')).toStdString());
+            customers->setText("NOMBR_C", "Cliente " + std::to_string(i));
+            customers->post();
+        }
+    }
+    h.start("admin");
+    auto& lookup = h.session.registry().as<catalogues::TFormaConClientes>("TFormaConClientes");
+    int first = 0, scrolled = 0;
+    QString afterTyping;
+    h.modals.expect("TFormaConClientes", [&](QWidget* w) {
+        auto* view = static_cast<gui::LookupView*>(w);
+        QAbstractItemModel* model = view->grid()->model();
+        first = model->rowCount();
+        view->grid()->setFocus();
+        QTest::keyClick(view->grid(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(view->grid(), Qt::Key_PageUp);
+        scrolled = model->rowCount();
+        view->search()->setFocus();
+        QTest::keyClicks(view->search(), "K05");
+        afterTyping = model->index(view->grid()->currentIndex().row(), 0).data().toString();
+        QTest::keyClick(view->search(), Qt::Key_Return);
+    });
+    h.session.showModal(lookup);
+    EXPECT_TRUE(h.modals.done());
+    EXPECT_LT(first, 200) << "the grid opens with the first rows only";
+    EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(afterTyping, "K0500");
+    EXPECT_EQ(lookup.tag, 1);
+    EXPECT_EQ(lookup.picked.key, "K0500");
+}
+
+TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    ASSERT_NE(view, nullptr);
+    QStringList cells;
+    h.modals.expect("TFormaContactos", [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Contactos - B200");
+        w->findChild<QPushButton*>("BotonNuevo")->click();
+        // Typing goes into the new contact's name.
+        QTest::keyClicks(QApplication::focusWidget(), "Laura Perez");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* grid = static_cast<gui::ContactsView*>(w)->grid();
+        // The cell hands its text over from the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([grid] { return !grid->model()->index(0, 1).data().toString().isEmpty(); }, 2000));
+        for (int c = 0; c < 2; ++c)
+            cells << grid->model()->index(0, c).data().toString();
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    for (QAction* a : view->toolbar()->actions())
+        if (a->objectName() == "SpeedButton1")
+            a->trigger();
+    backTo(h, view);
+    EXPECT_EQ(cells, (QStringList{"B200", "Laura Perez"}));
+    h.session.registry().get("TFormaContactos").closeTables();
+    auto contacts = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "ContClie.dbf");
+    EXPECT_EQ(contacts->recordCount(), 1);
+    EXPECT_EQ(contacts->text("COBRA_C"), "Laura Perez");
+}
