@@ -1,6 +1,6 @@
-// A .dbf table (with its .dbt memo file and tag list) read and changed through the cursor.
+// A .dbf table (with its .dbt memo file and production index) read and changed through the cursor.
 // Input: u32 length of the .dbf, u32 length of the .dbt, the .dbf bytes, the .dbt bytes, and the
-// rest as the tag list. Damaged input must end in store::Error; anything else (another exception,
+// rest as the .mdx. Damaged input must end in store::Error; anything else (another exception,
 // a crash, a hang) is a bug.
 #include "base/coding.h"
 #include "base/fs.h"
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     base::MemoryFileSystem fs;
     fs.writeAll("/d/T.DBF", input.substr(8, dbfLength));
     fs.writeAll("/d/T.DBT", input.substr(8 + dbfLength, dbtLength));
-    fs.writeAll("/d/T.tags", input.substr(8 + dbfLength + dbtLength));
+    fs.writeAll("/d/T.MDX", input.substr(8 + dbfLength + dbtLength));
 
     std::unique_ptr<store::Table> t;
     try {
