@@ -22,9 +22,10 @@ std::string locate(base::FileSystem& fs, const std::string& path)
     return base::resolveCaseInsensitive(fs, path);
 }
 
-std::string lineOf(const std::vector<std::string>& lines, int n)
+// Wide enough for the line after any int line number.
+std::string lineOf(const std::vector<std::string>& lines, long long n)
 {
-    if (n < 1 || static_cast<std::size_t>(n) > lines.size())
+    if (n < 1 || static_cast<unsigned long long>(n) > lines.size())
         return std::string();
     return lines[static_cast<std::size_t>(n) - 1];
 }
@@ -170,7 +171,7 @@ std::optional<HelpLines> helpLines(base::FileSystem& fs, const std::string& prog
             *error = missingFile(name);
         return std::nullopt;
     }
-    return HelpLines{lineOf(*lines, k), lineOf(*lines, k + 1)};
+    return HelpLines{lineOf(*lines, k), lineOf(*lines, k + 1LL)};
 }
 
 } // namespace config

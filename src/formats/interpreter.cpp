@@ -97,6 +97,13 @@ int wholeInt(const std::string& text)
     return static_cast<int>(v);
 }
 
+// Sums of positions and shifts that no device reaches; they only must not wrap around to the
+// other side of the page.
+int clampedInt(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
+}
+
 double decimal(const std::string& text)
 {
     auto v = parseNumber(text);
@@ -442,8 +449,12 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
             m_rowOffset = 0;
         else if (what == "fin")
             m_shift = m_lastY;
-        else
-            m_rowOffset += wholeInt(what);
+        else {
+            long long offset = static_cast<long long>(m_rowOffset) + wholeInt(what);
+            if (offset < INT32_MIN || offset > INT32_MAX)
+                throw LineError("desplazamiento fuera de rango");
+            m_rowOffset = static_cast<int>(offset);
+        }
         break;
     }
     case Keyword::Paginas:
@@ -527,14 +538,26 @@ void Run::detailLoop(const std::vector<std::string>& detailTemplate)
 void Run::printNotes()
 {
     std::string path = base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
-    for (const PreviewRecord& note : readPreviewFile(m_fs, path))
-        if (!note.isImage())
-            output(note.x * m_columnUnit, note.y * m_rowUnit, note.text, m_font, "");
+    for (const PreviewRecord& note : readPreviewFile(m_fs, path)) {
+        if (note.isImage())
+            continue;
+        // A damaged notes file can place a note beyond any position of the device: it is left out.
+        int x = 0;
+        int y = 0;
+        try {
+            x = truncated(static_cast<double>(note.x) * m_columnUnit);
+            y = truncated(static_cast<double>(note.y) * m_rowUnit);
+        } catch (const LineError&) {
+            continue;
+        }
+        output(x, y, note.text, m_font, "");
+    }
 }
 
 bool Run::pastPage(int y) const
 {
-    return m_rowUnit > 0 && m_shift / m_rowUnit > 0 && (m_shift + y) / m_rowUnit > m_rowsPerPage;
+    return m_rowUnit > 0 && m_shift / m_rowUnit > 0 &&
+           (static_cast<long long>(m_shift) + y) / m_rowUnit > m_rowsPerPage;
 }
 
 void Run::output(int x, int y, const std::string& text, const Font& font, const std::string& extra)
@@ -549,9 +572,9 @@ void Run::output(int x, int y, const std::string& text, const Font& font, const 
         ++m_page;
         m_shift = 0;
         pageStart();
-        m_shift = 1 - m_lastY;
+        m_shift = clampedInt(1LL - m_lastY);
     }
-    y += m_shift;
+    y = clampedInt(static_cast<long long>(y) + m_shift);
 
     TextRun run{x, y, text, font, extra, m_page};
     // The printer wraps a long text once: what passes the wrap width goes one row lower. The
@@ -561,7 +584,7 @@ void Run::output(int x, int y, const std::string& text, const Font& font, const 
         run.text = base::utf8Left(text, width);
         m_canvas.text(run);
         run.text = text.substr(run.text.size());
-        run.y = y + m_rowUnit;
+        run.y = clampedInt(static_cast<long long>(y) + m_rowUnit);
     }
     m_canvas.text(run);
 }
@@ -580,9 +603,10 @@ Run::Position Run::position(Keyword keyword, const std::string& column, const st
     case RowOffset::AddToRow:
         return {x, truncated((r + m_rowOffset) * m_rowUnit)};
     case RowOffset::MoveRight:
-        return {truncated(static_cast<double>(x) + m_rowOffset * kOffsetUnits), truncated(r * m_rowUnit)};
+        return {truncated(static_cast<double>(x) + static_cast<double>(m_rowOffset) * kOffsetUnits),
+                truncated(r * m_rowUnit)};
     case RowOffset::MoveDown:
-        return {x, truncated(r * m_rowUnit + m_rowOffset * kOffsetUnits)};
+        return {x, truncated(r * m_rowUnit + static_cast<double>(m_rowOffset) * kOffsetUnits)};
     }
     return {x, 0};
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 using namespace config;
 
 namespace {
@@ -219,6 +221,13 @@ TEST(HelpLines, PairOfLinesAndMissingFile)
     ASSERT_TRUE(last);
     EXPECT_EQ(last->first, "Nombre");
     EXPECT_EQ(last->second, "");
+    // Line numbers at the ends of the int range: no line, and no line after it either.
+    for (int k : {INT32_MAX, INT32_MIN}) {
+        auto none = helpLines(fs, "/kaldex", "clientes.des", k);
+        ASSERT_TRUE(none);
+        EXPECT_EQ(none->first, "") << k;
+        EXPECT_EQ(none->second, "") << k;
+    }
 
     std::string error;
     EXPECT_FALSE(helpLines(fs, "/kaldex", "vendedor.des", 1, &error));

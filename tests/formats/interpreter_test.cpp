@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using formats_test::FormatFixture;
@@ -117,6 +119,26 @@ TEST(FormatInterpreter, RowOffsetAndRowUnit)
     EXPECT_EQ(f.printedTexts("separa(12)\n@1,1,x\nsepara(4)\n@1,1,y\nsepara(2)\n@1,2,z"),
               (Texts{"10,20 x", "10,20 y", "10,20 z"}));
     EXPECT_EQ(f.ui.messages, (Texts{"separacion 20", "separacion 20", "separacion 10"}));
+}
+
+TEST(FormatInterpreter, PositionsBeyondTheDeviceRange)
+{
+    // A row offset that leaves the int range fails its line, and so does a text it would move
+    // past the device range.
+    for (const char* line : {"saltar(1)", "texto(1,1,a)", "dia(1,1,hoy)", "mes(1,1,hoy)", "mletra(1,1,hoy)"}) {
+        FormatFixture f;
+        EXPECT_EQ(f.printedTexts(std::string("saltar(2147483647)\n") + line + "\nsaltar(inicio)\ntexto(1,1,sigue)"),
+                  Texts{"10,10 sigue"})
+            << line;
+        EXPECT_EQ(f.ui.messages, (Texts{formats::kMsgFormatError, std::string(formats::kMsgAffectedLine) + line}))
+            << line;
+    }
+    // Shifts and wraps near the ends of the range stay at its edge instead of wrapping around.
+    expectTexts({
+        {"@1,214748364,a\nsaltar(fin)\n@1,214748364,b", {"10,2147483640 a", "10,1 b"}},
+        {"lin(-5)\n@1,-214748364.7,a\nsaltar(fin)\n@1,-214748364.7,b", {"10,-2147483647 a", "10,-2147483648 b"}},
+        {"max(0)\n@1,214748364.6,ab", {"10,2147483646 ", "10,2147483647 ab"}},
+    });
 }
 
 TEST(FormatInterpreter, Conditions)
@@ -398,8 +420,12 @@ TEST(FormatInterpreter, NotesPrintAtTheEndOfAPrinterRun)
     note.text = "Revisado";
     note.size = 9;
     note.page = 1;
-    f.fs.writeAll("/prog/tempo/comentar.tmp", note.encode());
+    // A damaged note placed beyond any position of the device is left out.
+    formats::PreviewRecord far = note;
+    far.x = INT32_MAX;
+    f.fs.writeAll("/prog/tempo/comentar.tmp", far.encode() + note.encode());
     auto calls = f.print("tamaño(14)\ntexto(1,1,a)");
+    EXPECT_EQ(f.canvas.textRuns.size(), 2u);
     EXPECT_EQ(calls.at(calls.size() - 2), "text 50,70 \"Revisado\" Arial 14 negro #0 regular p1");
     EXPECT_EQ(calls.back(), "end");
     EXPECT_EQ(f.preview("texto(1,1,a)").size(), 1u);
