@@ -172,7 +172,7 @@ public:
     }
 
 private:
-    const Header & m_header;
+    const Header& m_header;
     const char* m_record;
 };
 
