@@ -321,8 +321,6 @@ private:
     void rebuildTags();
     // Brings the current record and its key up to changes made through other cursors.
     void catchUp();
-    // Reads the current record as the file holds it now; false when it is gone or deleted.
-    bool reloadCurrent();
     [[noreturn]] void tooWide(const Field& f, const std::string& value) const;
     std::string keyForDisplay(const Tag& tag, const std::string& key) const;
 
@@ -405,18 +403,15 @@ void DbfTable::catchUp()
         clearPosition();
         return;
     }
-    if (m_recNo != 0)
-        reloadCurrent();
     m_seenVersion = m_shared->version;
-}
-
-bool DbfTable::reloadCurrent()
-{
-    if (m_recNo == 0 || m_recNo > m_shared->records->count())
-        return false;
+    if (m_recNo == 0)
+        return;
+    if (m_recNo > m_shared->records->count()) {
+        clearPosition();
+        return;
+    }
     m_shared->records->read(m_recNo, m_record.data());
     m_key = tagOrder() ? keyOf(activeTag(), m_record.data()) : std::string();
-    return m_record[0] != dbf::kDeleted;
 }
 
 // ---- checks ----------------------------------------------------------------------------------
@@ -901,8 +896,9 @@ void DbfTable::edit()
     if (m_recNo == 0)
         throw Error(Error::Kind::InvalidOperation,
                     "No hay un registro actual para modificar en " + quoted(m_name) + ".");
-    // The edit starts from the record as the file holds it now, not as this cursor last read it.
-    if (!reloadCurrent())
+    // catchUp() has read the record again if anyone changed the table: the edit starts from what
+    // the file holds now.
+    if (m_record[0] == dbf::kDeleted)
         recordGone("modificar");
     m_beforeEdit = save();
     m_pendingMemos.clear();
@@ -987,12 +983,16 @@ void DbfTable::post()
     if (m_state == EditState::Edit) {
         // The tags hold the keys of the record as it is on file, which another cursor may have
         // changed since this edit began.
-        if (m_seenPacks != m_shared->packs || m_recNo > m_shared->records->count())
-            recordGone("guardar");
-        m_shared->records->read(m_recNo, m_scratch.data());
-        if (m_scratch[0] == dbf::kDeleted)
-            recordGone("guardar");
-        oldKeys = keysOf(m_scratch.data());
+        const char* onFile = m_beforeEdit.record.data();
+        if (m_seenVersion != m_shared->version) {
+            if (m_seenPacks != m_shared->packs || m_recNo > m_shared->records->count())
+                recordGone("guardar");
+            m_shared->records->read(m_recNo, m_scratch.data());
+            if (m_scratch[0] == dbf::kDeleted)
+                recordGone("guardar");
+            onFile = m_scratch.data();
+        }
+        oldKeys = keysOf(onFile);
     }
     checkUnique(keys, m_state == EditState::Edit ? m_recNo : 0, oldKeys.empty() ? nullptr : oldKeys.data());
 
@@ -1045,8 +1045,9 @@ void DbfTable::remove()
     catchUp();
     if (m_recNo == 0)
         throw Error(Error::Kind::InvalidOperation, "No hay un registro actual para borrar en " + quoted(m_name) + ".");
-    // Another cursor may have changed the record (its fields are kept) or deleted it already.
-    if (reloadCurrent()) {
+    // catchUp() has read the record again if another cursor changed it (its fields are kept) or
+    // deleted it already.
+    if (m_record[0] != dbf::kDeleted) {
         m_record[0] = dbf::kDeleted;
         m_shared->records->write(m_recNo, m_record.data());
         if (m_shared->deleted)
