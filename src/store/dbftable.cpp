@@ -1,5 +1,6 @@
-// The dBase table cursor: a current record buffer over the records file, an order (physical or
-// one index tag), an optional key range and filter, and the edit state.
+// The dBase table cursor: a current record buffer over the file's open state (dbfshared.h, shared
+// with the process's other cursors on the same file), an order (physical or one index tag), an
+// optional key range and filter, and the edit state.
 //
 // Deleted records stay in the file (and their keys in the tags, as dBase keeps them) until pack;
 // every order skips them. Descending tags are walked backwards: TagIndex always holds keys in
@@ -7,9 +8,9 @@
 //
 // The tags are those of the production index (.mdx, see dbftags.h), kept current on every post.
 // An edit reaches the .mdx at once. The first append opens a batch that holds the index's
-// changes (the edits made meanwhile too) until close, pack or addIndex, like the buffer that
-// holds appended records: a bulk load then writes each index block once instead of once per
-// block of records; the node cache writes out in one sweep when it fills.
+// changes (the edits made meanwhile too) until a cursor of the file closes, pack or addIndex,
+// like the buffer that holds appended records: a bulk load then writes each index block once
+// instead of once per block of records; the node cache writes out in one sweep when it fills.
 #include "store/dbftable.h"
 
 #include "base/codepage.h"
