@@ -117,6 +117,14 @@ public:
         }
         return std::make_unique<PosixFile>(fd, path);
     }
+    std::string canonicalPath(const std::string& path) override
+    {
+        std::error_code ec;
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+        if (ec)
+            resolved = std::filesystem::absolute(path, ec).lexically_normal();
+        return resolved.string();
+    }
     std::unique_ptr<File> openShared(const std::string& path, OpenMode mode) override
     {
         auto file = open(path, mode);
@@ -164,6 +172,11 @@ public:
 };
 
 } // namespace
+
+std::string FileSystem::canonicalPath(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
 
 std::string FileSystem::readAll(const std::string& path)
 {

@@ -49,6 +49,9 @@ public:
     virtual void makeDirectories(const std::string& path) = 0;
     // Restricts a file to its owner (keys live in some of the program's files).
     virtual void makePrivate(const std::string& /*path*/) {}
+    // One spelling per file, for telling whether two paths open the same file: the real disk
+    // resolves links, "." and ".." and makes the path absolute; other file systems only tidy it.
+    virtual std::string canonicalPath(const std::string& path);
 
     std::string readAll(const std::string& path);
     void writeAll(const std::string& path, const std::string& data);
@@ -92,6 +95,7 @@ public:
     void rename(const std::string& from, const std::string& to) override { m_inner.rename(from, to); }
     void makeDirectories(const std::string& path) override { m_inner.makeDirectories(path); }
     void makePrivate(const std::string& path) override { m_inner.makePrivate(path); }
+    std::string canonicalPath(const std::string& path) override { return m_inner.canonicalPath(path); }
     std::unique_ptr<File> openExclusive(const std::string& path, OpenMode mode) override;
 
 private:

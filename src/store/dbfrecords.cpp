@@ -23,7 +23,7 @@ constexpr std::size_t kCachedBlocks = 4;
 
 RecordFile::RecordFile(base::File& file, std::size_t headerLength, std::size_t recordLength, std::uint32_t count,
                        std::string name)
-    : m_file(file), m_headerLength(headerLength), m_recordLength(recordLength), m_written(count),
+    : m_file(&file), m_headerLength(headerLength), m_recordLength(recordLength), m_written(count),
       m_name(std::move(name))
 {}
 
@@ -55,7 +55,7 @@ RecordFile::Block& RecordFile::loadBlock(std::uint64_t blockStart)
     slot->used = ++m_clock;
     slot->data.resize(kBlockSize);
     try {
-        slot->data.resize(m_file.readAt(blockStart, slot->data.data(), kBlockSize));
+        slot->data.resize(m_file->readAt(blockStart, slot->data.data(), kBlockSize));
     } catch (const base::IoError& e) {
         slot->data.clear();
         slot->start = ~std::uint64_t(0);
@@ -68,7 +68,7 @@ void RecordFile::readDirect(std::uint64_t offset, char* out, std::size_t n)
 {
     std::size_t got = 0;
     try {
-        got = m_file.readAt(offset, out, n);
+        got = m_file->readAt(offset, out, n);
     } catch (const base::IoError& e) {
         rethrowIo(m_name, e);
     }
@@ -149,7 +149,7 @@ void RecordFile::write(std::uint32_t n, const char* data)
     }
     std::uint64_t offset = offsetOf(n);
     try {
-        m_file.writeAt(offset, data, m_recordLength);
+        m_file->writeAt(offset, data, m_recordLength);
     } catch (const base::IoError& e) {
         rethrowIo(m_name, e);
     }
@@ -168,7 +168,7 @@ void RecordFile::writeCount()
     char bytes[4];
     base::putU32(bytes, m_written);
     try {
-        m_file.writeAt(kCountOffset, bytes, 4);
+        m_file->writeAt(kCountOffset, bytes, 4);
     } catch (const base::IoError& e) {
         rethrowIo(m_name, e);
     }
@@ -181,7 +181,7 @@ void RecordFile::flush()
     std::uint64_t offset = offsetOf(m_written + 1);
     m_pending += kEndOfFile;
     try {
-        m_file.writeAt(offset, m_pending.data(), m_pending.size());
+        m_file->writeAt(offset, m_pending.data(), m_pending.size());
     } catch (const base::IoError& e) {
         m_pending.pop_back();
         rethrowIo(m_name, e);
@@ -201,7 +201,7 @@ std::uint32_t RecordFile::compact()
     std::uint64_t writePos = 0;
     auto writeOut = [&] {
         try {
-            m_file.writeAt(writePos, out.data(), out.size());
+            m_file->writeAt(writePos, out.data(), out.size());
         } catch (const base::IoError& e) {
             rethrowIo(m_name, e);
         }
@@ -234,8 +234,8 @@ void RecordFile::truncate(std::uint32_t count)
     m_written = std::min(count, m_written);
     std::uint64_t end = offsetOf(m_written + 1);
     try {
-        m_file.truncate(end);
-        m_file.writeAt(end, &kEndOfFile, 1);
+        m_file->truncate(end);
+        m_file->writeAt(end, &kEndOfFile, 1);
     } catch (const base::IoError& e) {
         rethrowIo(m_name, e);
     }

@@ -43,6 +43,9 @@ public:
     void truncate(std::uint32_t count);
     // Forgets cached blocks (after the file was changed behind the cache).
     void dropCache();
+    // Goes on through another handle of the same file (a read-only handle replaced by a writable
+    // one); nothing may be buffered.
+    void setFile(base::File& file) { m_file = &file; }
 
 private:
     struct Block
@@ -58,7 +61,7 @@ private:
     void patchCache(std::uint64_t offset, const char* data, std::size_t n);
     void writeCount();
 
-    base::File& m_file;
+    base::File* m_file;
     std::size_t m_headerLength;
     std::size_t m_recordLength;
     std::uint32_t m_written; // records on file

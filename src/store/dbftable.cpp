@@ -1,5 +1,6 @@
-// The dBase table cursor: a current record buffer over the records file, an order (physical or
-// one index tag), an optional key range and filter, and the edit state.
+// The dBase table cursor: a current record buffer over the file's open state (dbfshared.h, shared
+// with the process's other cursors on the same file), an order (physical or one index tag), an
+// optional key range and filter, and the edit state.
 //
 // Deleted records stay in the file (and their keys in the tags, as dBase keeps them) until pack;
 // every order skips them. Descending tags are walked backwards: TagIndex always holds keys in
@@ -7,9 +8,9 @@
 //
 // The tags are those of the production index (.mdx, see dbftags.h), kept current on every post.
 // An edit reaches the .mdx at once. The first append opens a batch that holds the index's
-// changes (the edits made meanwhile too) until close, pack or addIndex, like the buffer that
-// holds appended records: a bulk load then writes each index block once instead of once per
-// block of records; the node cache writes out in one sweep when it fills.
+// changes (the edits made meanwhile too) until a cursor of the file closes, pack or addIndex,
+// like the buffer that holds appended records: a bulk load then writes each index block once
+// instead of once per block of records; the node cache writes out in one sweep when it fills.
 #include "store/dbftable.h"
 
 #include "base/codepage.h"
@@ -19,6 +20,7 @@
 #include "base/path.h"
 #include "store/dbffile.h"
 #include "store/dbfrecords.h"
+#include "store/dbfshared.h"
 #include "store/dbftags.h"
 #include "store/keyexpr.h"
 #include "store/mdx.h"
@@ -107,11 +109,7 @@ struct Position
     std::uint32_t recNo = 0;
 };
 
-struct Tag
-{
-    TagIndex* index = nullptr; // owned by the table's MdxFile
-    KeyExpression expression;
-};
+using dbf::Tag;
 
 // A tag name dBase accepts, not used yet, without a FOR condition (not supported yet).
 void checkTagDefinition(const IndexDef& def, const std::vector<IndexDef>& existing, const std::string& table)
@@ -258,6 +256,7 @@ private:
     const Field& field(int index) const;
     [[noreturn]] void wrongType(const Field& f, const char* as) const;
     [[noreturn]] void damagedValue(const Field& f, std::string_view raw) const;
+    [[noreturn]] void recordGone(const char* action) const;
     std::string_view raw(const Field& f) const
     {
         return std::string_view(m_record.data() + f.offset, static_cast<std::size_t>(f.def.width));
@@ -266,10 +265,10 @@ private:
 
     // ---- order ----
     bool tagOrder() const { return m_activeTag >= 0; }
-    Tag& activeTag() { return m_tags[static_cast<std::size_t>(m_activeTag)]; }
+    Tag& activeTag() { return m_shared->tags[static_cast<std::size_t>(m_activeTag)]; }
     bool descending() const
     {
-        return tagOrder() && m_tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending;
+        return tagOrder() && m_shared->tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending;
     }
     bool inRange(const std::string& key) const;
     std::optional<Position> rawFirst();
@@ -319,15 +318,10 @@ private:
     std::string memoText(const Field& f, int index) const;
     std::vector<std::string> keysOf(const char* record) const;
     void checkUnique(const std::vector<std::string>& keys, std::uint32_t self, const std::string* oldKeys) const;
-    std::uint32_t deletedCount();
     std::vector<std::vector<IndexEntry>> scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted);
     void rebuildTags();
-    void openTags();
-    void requireMaintainableTags() const;
-    void holdIndexWrites();
-    void releaseIndexWrites();
-    void writeHeader();
-    void flush();
+    // Brings the current record and its key up to changes made through other cursors.
+    void catchUp();
     [[noreturn]] void tooWide(const Field& f, const std::string& value) const;
     std::string keyForDisplay(const Tag& tag, const std::string& key) const;
 
@@ -337,20 +331,13 @@ private:
     const base::Clock& m_clock;
     bool m_open = false;
     bool m_readOnly = false;
-    std::unique_ptr<base::File> m_file;
-    Header m_header;
+    // Kept after close (with its files closed when this was the last cursor) for definition().
+    std::shared_ptr<dbf::SharedFile> m_shared;
     std::vector<FieldDef> m_fieldDefs;
     std::unordered_map<std::string, int> m_fieldByName;
-    std::unique_ptr<dbf::RecordFile> m_records;
-    std::string m_memoPath;
-    std::unique_ptr<MemoFile> m_memo;
-    std::unique_ptr<MdxFile> m_mdx; // null: the table has no production index
-    std::optional<MdxFile::Batch> m_indexBatch;
-    std::vector<Tag> m_tags;
-    std::string m_conditionalTag; // a tag with a FOR condition, which the cursor cannot keep
     int m_activeTag = -1;
-    bool m_modified = false;
-    std::optional<std::uint32_t> m_deleted;
+    std::uint64_t m_seenVersion = 0; // the shared version the record buffer and key were read at
+    std::uint64_t m_seenPacks = 0;
 
     std::string m_record;
     std::string m_scratch;
@@ -374,101 +361,24 @@ private:
 
 void DbfTable::open(const OpenOptions& options)
 {
-    if (!m_fs.exists(m_path) || m_fs.isDirectory(m_path))
-        throw Error(Error::Kind::MissingFile, "No se encuentra el archivo " + quoted(m_path) + ".");
     m_readOnly = options.readOnly;
-    base::OpenMode mode = m_readOnly ? base::OpenMode::Read : base::OpenMode::ReadWrite;
-    std::uint64_t size = 0;
-    std::string headerBytes(dbf::kLevel3HeaderSize, '\0');
-    try {
-        m_file = options.exclusive ? m_fs.openExclusive(m_path, mode) : m_fs.openShared(m_path, mode);
-        if (!m_file)
-            throw Error(Error::Kind::Locked,
-                        options.exclusive
-                            ? "La tabla " + quoted(m_name) +
-                                  " está en uso por otro usuario; no se puede abrir en forma exclusiva."
-                            : "La tabla " + quoted(m_name) + " está abierta en forma exclusiva por otro usuario.");
-        size = m_file->size();
-        headerBytes.resize(m_file->readAt(0, headerBytes.data(), headerBytes.size()));
-        std::size_t length = Header::announcedLength(headerBytes, m_name);
-        if (length > size)
-            throw Error(Error::Kind::Damaged,
-                        "El archivo " + quoted(m_name) + " está dañado: el encabezado está incompleto.");
-        headerBytes.resize(length);
-        headerBytes.resize(m_file->readAt(0, headerBytes.data(), length));
-    } catch (const base::IoError& e) {
-        throw Error(Error::Kind::Io, "No se pudo abrir la tabla " + quoted(m_name) + ": " + e.what());
-    }
-    m_header = Header::decode(headerBytes, m_name);
-    m_fieldDefs = m_header.fieldDefs();
-    for (std::size_t i = 0; i < m_fieldDefs.size(); ++i)
-        m_fieldByName.emplace(base::toUpperAscii(m_fieldDefs[i].name), static_cast<int>(i));
-
-    // The header's count may be wrong: never read past the records the file really holds.
-    std::uint64_t available = (size - m_header.headerLength()) / m_header.recordLength();
-    auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(m_header.recordCount(), available));
-    m_records =
-        std::make_unique<dbf::RecordFile>(*m_file, m_header.headerLength(), m_header.recordLength(), count, m_name);
-
-    if (m_header.memoLayout() != dbf::MemoLayout::None) {
-        m_memoPath = dbf::companionPath(m_fs, m_path, "dbt");
-        if (m_fs.exists(m_memoPath))
-            m_memo = MemoFile::open(m_fs, m_memoPath, m_header.memoLayout(), !m_readOnly);
-    }
-    if (m_header.productionIndex())
-        openTags();
-
+    m_shared = dbf::SharedFile::acquire(m_fs, m_path, options.readOnly, options.exclusive);
+    m_fieldDefs = m_shared->fieldDefs;
+    m_fieldByName = m_shared->fieldByName;
+    m_seenVersion = m_shared->version;
+    m_seenPacks = m_shared->packs;
     m_record = blankRecord();
     m_scratch = m_record;
     m_open = true;
-    if (!options.tag.empty())
-        setTag(options.tag);
-    first();
-}
-
-void DbfTable::openTags()
-{
-    m_mdx = dbf::openProductionIndex(m_fs, m_path, m_readOnly);
-    for (std::size_t i = 0; i < m_mdx->tagCount(); ++i) {
-        MdxTag& index = m_mdx->tag(i);
-        const IndexDef& def = index.definition();
-        Tag tag;
-        try {
-            tag.expression = KeyExpression::parse(def.expression, m_fieldDefs, m_header.codePage());
-        } catch (const Error& e) {
-            throw Error(Error::Kind::Damaged, "El índice " + quoted(def.tag) + " de la tabla " + quoted(m_name) +
-                                                  " no se puede usar: " + e.what());
-        }
-        dbf::checkStoredTag(index, tag.expression, m_name);
-        if (!def.forExpression.empty() && m_conditionalTag.empty())
-            m_conditionalTag = def.tag;
-        tag.index = &index;
-        m_tags.push_back(std::move(tag));
+    try {
+        if (!options.tag.empty())
+            setTag(options.tag);
+        first();
+    } catch (...) {
+        m_open = false;
+        m_shared->release(m_clock);
+        throw;
     }
-}
-
-// Another program's tag with a FOR condition holds only some records; keeping it current needs
-// the condition, which the key evaluator does not handle. Such a table is read, not changed.
-void DbfTable::requireMaintainableTags() const
-{
-    if (!m_conditionalTag.empty())
-        throw Error(Error::Kind::InvalidOperation, "La tabla " + quoted(m_name) + " no se puede modificar: su índice " +
-                                                       quoted(m_conditionalTag) +
-                                                       " tiene una condición FOR que este programa no sabe mantener.");
-}
-
-void DbfTable::holdIndexWrites()
-{
-    if (m_mdx && !m_indexBatch)
-        m_indexBatch.emplace(*m_mdx);
-}
-
-void DbfTable::releaseIndexWrites()
-{
-    if (!m_indexBatch)
-        return;
-    m_mdx->flush(); // the batch's own final write cannot report an error
-    m_indexBatch.reset();
 }
 
 void DbfTable::close()
@@ -477,44 +387,32 @@ void DbfTable::close()
         return;
     if (m_state != EditState::Browse)
         cancel();
-    struct Release
-    {
-        DbfTable& t;
-        ~Release()
-        {
-            t.m_open = false;
-            t.m_indexBatch.reset();
-            t.m_tags.clear();
-            t.m_mdx.reset();
-            t.m_memo.reset();
-            t.m_records.reset();
-            t.m_file.reset();
-        }
-    } release{*this};
-    flush();
+    m_open = false;
+    m_shared->release(m_clock);
 }
 
-void DbfTable::flush()
+// Another cursor may have changed, deleted or (by a pack) moved the current record since this
+// one read it. Steps go on from where the record now stands in the order; after a pack the old
+// record number means nothing and the cursor has no current record.
+void DbfTable::catchUp()
 {
-    if (m_readOnly)
+    if (m_seenVersion == m_shared->version || m_state != EditState::Browse)
         return;
-    m_records->flush();
-    if (m_modified)
-        writeHeader();
-    releaseIndexWrites();
-}
-
-void DbfTable::writeHeader()
-{
-    m_header.setRecordCount(m_records->count());
-    m_header.setLastUpdate(m_clock.today());
-    try {
-        m_file->writeAt(0, m_header.bytes().data(), m_header.headerLength());
-        m_file->flush();
-    } catch (const base::IoError& e) {
-        throw Error(Error::Kind::Io, "No se pudo escribir la tabla " + quoted(m_name) + ": " + e.what());
+    if (m_seenPacks != m_shared->packs) {
+        m_seenPacks = m_shared->packs;
+        m_seenVersion = m_shared->version;
+        clearPosition();
+        return;
     }
-    m_modified = false;
+    m_seenVersion = m_shared->version;
+    if (m_recNo == 0)
+        return;
+    if (m_recNo > m_shared->records->count()) {
+        clearPosition();
+        return;
+    }
+    m_shared->records->read(m_recNo, m_record.data());
+    m_key = tagOrder() ? keyOf(activeTag(), m_record.data()) : std::string();
 }
 
 // ---- checks ----------------------------------------------------------------------------------
@@ -542,10 +440,10 @@ void DbfTable::requireEditing() const
 
 const Field& DbfTable::field(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_header.fields().size())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_shared->header.fields().size())
         throw Error(Error::Kind::UnknownField,
                     "El campo número " + std::to_string(index + 1) + " no existe en la tabla " + quoted(m_name) + ".");
-    return m_header.fields()[static_cast<std::size_t>(index)];
+    return m_shared->header.fields()[static_cast<std::size_t>(index)];
 }
 
 void DbfTable::wrongType(const Field& f, const char* as) const
@@ -563,6 +461,13 @@ void DbfTable::damagedValue(const Field& f, std::string_view raw) const
     throw Error(Error::Kind::Damaged, "El campo " + quoted(f.def.name) + " del registro " + std::to_string(m_recNo) +
                                           " de la tabla " + quoted(m_name) + " no tiene un valor válido (" +
                                           quoted(shown) + ").");
+}
+
+void DbfTable::recordGone(const char* action) const
+{
+    throw Error(Error::Kind::InvalidOperation, "No se puede " + std::string(action) + " el registro " +
+                                                   std::to_string(m_recNo) + " de " + quoted(m_name) +
+                                                   ": otro usuario lo borró.");
 }
 
 int DbfTable::fieldIndex(const std::string& name) const
@@ -585,7 +490,7 @@ bool DbfTable::inRange(const std::string& key) const
 std::optional<Position> DbfTable::rawFirst()
 {
     if (!tagOrder()) {
-        if (m_records->count() == 0)
+        if (m_shared->records->count() == 0)
             return std::nullopt;
         return Position{{}, 1};
     }
@@ -599,9 +504,9 @@ std::optional<Position> DbfTable::rawFirst()
 std::optional<Position> DbfTable::rawLast()
 {
     if (!tagOrder()) {
-        if (m_records->count() == 0)
+        if (m_shared->records->count() == 0)
             return std::nullopt;
-        return Position{{}, m_records->count()};
+        return Position{{}, m_shared->records->count()};
     }
     TagIndex& index = *activeTag().index;
     std::optional<Position> p;
@@ -620,7 +525,7 @@ std::optional<Position> DbfTable::rawLast()
 std::optional<Position> DbfTable::rawStep(const Position& from, bool forward)
 {
     if (!tagOrder()) {
-        if (forward ? from.recNo >= m_records->count() : from.recNo <= 1)
+        if (forward ? from.recNo >= m_shared->records->count() : from.recNo <= 1)
             return std::nullopt;
         return Position{{}, forward ? from.recNo + 1 : from.recNo - 1};
     }
@@ -634,14 +539,16 @@ std::optional<Position> DbfTable::rawStep(const Position& from, bool forward)
 
 bool DbfTable::tryPosition(const Position& p)
 {
-    if (p.recNo == 0 || p.recNo > m_records->count())
+    if (p.recNo == 0 || p.recNo > m_shared->records->count())
         return false;
-    m_records->read(p.recNo, m_scratch.data());
+    m_shared->records->read(p.recNo, m_scratch.data());
     if (m_scratch[0] == dbf::kDeleted)
         return false;
     std::swap(m_record, m_scratch);
     std::uint32_t oldRecNo = m_recNo;
     m_recNo = p.recNo;
+    m_seenVersion = m_shared->version;
+    m_seenPacks = m_shared->packs;
     if (!(m_filtered && m_filter)) {
         m_key = p.key;
         return true;
@@ -691,17 +598,18 @@ void DbfTable::checkBrowseMode()
 
 std::string DbfTable::keyOf(const Tag& tag, const char* record) const
 {
-    return tag.expression.evaluate(RecordValues(m_header, record));
+    return tag.expression.evaluate(RecordValues(m_shared->header, record));
 }
 
 void DbfTable::setTag(const std::string& name)
 {
     requireOpen();
     checkBrowseMode();
+    catchUp();
     int found = -1;
     if (!name.empty()) {
-        for (std::size_t i = 0; i < m_tags.size(); ++i)
-            if (base::equalsIgnoreCase(m_tags[i].index->definition().tag, name))
+        for (std::size_t i = 0; i < m_shared->tags.size(); ++i)
+            if (base::equalsIgnoreCase(m_shared->tags[i].index->definition().tag, name))
                 found = static_cast<int>(i);
         if (found < 0)
             throw Error(Error::Kind::MissingIndex,
@@ -714,13 +622,13 @@ void DbfTable::setTag(const std::string& name)
 
 std::string DbfTable::tag() const
 {
-    return tagOrder() ? m_tags[static_cast<std::size_t>(m_activeTag)].index->definition().tag : std::string();
+    return tagOrder() ? m_shared->tags[static_cast<std::size_t>(m_activeTag)].index->definition().tag : std::string();
 }
 
 std::vector<std::string> DbfTable::indexNames() const
 {
     std::vector<std::string> names;
-    for (const Tag& t : m_tags)
+    for (const Tag& t : m_shared->tags)
         names.push_back(t.index->definition().tag);
     return names;
 }
@@ -728,7 +636,7 @@ std::vector<std::string> DbfTable::indexNames() const
 std::vector<IndexDef> DbfTable::indexes() const
 {
     std::vector<IndexDef> defs;
-    for (const Tag& t : m_tags)
+    for (const Tag& t : m_shared->tags)
         defs.push_back(t.index->definition());
     return defs;
 }
@@ -815,6 +723,7 @@ void DbfTable::cancelRange()
     requireOpen();
     checkBrowseMode();
     m_hasLow = m_hasHigh = false;
+    catchUp();
     if (m_recNo == 0)
         first();
 }
@@ -845,6 +754,7 @@ bool DbfTable::locate(const std::vector<std::string>& names, const std::vector<V
     std::vector<int> indexes;
     for (const std::string& n : names)
         indexes.push_back(fieldIndexOrThrow(n));
+    catchUp();
     Saved saved = save();
     for (std::optional<Position> p = orderFirst(); settle(p, true); p = orderStep(current(), true)) {
         bool all = true;
@@ -889,6 +799,7 @@ void DbfTable::next()
 {
     requireOpen();
     checkBrowseMode();
+    catchUp();
     if (m_recNo == 0) {
         m_eof = true;
         return;
@@ -903,6 +814,7 @@ void DbfTable::prior()
 {
     requireOpen();
     checkBrowseMode();
+    catchUp();
     if (m_recNo == 0) {
         m_bof = true;
         return;
@@ -917,7 +829,8 @@ std::int64_t DbfTable::recordCount()
 {
     requireOpen();
     if (!m_hasLow && !m_hasHigh && !(m_filtered && m_filter))
-        return static_cast<std::int64_t>(m_records->count()) - deletedCount();
+        return static_cast<std::int64_t>(m_shared->records->count()) - m_shared->deletedCount();
+    catchUp();
     Saved saved = save();
     std::int64_t n = 0;
     try {
@@ -935,11 +848,11 @@ bool DbfTable::goTo(std::int64_t recNo)
 {
     requireOpen();
     checkBrowseMode();
-    if (recNo < 1 || recNo > m_records->count())
+    if (recNo < 1 || recNo > m_shared->records->count())
         return false;
     Position p{{}, static_cast<std::uint32_t>(recNo)};
     if (tagOrder()) {
-        m_records->read(p.recNo, m_scratch.data());
+        m_shared->records->read(p.recNo, m_scratch.data());
         p.key = keyOf(activeTag(), m_scratch.data());
         if (!inRange(p.key))
             return false;
@@ -950,24 +863,12 @@ bool DbfTable::goTo(std::int64_t recNo)
     return true;
 }
 
-std::uint32_t DbfTable::deletedCount()
-{
-    if (!m_deleted) {
-        std::uint32_t n = 0;
-        for (std::uint32_t r = 1; r <= m_records->count(); ++r)
-            if (m_records->deletionFlag(r) == dbf::kDeleted)
-                ++n;
-        m_deleted = n;
-    }
-    return *m_deleted;
-}
-
 // ---- changes ---------------------------------------------------------------------------------
 
 std::string DbfTable::blankRecord() const
 {
-    std::string record(m_header.recordLength(), ' ');
-    for (const Field& f : m_header.fields())
+    std::string record(m_shared->header.recordLength(), ' ');
+    for (const Field& f : m_shared->header.fields())
         if (dbf::isBinaryType(f.def.type))
             std::memset(record.data() + f.offset, 0, static_cast<std::size_t>(f.def.width));
     return record;
@@ -976,7 +877,7 @@ std::string DbfTable::blankRecord() const
 void DbfTable::append()
 {
     requireWritable();
-    requireMaintainableTags();
+    m_shared->requireMaintainableTags();
     checkBrowseMode();
     m_beforeEdit = save();
     m_record = blankRecord();
@@ -989,12 +890,17 @@ void DbfTable::append()
 void DbfTable::edit()
 {
     requireWritable();
-    requireMaintainableTags();
+    m_shared->requireMaintainableTags();
     if (m_state != EditState::Browse)
         return;
+    catchUp();
     if (m_recNo == 0)
         throw Error(Error::Kind::InvalidOperation,
                     "No hay un registro actual para modificar en " + quoted(m_name) + ".");
+    // catchUp() has read the record again if anyone changed the table: the edit starts from what
+    // the file holds now.
+    if (m_record[0] == dbf::kDeleted)
+        recordGone("modificar");
     m_beforeEdit = save();
     m_pendingMemos.clear();
     m_state = EditState::Edit;
@@ -1013,8 +919,8 @@ void DbfTable::cancel()
 std::vector<std::string> DbfTable::keysOf(const char* record) const
 {
     std::vector<std::string> keys;
-    keys.reserve(m_tags.size());
-    for (const Tag& t : m_tags)
+    keys.reserve(m_shared->tags.size());
+    for (const Tag& t : m_shared->tags)
         keys.push_back(keyOf(t, record));
     return keys;
 }
@@ -1029,19 +935,20 @@ std::string DbfTable::keyForDisplay(const Tag& tag, const std::string& key) cons
         return d.empty() ? std::string() : dateText(d);
     }
     default:
-        return std::string(dbf::trimRight(base::toUtf8(key, m_header.codePage())));
+        return std::string(dbf::trimRight(base::toUtf8(key, m_shared->header.codePage())));
     }
 }
 
 void DbfTable::checkUnique(const std::vector<std::string>& keys, std::uint32_t self, const std::string* oldKeys) const
 {
-    for (std::size_t i = 0; i < m_tags.size(); ++i) {
-        const Tag& t = m_tags[i];
+    for (std::size_t i = 0; i < m_shared->tags.size(); ++i) {
+        const Tag& t = m_shared->tags[i];
         if (!t.index->definition().unique || (oldKeys && oldKeys[i] == keys[i]))
             continue;
         for (auto e = t.index->seek(keys[i], 0); e && e->key == keys[i]; e = t.index->next(*e)) {
             // An entry past the records (a file written elsewhere) names no record.
-            if (e->recNo == self || e->recNo > m_records->count() || m_records->deletionFlag(e->recNo) == dbf::kDeleted)
+            if (e->recNo == self || e->recNo > m_shared->records->count() ||
+                m_shared->records->deletionFlag(e->recNo) == dbf::kDeleted)
                 continue;
             throw Error(Error::Kind::KeyViolation,
                         "Ya existe un registro con la clave " + quoted(keyForDisplay(t, keys[i])) + " en el índice " +
@@ -1057,11 +964,11 @@ void DbfTable::post()
         return;
     // Autoincrement fields take the table's next value unless one was given.
     std::vector<std::pair<int, std::uint32_t>> nextValues;
-    for (std::size_t i = 0; i < m_header.fields().size(); ++i) {
-        const Field& f = m_header.fields()[i];
+    for (std::size_t i = 0; i < m_shared->header.fields().size(); ++i) {
+        const Field& f = m_shared->header.fields()[i];
         if (f.def.type != FieldType::AutoInc)
             continue;
-        std::uint32_t next = m_header.nextAutoIncrement(static_cast<int>(i));
+        std::uint32_t next = m_shared->header.nextAutoIncrement(static_cast<int>(i));
         char* p = rawMut(f);
         if (m_state == EditState::Insert && std::all_of(p, p + 4, [](char c) { return c == 0; })) {
             dbf::encodeLong(static_cast<std::int32_t>(std::min<std::uint32_t>(next, INT_MAX)), p);
@@ -1074,41 +981,54 @@ void DbfTable::post()
     }
     std::vector<std::string> keys = keysOf(m_record.data());
     std::vector<std::string> oldKeys;
-    if (m_state == EditState::Edit)
-        oldKeys = keysOf(m_beforeEdit.record.data());
+    if (m_state == EditState::Edit) {
+        // The tags hold the keys of the record as it is on file, which another cursor may have
+        // changed since this edit began.
+        const char* onFile = m_beforeEdit.record.data();
+        if (m_seenVersion != m_shared->version) {
+            if (m_seenPacks != m_shared->packs || m_recNo > m_shared->records->count())
+                recordGone("guardar");
+            m_shared->records->read(m_recNo, m_scratch.data());
+            if (m_scratch[0] == dbf::kDeleted)
+                recordGone("guardar");
+            onFile = m_scratch.data();
+        }
+        oldKeys = keysOf(onFile);
+    }
     checkUnique(keys, m_state == EditState::Edit ? m_recNo : 0, oldKeys.empty() ? nullptr : oldKeys.data());
 
     for (auto& [index, bytes] : m_pendingMemos) {
         const Field& f = field(index);
         std::uint32_t block = 0;
         if (!bytes.empty()) {
-            if (!m_memo)
+            if (!m_shared->memo)
                 throw Error(Error::Kind::MissingFile,
-                            "No se encuentra el archivo de memos " + quoted(m_memoPath) + ".");
-            block = m_memo->write(bytes);
+                            "No se encuentra el archivo de memos " + quoted(m_shared->memoPath) + ".");
+            block = m_shared->memo->write(bytes);
         }
         dbf::formatMemoPointer(block, rawMut(f));
     }
     m_pendingMemos.clear();
 
     if (m_state == EditState::Insert) {
-        holdIndexWrites();
-        m_records->append(m_record.data());
-        m_recNo = m_records->count();
-        for (std::size_t i = 0; i < m_tags.size(); ++i)
-            m_tags[i].index->insert(keys[i], m_recNo);
+        m_shared->holdIndexWrites();
+        m_shared->records->append(m_record.data());
+        m_recNo = m_shared->records->count();
+        for (std::size_t i = 0; i < m_shared->tags.size(); ++i)
+            m_shared->tags[i].index->insert(keys[i], m_recNo);
     } else {
-        m_records->write(m_recNo, m_record.data());
-        for (std::size_t i = 0; i < m_tags.size(); ++i)
+        m_shared->records->write(m_recNo, m_record.data());
+        for (std::size_t i = 0; i < m_shared->tags.size(); ++i)
             if (oldKeys[i] != keys[i]) {
-                m_tags[i].index->erase(oldKeys[i], m_recNo);
-                m_tags[i].index->insert(keys[i], m_recNo);
+                m_shared->tags[i].index->erase(oldKeys[i], m_recNo);
+                m_shared->tags[i].index->insert(keys[i], m_recNo);
             }
     }
     for (auto [index, next] : nextValues)
-        m_header.setNextAutoIncrement(index, next);
+        m_shared->header.setNextAutoIncrement(index, next);
     m_key = tagOrder() ? keys[static_cast<std::size_t>(m_activeTag)] : std::string();
-    m_modified = true;
+    m_shared->changed();
+    m_seenVersion = m_shared->version;
     m_state = EditState::Browse;
     m_beforeEdit = Saved{};
     m_eof = m_bof = false;
@@ -1123,13 +1043,19 @@ void DbfTable::remove()
     }
     if (m_state == EditState::Edit)
         cancel();
+    catchUp();
     if (m_recNo == 0)
         throw Error(Error::Kind::InvalidOperation, "No hay un registro actual para borrar en " + quoted(m_name) + ".");
-    m_record[0] = dbf::kDeleted;
-    m_records->write(m_recNo, m_record.data());
-    if (m_deleted)
-        ++*m_deleted;
-    m_modified = true;
+    // catchUp() has read the record again if another cursor changed it (its fields are kept) or
+    // deleted it already.
+    if (m_record[0] != dbf::kDeleted) {
+        m_record[0] = dbf::kDeleted;
+        m_shared->records->write(m_recNo, m_record.data());
+        if (m_shared->deleted)
+            ++*m_shared->deleted;
+        m_shared->changed();
+    }
+    m_seenVersion = m_shared->version;
     Position here = current();
     if (settle(orderStep(here, true), true)) {
         m_eof = m_bof = false;
@@ -1146,15 +1072,16 @@ void DbfTable::remove()
 std::string DbfTable::memoText(const Field& f, int index) const
 {
     if (auto it = m_pendingMemos.find(index); it != m_pendingMemos.end())
-        return decodeText(it->second, m_header.codePage());
+        return decodeText(it->second, m_shared->header.codePage());
     auto block = dbf::parseMemoPointer(raw(f));
     if (!block)
         damagedValue(f, raw(f));
     if (*block == 0)
         return {};
-    if (!m_memo)
-        throw Error(Error::Kind::MissingFile, "No se encuentra el archivo de memos " + quoted(m_memoPath) + ".");
-    return decodeText(m_memo->read(*block), m_header.codePage());
+    if (!m_shared->memo)
+        throw Error(Error::Kind::MissingFile,
+                    "No se encuentra el archivo de memos " + quoted(m_shared->memoPath) + ".");
+    return decodeText(m_shared->memo->read(*block), m_shared->header.codePage());
 }
 
 std::string DbfTable::getText(int index) const
@@ -1164,7 +1091,7 @@ std::string DbfTable::getText(int index) const
     std::string_view r = raw(f);
     switch (f.def.type) {
     case FieldType::Character:
-        return decodeText(dbf::trimRight(r), m_header.codePage());
+        return decodeText(dbf::trimRight(r), m_shared->header.codePage());
     case FieldType::Numeric:
     case FieldType::Float:
         return std::string(dbf::trimRight(dbf::trimLeft(r)));
@@ -1220,7 +1147,7 @@ double DbfTable::getNumber(int index) const
     case FieldType::Long:
     case FieldType::AutoInc:
     case FieldType::Double:
-        return RecordValues(m_header, m_record.data()).number(index);
+        return RecordValues(m_shared->header, m_record.data()).number(index);
     case FieldType::Logical:
         return dbf::parseLogical(r[0]).value_or(false) ? 1.0 : 0.0;
     case FieldType::Character: {
@@ -1337,7 +1264,7 @@ void DbfTable::setText(int index, const std::string& value)
     };
     switch (f.def.type) {
     case FieldType::Character: {
-        std::string bytes = base::fromUtf8(value, m_header.codePage());
+        std::string bytes = base::fromUtf8(value, m_shared->header.codePage());
         bytes.resize(static_cast<std::size_t>(f.def.width), ' ');
         std::memcpy(rawMut(f), bytes.data(), bytes.size());
         return;
@@ -1419,7 +1346,7 @@ void DbfTable::setText(int index, const std::string& value)
     case FieldType::Memo:
     case FieldType::Binary:
     case FieldType::General:
-        m_pendingMemos[index] = base::fromUtf8(value, m_header.codePage());
+        m_pendingMemos[index] = base::fromUtf8(value, m_shared->header.codePage());
         return;
     case FieldType::Money:
         break;
@@ -1544,14 +1471,14 @@ void DbfTable::clear(int index)
 std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted)
 {
     std::vector<std::vector<IndexEntry>> entries(tags.size());
-    std::uint32_t count = m_records->count();
+    std::uint32_t count = m_shared->records->count();
     for (auto& e : entries)
         e.reserve(count);
     if (deleted)
         deleted->assign(std::size_t(count) + 1, 0);
-    std::string record(m_header.recordLength(), '\0');
+    std::string record(m_shared->header.recordLength(), '\0');
     for (std::uint32_t n = 1; n <= count; ++n) {
-        m_records->read(n, record.data());
+        m_shared->records->read(n, record.data());
         if (deleted)
             (*deleted)[n] = record[0] == dbf::kDeleted;
         for (std::size_t k = 0; k < tags.size(); ++k)
@@ -1567,16 +1494,16 @@ std::vector<std::vector<IndexEntry>> DbfTable::scanKeys(const std::vector<const 
 
 void DbfTable::rebuildTags()
 {
-    if (m_tags.empty())
+    if (m_shared->tags.empty())
         return;
     std::vector<const Tag*> tags;
-    for (const Tag& t : m_tags)
+    for (const Tag& t : m_shared->tags)
         tags.push_back(&t);
     auto entries = scanKeys(tags, nullptr);
-    MdxFile::Batch batch(*m_mdx);
-    for (std::size_t k = 0; k < m_tags.size(); ++k)
-        m_tags[k].index->rebuild(entries[k]);
-    m_mdx->flush();
+    MdxFile::Batch batch(*m_shared->mdx);
+    for (std::size_t k = 0; k < m_shared->tags.size(); ++k)
+        m_shared->tags[k].index->rebuild(entries[k]);
+    m_shared->mdx->flush();
 }
 
 void DbfTable::addIndex(const IndexDef& def)
@@ -1587,7 +1514,7 @@ void DbfTable::addIndex(const IndexDef& def)
     checkTagDefinition(def, all, m_name);
     all.push_back(def);
     Tag tag;
-    tag.expression = KeyExpression::parse(def.expression, m_fieldDefs, m_header.codePage());
+    tag.expression = KeyExpression::parse(def.expression, m_fieldDefs, m_shared->header.codePage());
     std::vector<char> deleted;
     std::vector<IndexEntry> entries = std::move(scanKeys({&tag}, &deleted)[0]);
     if (def.unique) {
@@ -1603,37 +1530,38 @@ void DbfTable::addIndex(const IndexDef& def)
         }
     }
     // The header written below counts the records: buffered appends go to the file first.
-    m_records->flush();
+    m_shared->records->flush();
     MdxTagDef stored = dbf::mdxTagDef(def, tag.expression);
-    if (m_mdx) {
-        tag.index = &m_mdx->addTag(stored);
+    if (m_shared->mdx) {
+        tag.index = &m_shared->mdx->addTag(stored);
     } else {
         // A table without a production index (or detached from a lost one) gets a new file.
-        m_mdx = dbf::createProductionIndex(m_fs, m_path, m_header, {stored});
-        tag.index = &m_mdx->tag(0);
+        m_shared->mdx = dbf::createProductionIndex(m_fs, m_path, m_shared->header, {stored});
+        tag.index = &m_shared->mdx->tag(0);
     }
     {
-        MdxFile::Batch batch(*m_mdx);
+        MdxFile::Batch batch(*m_shared->mdx);
         tag.index->rebuild(entries);
-        m_mdx->flush();
+        m_shared->mdx->flush();
     }
-    m_tags.push_back(std::move(tag));
-    dbf::markProductionIndex(m_header, {def});
-    writeHeader();
-    releaseIndexWrites();
+    m_shared->tags.push_back(std::move(tag));
+    dbf::markProductionIndex(m_shared->header, {def});
+    m_shared->writeHeader(m_clock);
+    m_shared->releaseIndexWrites();
 }
 
 void DbfTable::pack()
 {
     requireWritable();
-    requireMaintainableTags();
+    m_shared->requireMaintainableTags();
     checkBrowseMode();
-    m_records->compact();
-    m_deleted = 0;
-    m_modified = true;
+    m_shared->records->compact();
+    m_shared->deleted = 0;
+    m_shared->changed();
+    ++m_shared->packs;
     rebuildTags();
-    writeHeader();
-    releaseIndexWrites();
+    m_shared->writeHeader(m_clock);
+    m_shared->releaseIndexWrites();
     first();
 }
 
@@ -1642,8 +1570,8 @@ TableDef DbfTable::definition() const
     TableDef def;
     def.fields = m_fieldDefs;
     def.indexes = indexes();
-    def.version = m_header.version();
-    def.languageDriver = m_header.languageDriver();
+    def.version = m_shared->header.version();
+    def.languageDriver = m_shared->header.languageDriver();
     return def;
 }
 
@@ -1661,6 +1589,9 @@ std::unique_ptr<Table> createDbfTable(base::FileSystem& fs, const std::string& p
                                       const base::Clock& clock)
 {
     std::string name = base::fileName(path);
+    if (dbf::SharedFile::isOpen(fs, path))
+        throw Error(Error::Kind::Locked,
+                    "La tabla " + quoted(name) + " está abierta; no se puede crear de nuevo mientras se usa.");
     dbf::Header header = dbf::Header::build(definition, clock.today(), name);
     std::vector<FieldDef> fields = header.fieldDefs();
     std::vector<IndexDef> checked;

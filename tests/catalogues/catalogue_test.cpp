@@ -464,7 +464,10 @@ TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
         auto& v = h.vendedor();
         v.BotonNuevoClick();
         {
-            auto other = h.open("Vendedor.dbf", "ICLAVEN");
+            // Another program: its own file system object, so it does not share the window's
+            // open table as cursors of one process do.
+            base::FaultFileSystem otherProgram{base::FileSystem::real()};
+            auto other = store::openTable(otherProgram, h.inst.dataFolder, "Vendedor.dbf", {"ICLAVEN"});
             other->findKey(store::Value{std::string("V05")});
             other->edit();
             other->setText("NOMBR_V", "Eva Cambiada");

@@ -54,6 +54,7 @@ std::vector<std::string> runCase(const std::string& name)
         if (l.rfind("# dato: ", 0) == 0)
             f.ui.dataAnswers.push_back(l.substr(8));
     }
+    f.lines.reset(); // an open table cannot be created again
     f.lines = formats_test::sampleLines(f.fs, lines);
     f.fs.writeAll(f.formatFile, disk.readAll(kCases + "/" + name + ".fmt"));
     f.interpreter.preview(*f.header, *f.lines, f.formatFile);

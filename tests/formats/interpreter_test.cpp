@@ -231,6 +231,7 @@ TEST(FormatInterpreter, FailingLinesAreReportedAndTheRunGoesOn)
 TEST(FormatInterpreter, FailuresInsideBlocksAndTemplatesGoOnToo)
 {
     FormatFixture f;
+    f.lines.reset(); // an open table cannot be created again
     f.lines = formats_test::sampleLines(f.fs, 2);
     auto texts = f.printedTexts("$\n@1,0,[099]\ntexto(1,0,E)\n$\nsi(CONDI_F=30)\n@x,1,a\ntexto(1,1,b)\n"
                                 "terminacondicion\n&\n@1,2,[009]\n@1,2,CLPRO_FD\nsaltar(1)\n&\nsi([099]=1)\n"
@@ -298,6 +299,7 @@ TEST(FormatInterpreter, Bitmaps)
 TEST(FormatInterpreter, DetailLoopAndPageChanges)
 {
     FormatFixture f;
+    f.lines.reset(); // an open table cannot be created again
     f.lines = formats_test::sampleLines(f.fs, 60);
     auto records = f.preview("$\ntexto(1,0,Encabezado)\n$\n&iniciaciclo\n@1,1,CLPRO_FD\nsaltar(1)\n&terminaciclo");
     ASSERT_EQ(records.size(), 62u);
@@ -336,12 +338,14 @@ TEST(FormatInterpreter, ATableThatIsItsOwnDetailKeepsItsRecord)
 TEST(FormatInterpreter, TemplatesAndTheirWorkFiles)
 {
     FormatFixture f;
+    f.lines.reset(); // an open table cannot be created again
     f.lines = formats_test::sampleLines(f.fs, 0);
     // No page template: no page header; an empty detail runs its template zero times; the end of
     // the file closes an open template.
     EXPECT_EQ(f.printedTexts("&\ntexto(1,1,linea)\n&\ntexto(1,2,fin)\n&\ntexto(1,3,abierto)"), Texts{"10,20 fin"});
     EXPECT_EQ(f.fs.readAll("/prog/consulta/detatmp.tmp"), "texto(1,3,abierto)\r\n");
 
+    f.lines.reset(); // an open table cannot be created again
     f.lines = formats_test::sampleLines(f.fs, 2);
     f.print("$\ntexto(1,0,Año)\nsi(CONDI_F=30)\ntexto(1,1,Crédito)\nterminacondicion\n$\n&\n@1,2,DEPRO_FD\n&");
     EXPECT_EQ(f.canvas.texts(), (Texts{"Año", "Crédito", "Tornillo 1", "Tornillo 2"}));
