@@ -344,6 +344,8 @@ private:
     void salesDocument(int day, EventKind kind);
     void salesReturn(int day, const InvoiceMemo& memo);
     void creditNote(int day, const InvoiceMemo& memo);
+    void creditInvoice(const InvoiceMemo& memo, int number, const char* kind, const char* conceptText, base::Date date,
+                       Money amount);
     void payment(int day, const Event& e);
 
     std::vector<SaleLine> pickSaleLines(const Customer& c, bool takeStock);
@@ -980,18 +982,27 @@ void Generator::salesReturn(int day, const InvoiceMemo& memo)
     p.soldQuantity -= back.quantity;
     p.soldAmount -= back.amount();
 
+    creditInvoice(memo, number, "4", "Devolución de Mercancía", date, subtotal + tax);
+}
+
+// A return or a credit note lowers the balance of the invoice's receivable and the customer's.
+void Generator::creditInvoice(const InvoiceMemo& memo, int number, const char* kind, const char* conceptText,
+                              base::Date date, Money amount)
+{
+    Ledger& main = m_receivables[memo.mainRecord];
+    Customer& c = m_customers[memo.customer];
     Ledger credit;
     credit.account = main.account;
     credit.document = std::to_string(number);
     credit.party = c.key;
     credit.name = c.name;
-    credit.kind = "4";
-    credit.conceptText = "Devolución de Mercancía";
+    credit.kind = kind;
+    credit.conceptText = conceptText;
     credit.operation = "A";
     credit.salesperson = c.salesperson;
     credit.applied = date;
     credit.due = main.due;
-    credit.amount = subtotal + tax;
+    credit.amount = amount;
     credit.main = memo.mainRecord;
     main.balance -= credit.amount;
     c.credits += credit.amount;
@@ -1015,22 +1026,7 @@ void Generator::creditNote(int day, const InvoiceMemo& memo)
     writeCommentLine("CreditoD.dbf", number, date,
                      "Bonificación del 5 % sobre la factura " + std::to_string(memo.number), subtotal);
 
-    Ledger credit;
-    credit.account = main.account;
-    credit.document = std::to_string(number);
-    credit.party = c.key;
-    credit.name = c.name;
-    credit.kind = "3";
-    credit.conceptText = "Nota de Crédito";
-    credit.operation = "A";
-    credit.salesperson = c.salesperson;
-    credit.applied = date;
-    credit.due = main.due;
-    credit.amount = subtotal + tax;
-    credit.main = memo.mainRecord;
-    main.balance -= credit.amount;
-    c.credits += credit.amount;
-    ledger(m_receivables, credit);
+    creditInvoice(memo, number, "3", "Nota de Crédito", date, subtotal + tax);
 }
 
 void Generator::payment(int day, const Event& e)
