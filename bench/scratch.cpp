@@ -102,7 +102,11 @@ void EvaluateKey(benchmark::State& state)
     KeyExpression k = KeyExpression::parse("STR(CLDOC_F,10)+DTOS(FEDOC_F)+UPPER(NOMBR_F)", fields);
     struct Record : KeySource
     {
-        std::string rawText(int) const override { return "Compa\xF1\xED" "a de prueba"; }
+        std::string rawText(int) const override
+        {
+            return "Compa\xF1\xED"
+                   "a de prueba";
+        }
         double number(int) const override { return 123456; }
         base::Date date(int) const override { return {2024, 1, 15}; }
         bool logical(int) const override { return false; }

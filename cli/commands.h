@@ -8,7 +8,7 @@ namespace cli {
 
 struct Context
 {
-    std::string iniPath; // --ini FILE, or the default start-up file
+    std::string iniPath;           // --ini FILE, or the default start-up file
     std::vector<std::string> args; // the arguments after the sub-command's name
 };
 

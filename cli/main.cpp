@@ -82,11 +82,8 @@ int main(int argc, char** argv)
         ctx.args.push_back(argv[i]);
     }
     static const std::map<std::string, int (*)(cli::Context&)> commands = {
-        {"entrar", cli::cmdEntrar},
-        {"demo", cli::cmdDemo},
-        {"tabla", cli::cmdTabla},
-        {"formato", cli::cmdFormato},
-        {"letras", cli::cmdLetras},
+        {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
+        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
     };
     auto it = commands.find(command);
     if (it == commands.end())

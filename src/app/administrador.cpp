@@ -7,10 +7,8 @@
 
 namespace app {
 
-TFormaAdministrador::TFormaAdministrador(Session& session)
-    : Window(session, "TFormaAdministrador", "Clave de Acceso")
-{
-}
+TFormaAdministrador::TFormaAdministrador(Session& session) : Window(session, "TFormaAdministrador", "Clave de Acceso")
+{}
 
 void TFormaAdministrador::FormActivate()
 {

@@ -2,8 +2,8 @@
 
 namespace app {
 
-TFormaCatalogo::TFormaCatalogo(Session& session) : PlaceholderWindow(session, "TFormaCatalogo", captionOf("TFormaCatalogo"))
-{
-}
+TFormaCatalogo::TFormaCatalogo(Session& session)
+    : PlaceholderWindow(session, "TFormaCatalogo", captionOf("TFormaCatalogo"))
+{}
 
 } // namespace app

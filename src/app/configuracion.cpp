@@ -24,8 +24,7 @@ ColourLine readColourLine(const std::string& line)
 
 TFormaConfiguracionGeneral::TFormaConfiguracionGeneral(Session& session)
     : Window(session, "TFormaConfiguracionGeneral", "Configuracion General"), lines(config::defaultCompanyLines(""))
-{
-}
+{}
 
 void TFormaConfiguracionGeneral::FormActivate()
 {

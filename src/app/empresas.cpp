@@ -15,7 +15,8 @@ namespace app {
 
 const char* const kProgramTitle = "Kaldex - ";
 
-TFormaEmpresas::TFormaEmpresas(Session& session) : Window(session, "TFormaEmpresas", "Empresa") {}
+TFormaEmpresas::TFormaEmpresas(Session& session) : Window(session, "TFormaEmpresas", "Empresa")
+{}
 
 std::string TFormaEmpresas::companyFile() const
 {

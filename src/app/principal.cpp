@@ -71,7 +71,8 @@ const MainCommand* findCommand(const std::string& handler)
     return nullptr;
 }
 
-TFormaPrincipal::TFormaPrincipal(Session& session) : Window(session, "TFormaPrincipal", "Kaldex") {}
+TFormaPrincipal::TFormaPrincipal(Session& session) : Window(session, "TFormaPrincipal", "Kaldex")
+{}
 
 void TFormaPrincipal::FormCreate()
 {
@@ -96,11 +97,26 @@ void TFormaPrincipal::openModule(const std::string& className, int right, bool c
         session().show(w);
 }
 
-void TFormaPrincipal::Clientes1Click() { openModule("TFormaClientes", config::rights::kClientes, true); }
-void TFormaPrincipal::Vendedores1Click() { openModule("TFormaVendedor", config::rights::kVendedores, true); }
-void TFormaPrincipal::Proveedores1Click() { openModule("TFormaProveedo", config::rights::kProveedores, true); }
-void TFormaPrincipal::Facturacin2Click() { openModule("TFormaFactura", config::rights::kFacturacion, true); }
-void TFormaPrincipal::Compras1Click() { openModule("TFormaCompras", config::rights::kCompras, true); }
+void TFormaPrincipal::Clientes1Click()
+{
+    openModule("TFormaClientes", config::rights::kClientes, true);
+}
+void TFormaPrincipal::Vendedores1Click()
+{
+    openModule("TFormaVendedor", config::rights::kVendedores, true);
+}
+void TFormaPrincipal::Proveedores1Click()
+{
+    openModule("TFormaProveedo", config::rights::kProveedores, true);
+}
+void TFormaPrincipal::Facturacin2Click()
+{
+    openModule("TFormaFactura", config::rights::kFacturacion, true);
+}
+void TFormaPrincipal::Compras1Click()
+{
+    openModule("TFormaCompras", config::rights::kCompras, true);
+}
 void TFormaPrincipal::xCliente1Click()
 {
     openModule("TFormaConsultaCobranza", config::rights::kCuentasCobrar, true);
@@ -109,8 +125,14 @@ void TFormaPrincipal::Proveedor1Click()
 {
     openModule("TFormaConsultaCuePagar", config::rights::kCuentasPagar, false);
 }
-void TFormaPrincipal::xCompra1Click() { openModule("TFormaCxPDetalle", config::rights::kCuentasPagar, false); }
-void TFormaPrincipal::Producto1Click() { openModule("TFormaInventario", config::rights::kInventarios, true); }
+void TFormaPrincipal::xCompra1Click()
+{
+    openModule("TFormaCxPDetalle", config::rights::kCuentasPagar, false);
+}
+void TFormaPrincipal::Producto1Click()
+{
+    openModule("TFormaInventario", config::rights::kInventarios, true);
+}
 void TFormaPrincipal::Movimientos1Click()
 {
     openModule("TFormaMovimientosInventario", config::rights::kMovInventario, true);
@@ -130,11 +152,12 @@ void TFormaPrincipal::xFactura1Click()
 void TFormaPrincipal::Empresa1Click()
 {
     static const char* const dataWindows[] = {
-        "TFormaClientes",    "TFormaProveedo",      "TFormaVendedor",         "TFormaFactura",
-        "TFormaCuCobra",     "TFormaCxPagar",       "TFormaInventario",       "TFormaCompras",
-        "TFormaMovimientosInventario", "TFormaGraficas", "TFormaConsulta",    "TFormaConClientes",
-        "TFormaConProduct",  "TFormaConProvee",     "TFormaConVendedores",    "TFormaConsultaCuePagar",
-        "TFormaCatalogo",
+        "TFormaClientes",         "TFormaProveedo",  "TFormaVendedor",
+        "TFormaFactura",          "TFormaCuCobra",   "TFormaCxPagar",
+        "TFormaInventario",       "TFormaCompras",   "TFormaMovimientosInventario",
+        "TFormaGraficas",         "TFormaConsulta",  "TFormaConClientes",
+        "TFormaConProduct",       "TFormaConProvee", "TFormaConVendedores",
+        "TFormaConsultaCuePagar", "TFormaCatalogo",
     };
     for (const char* name : dataWindows)
         session().registry().get(name).closeTables();
@@ -149,8 +172,13 @@ void TFormaPrincipal::Salir1Click()
 
 void TFormaPrincipal::FormClose()
 {
-    static const char* const editingWindows[] = {"TFormaClientes", "TFormaProveedo", "TFormaVendedor", "TFormaFactura",
-                                                 "TFormaInventario", "TFormaCompras", "TFormaMovimientosInventario"};
+    static const char* const editingWindows[] = {"TFormaClientes",
+                                                 "TFormaProveedo",
+                                                 "TFormaVendedor",
+                                                 "TFormaFactura",
+                                                 "TFormaInventario",
+                                                 "TFormaCompras",
+                                                 "TFormaMovimientosInventario"};
     for (const char* name : editingWindows) {
         Window& w = session().registry().get(name);
         if (w.visible) {
@@ -162,8 +190,8 @@ void TFormaPrincipal::FormClose()
     ended = true;
 }
 
-void TFormaPrincipal::openBrowser(const std::string& table, const std::string& columns,
-                                  const std::string& previewField, bool pictures)
+void TFormaPrincipal::openBrowser(const std::string& table, const std::string& columns, const std::string& previewField,
+                                  bool pictures)
 {
     auto& browser = session().registry().as<TFormaCatalogo>("TFormaCatalogo");
     browser.table = table;
@@ -173,9 +201,18 @@ void TFormaPrincipal::openBrowser(const std::string& table, const std::string& c
     session().show(browser);
 }
 
-void TFormaPrincipal::Clientes2Click() { openBrowser("cliente.dbf", "CLCLI_C,NOMBR_C,RFCXX_C,TELEF_C,SALDO_C"); }
-void TFormaPrincipal::Proveedores2Click() { openBrowser("proveedo.dbf", "CLAVE_P,NOMBR_P,RFCXX_P,TELEF_P,SALDO_P"); }
-void TFormaPrincipal::Vendedores2Click() { openBrowser("vendedor.dbf", "CLVEN_V,NOMBR_V,COMIS_V,CLASV_V"); }
+void TFormaPrincipal::Clientes2Click()
+{
+    openBrowser("cliente.dbf", "CLCLI_C,NOMBR_C,RFCXX_C,TELEF_C,SALDO_C");
+}
+void TFormaPrincipal::Proveedores2Click()
+{
+    openBrowser("proveedo.dbf", "CLAVE_P,NOMBR_P,RFCXX_P,TELEF_P,SALDO_P");
+}
+void TFormaPrincipal::Vendedores2Click()
+{
+    openBrowser("vendedor.dbf", "CLVEN_V,NOMBR_V,COMIS_V,CLASV_V");
+}
 void TFormaPrincipal::Facturacin1Click()
 {
     openBrowser("FacturaE.dbf", "CLDOC_F,NOMBR_F,CLVEN_F,CTOVE_F,FEDOC_F,IMTOD_F,NOMDI_F", "NOMDI_F");
@@ -192,7 +229,10 @@ void TFormaPrincipal::CuentasPorPagar1Click()
 {
     openBrowser("cuepagar.dbf", "NUDOC_CP,CLPRO_CP,NOMBR_CP,CONCE_CP,IMCUE_CP,SALDO_CP,FEAPL_CP,FEVEN_CP");
 }
-void TFormaPrincipal::Inventario2Click() { openBrowser("inventar.dbf", "CLPRO_I,DSCPR_I,UMEDI_I,EXIST_I,PPUBL_I"); }
+void TFormaPrincipal::Inventario2Click()
+{
+    openBrowser("inventar.dbf", "CLPRO_I,DSCPR_I,UMEDI_I,EXIST_I,PPUBL_I");
+}
 void TFormaPrincipal::MovimientosalInventario1Click()
 {
     openBrowser("movinven.dbf", "CLDOC_MI,CANTI_MI,CLPRO_MI,CLPRV_MI,DESCR_MI,TIMOV_MI,FEDOC_MI");
@@ -209,7 +249,10 @@ void TFormaPrincipal::Directa1Click()
     session().showModal(entry);
 }
 
-void TFormaPrincipal::Reportes1Click() { session().showModal(session().registry().get("TFormaDisenoVista")); }
+void TFormaPrincipal::Reportes1Click()
+{
+    session().showModal(session().registry().get("TFormaDisenoVista"));
+}
 
 void TFormaPrincipal::Formatos1Click()
 {
@@ -231,15 +274,42 @@ void TFormaPrincipal::runModal(const std::string& className, bool administratorO
     session().showModal(*w);
 }
 
-void TFormaPrincipal::ReportesSQL1Click() { runModal("TFormaSQL", false); }
-void TFormaPrincipal::Divisas1Click() { runModal("TFormaDivisa", false); }
-void TFormaPrincipal::Respaldos1Click() { runModal("TFormaRespaldo", true); }
-void TFormaPrincipal::ReindexadodeDatos1Click() { runModal("TFormaReindexa", true); }
-void TFormaPrincipal::ReindexaTodo1Click() { runModal("TFormaReindexaTodo", false); }
-void TFormaPrincipal::AltadeConceptosCobranza1Click() { runModal("TFormaConceptos", false); }
-void TFormaPrincipal::AltadeConceptosMovimientos1Click() { runModal("TFormacomovinv", false); }
-void TFormaPrincipal::Sistema1Click() { runModal("TFormaSistema", false); }
-void TFormaPrincipal::Acercade1Click() { runModal("TFormaAcerca", false); }
+void TFormaPrincipal::ReportesSQL1Click()
+{
+    runModal("TFormaSQL", false);
+}
+void TFormaPrincipal::Divisas1Click()
+{
+    runModal("TFormaDivisa", false);
+}
+void TFormaPrincipal::Respaldos1Click()
+{
+    runModal("TFormaRespaldo", true);
+}
+void TFormaPrincipal::ReindexadodeDatos1Click()
+{
+    runModal("TFormaReindexa", true);
+}
+void TFormaPrincipal::ReindexaTodo1Click()
+{
+    runModal("TFormaReindexaTodo", false);
+}
+void TFormaPrincipal::AltadeConceptosCobranza1Click()
+{
+    runModal("TFormaConceptos", false);
+}
+void TFormaPrincipal::AltadeConceptosMovimientos1Click()
+{
+    runModal("TFormacomovinv", false);
+}
+void TFormaPrincipal::Sistema1Click()
+{
+    runModal("TFormaSistema", false);
+}
+void TFormaPrincipal::Acercade1Click()
+{
+    runModal("TFormaAcerca", false);
+}
 
 void TFormaPrincipal::Calculadora1Click()
 {
@@ -262,7 +332,10 @@ void TFormaPrincipal::General1Click()
     }
 }
 
-void TFormaPrincipal::Impresora1Click() { session().ui.choosePrinter(); }
+void TFormaPrincipal::Impresora1Click()
+{
+    session().ui.choosePrinter();
+}
 
 void TFormaPrincipal::VerTemas1Click()
 {

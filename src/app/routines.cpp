@@ -106,8 +106,8 @@ void comparisonCode(const std::string& op, int& code)
 
 void monthName(int month, std::string& target)
 {
-    static const char* const names[] = {"Enero",  "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
-                                        "julio",  "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    static const char* const names[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                        "julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
     if (month >= 1 && month <= 12)
         target = names[month - 1];
 }
@@ -115,9 +115,17 @@ void monthName(int month, std::string& target)
 char fieldTypeLetter(int engineType)
 {
     switch (engineType) {
-    case 1: case 5: case 8: case 10: case 14: case 15: case 16:
+    case 1:
+    case 5:
+    case 8:
+    case 10:
+    case 14:
+    case 15:
+    case 16:
         return 'c';
-    case 2: case 3: case 12:
+    case 2:
+    case 3:
+    case 12:
         return 'e';
     case 4:
         return 'w';
@@ -125,7 +133,8 @@ char fieldTypeLetter(int engineType)
         return 'f';
     case 7:
         return '$';
-    case 9: case 11:
+    case 9:
+    case 11:
         return 'd';
     case 13:
         return 'b';
@@ -144,8 +153,8 @@ void beepTimes(Ui& ui, int n)
 std::string longDateText(int year, int month, int day)
 {
     static const char* const days[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
-    static const char* const months[] = {"enero",  "febrero", "marzo",      "abril",   "mayo",      "junio",
-                                         "julio",  "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+    static const char* const months[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                         "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
     // Zeller-free weekday: days since a known Sunday via the civil-from-days algorithm.
     int y = year - (month <= 2 ? 1 : 0);
     int era = (y >= 0 ? y : y - 399) / 400;

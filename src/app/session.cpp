@@ -12,8 +12,7 @@ namespace app {
 Session::Session(base::FileSystem& fs, Ui& ui, base::Clock& clock, std::string startupPath,
                  std::string currentDirectory)
     : fs(fs), ui(ui), clock(clock), startup(fs, std::move(startupPath)), currentDirectory(std::move(currentDirectory))
-{
-}
+{}
 
 Session::~Session() = default;
 

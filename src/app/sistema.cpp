@@ -8,13 +8,11 @@
 
 namespace app {
 
-
 SystemFigures readSystemFigures(const std::string& folder)
 {
     SystemFigures f;
     struct sysinfo info
-    {
-    };
+    {};
     if (::sysinfo(&info) == 0 && info.totalram > 0) {
         std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
         std::uint64_t total = info.totalram * unit;
@@ -23,8 +21,7 @@ SystemFigures readSystemFigures(const std::string& folder)
         f.memoryLoadPercent = static_cast<int>(100 - (available * 100) / total);
     }
     struct statvfs vfs
-    {
-    };
+    {};
     if (::statvfs(folder.empty() ? "." : folder.c_str(), &vfs) == 0)
         f.freeDiskKb = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize / 1024;
     return f;
@@ -37,7 +34,8 @@ void formatSystemFigures(const SystemFigures& f, std::string& memoria, std::stri
     disco = base::formatFloat(static_cast<double>(f.freeDiskKb), "###,###,###,\"\"") + " Kbytes.";
 }
 
-TFormaSistema::TFormaSistema(Session& session) : Window(session, "TFormaSistema", "Sistema") {}
+TFormaSistema::TFormaSistema(Session& session) : Window(session, "TFormaSistema", "Sistema")
+{}
 
 void TFormaSistema::FormActivate()
 {

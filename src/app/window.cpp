@@ -7,8 +7,7 @@ namespace app {
 
 Window::Window(Session& session, std::string className, std::string caption)
     : caption(std::move(caption)), m_session(session), m_className(std::move(className))
-{
-}
+{}
 
 Window::~Window() = default;
 

@@ -24,7 +24,10 @@ inline void putU32(char* p, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-inline void putI32(char* p, std::int32_t v) { putU32(p, static_cast<std::uint32_t>(v)); }
+inline void putI32(char* p, std::int32_t v)
+{
+    putU32(p, static_cast<std::uint32_t>(v));
+}
 inline std::uint16_t getU16(const char* p)
 {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
@@ -36,7 +39,10 @@ inline std::uint32_t getU32(const char* p)
         v = (v << 8) | static_cast<unsigned char>(p[i]);
     return v;
 }
-inline std::int32_t getI32(const char* p) { return static_cast<std::int32_t>(getU32(p)); }
+inline std::int32_t getI32(const char* p)
+{
+    return static_cast<std::int32_t>(getU32(p));
+}
 
 // Reads the short string in a slot of `width` bytes (length byte included). A length byte larger
 // than the slot is clamped, so a damaged file never reads past its record.

@@ -27,13 +27,13 @@ enum class FieldType : char
     Date = 'D',
     Logical = 'L',
     Memo = 'M',
-    Binary = 'B',     // binary memo (block pointer like M)
-    General = 'G',    // OLE memo (block pointer like M)
-    Long = 'I',       // level 7: 4-byte integer
-    AutoInc = '+',    // level 7: 4-byte integer kept by the table
-    Double = 'O',     // level 7: 8-byte double
-    Timestamp = '@',  // level 7: 8-byte date and time
-    Money = 'Y',      // scratch tables only: integer ten-thousandths
+    Binary = 'B',    // binary memo (block pointer like M)
+    General = 'G',   // OLE memo (block pointer like M)
+    Long = 'I',      // level 7: 4-byte integer
+    AutoInc = '+',   // level 7: 4-byte integer kept by the table
+    Double = 'O',    // level 7: 8-byte double
+    Timestamp = '@', // level 7: 8-byte date and time
+    Money = 'Y',     // scratch tables only: integer ten-thousandths
 };
 
 struct FieldDef
@@ -68,7 +68,7 @@ using Value = std::variant<std::monostate, std::string, double, base::Date, bool
 
 struct OpenOptions
 {
-    std::string tag;        // empty: physical order
+    std::string tag; // empty: physical order
     bool readOnly = false;
     bool exclusive = false;
 };

@@ -1,8 +1,8 @@
 #include "app/access.h"
 #include "app/browser.h"
 #include "config/users.h"
-#include "store/catalog.h"
 #include "harness.h"
+#include "store/catalog.h"
 
 #include <set>
 

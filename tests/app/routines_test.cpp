@@ -39,7 +39,7 @@ TEST(Routines, NumberAndDateChecks)
     {
         const char* text;
         bool ok;
-    } dates[] = {{"12/12/2026", true}, {"31/02/2026", true}, {"99/99/__26", true},  {"1/12/2026", false},
+    } dates[] = {{"12/12/2026", true},  {"31/02/2026", true},  {"99/99/__26", true},  {"1/12/2026", false},
                  {"ab/12/2026", false}, {"12/12/20_6", false}, {"12/12/-026", false}, {"12-12-2026", true}};
     for (const auto& c : dates)
         EXPECT_EQ(dateTextCheck(c.text), c.ok) << c.text;
@@ -47,7 +47,7 @@ TEST(Routines, NumberAndDateChecks)
 
 TEST(Routines, CodesNamesAndLetters)
 {
-    const std::pair<const char*, int> ops[] = {{"=", 61}, {"<", 60}, {">", 62}, {"<>", 88},
+    const std::pair<const char*, int> ops[] = {{"=", 61},  {"<", 60},  {">", 62}, {"<>", 88},
                                                {"<=", 89}, {">=", 90}, {"&", 87}, {"!=", 5}};
     for (const auto& [op, code] : ops) {
         int value = 5;
@@ -62,7 +62,7 @@ TEST(Routines, CodesNamesAndLetters)
     monthName(13, month);
     EXPECT_EQ(month, "Diciembre");
 
-    const std::pair<int, char> types[] = {{1, 'c'}, {16, 'c'}, {2, 'e'}, {12, 'e'}, {4, 'w'}, {6, 'f'},
+    const std::pair<int, char> types[] = {{1, 'c'}, {16, 'c'}, {2, 'e'},  {12, 'e'}, {4, 'w'},  {6, 'f'},
                                           {7, '$'}, {9, 'd'},  {11, 'd'}, {13, 'b'}, {17, 'g'}, {18, 'x'}};
     for (const auto& [type, letter] : types)
         EXPECT_EQ(fieldTypeLetter(type), letter) << type;
@@ -74,7 +74,8 @@ TEST(Routines, CodesNamesAndLetters)
 TEST(Routines, AmountsRoundHalvesAwayFromZero)
 {
     const std::pair<double, const char*> cases[] = {
-        {1.005, "1.01"}, {2.675, "2.68"}, {-1.005, "-1.01"}, {0.0, "0.00"}, {1234567.891, "1234567.89"}, {-0.001, "0.00"}};
+        {1.005, "1.01"}, {2.675, "2.68"}, {-1.005, "-1.01"}, {0.0, "0.00"}, {1234567.891, "1234567.89"},
+        {-0.001, "0.00"}};
     for (const auto& [v, text] : cases)
         EXPECT_EQ(formatAmount(v), text) << v;
 }

@@ -76,8 +76,8 @@ TEST(SettingsScreen, ColourLinesReadBack)
         const char* line;
         bool systemMenu;
         const char* colour;
-    } cases[] = {{"N", true, ""}, {"12", true, ""}, {"-3", true, ""}, {"0", false, "clBlack"},
-                 {"clRed", false, "clRed"}, {"$00FF8000", false, "$00FF8000"}};
+    } cases[] = {{"N", true, ""},         {"12", true, ""},          {"-3", true, ""},
+                 {"0", false, "clBlack"}, {"clRed", false, "clRed"}, {"$00FF8000", false, "$00FF8000"}};
     for (const auto& c : cases) {
         auto r = app::readColourLine(c.line);
         EXPECT_EQ(r.systemMenu, c.systemMenu) << c.line;

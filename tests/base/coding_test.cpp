@@ -13,9 +13,13 @@ TEST(Coding, ShortStringLayout)
 {
     char slot[6];
     putShortString(slot, sizeof slot, "ABCDEFG");
-    EXPECT_EQ(std::string(slot, 6), std::string("\x05" "ABCDE", 6));
+    EXPECT_EQ(std::string(slot, 6), std::string("\x05"
+                                                "ABCDE",
+                                                6));
     putShortString(slot, sizeof slot, "AB");
-    EXPECT_EQ(std::string(slot, 6), std::string("\x02" "AB\0\0\0", 6));
+    EXPECT_EQ(std::string(slot, 6), std::string("\x02"
+                                                "AB\0\0\0",
+                                                6));
     EXPECT_EQ(getShortString(slot, 6), "AB");
     // A damaged length byte never reads past the slot.
     slot[0] = static_cast<char>(200);
@@ -30,11 +34,8 @@ TEST(Coding, Real48KnownBytes)
         double value;
         const char* bytes;
     } cases[] = {
-        {1.0, "\x81\0\0\0\0\0"},
-        {-1.0, "\x81\0\0\0\0\x80"},
-        {0.5, "\x80\0\0\0\0\0"},
-        {10.0, "\x84\0\0\0\0\x20"},
-        {0.0, "\0\0\0\0\0\0"},
+        {1.0, "\x81\0\0\0\0\0"},    {-1.0, "\x81\0\0\0\0\x80"}, {0.5, "\x80\0\0\0\0\0"},
+        {10.0, "\x84\0\0\0\0\x20"}, {0.0, "\0\0\0\0\0\0"},
     };
     for (const auto& c : cases) {
         char buf[6];

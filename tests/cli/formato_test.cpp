@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 CliResult kaldexCli(const std::string& arguments)
