@@ -8,6 +8,7 @@
 // A bad line is reported through the Ui and the run goes on; a run may end only in base::IoError
 // (its output failed) or, when the format asks for more data than was queued, in the scripted
 // Ui's UnexpectedDialog. Anything else (another exception, a crash, a hang) is a bug.
+#include "../formats/formatfixture.h"
 #include "app/scriptedui.h"
 #include "base/clock.h"
 #include "base/codepage.h"
@@ -35,24 +36,6 @@ void check(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-std::unique_ptr<store::Table> makeTable(base::FileSystem& fs, const std::string& name,
-                                        std::vector<store::FieldDef> fields,
-                                        const std::vector<std::vector<std::string>>& rows)
-{
-    store::TableDef def;
-    def.fields = std::move(fields);
-    auto table = store::createTable(fs, "/datos", name, def);
-    for (const auto& row : rows) {
-        table->append();
-        for (std::size_t i = 0; i < row.size(); ++i)
-            if (!row[i].empty())
-                table->setText(static_cast<int>(i), row[i]);
-        table->post();
-    }
-    table->first();
-    return table;
 }
 
 // What the language does with a line before any record or output is involved.
@@ -109,22 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs.writeAll("/prog/tempo/comentar.tmp", notes);
     fs.writeAll("/prog/consulta/logo.bmp", "BM no es una imagen");
 
-    auto header = makeTable(fs, "facturae.dbf",
-                            {{"CLDOC_F", FieldType::Numeric, 7, 0},
-                             {"NOMBR_F", FieldType::Character, 60, 0},
-                             {"FEDOC_F", FieldType::Date, 8, 0},
-                             {"IMTOD_F", FieldType::Numeric, 12, 2},
-                             {"PAGAD_F", FieldType::Logical, 1, 0},
-                             {"TASA_F", FieldType::Float, 20, 6},
-                             {"FEVEN_F", FieldType::Date, 8, 0}},
-                            {{"1024", "Ferretería El Martillo", "05/03/2024", "1160.00", "T", "-0.000016", ""}});
-    auto lines =
-        makeTable(fs, "facturad.dbf",
-                  {{"CLDOC_FD", FieldType::Numeric, 7, 0},
-                   {"CLPRO_FD", FieldType::Character, 35, 0},
-                   {"CANTI_FD", FieldType::Numeric, 10, 2},
-                   {"PUNPR_FD", FieldType::Numeric, 12, 2}},
-                  {{"1024", "P001", "1", "12.50"}, {"1024", "P002", "-3", ""}, {"1025", "", "", "99999999.99"}});
+    auto header =
+        formats_test::makeTable(fs, "facturae.dbf",
+                                {{"CLDOC_F", FieldType::Numeric, 7, 0},
+                                 {"NOMBR_F", FieldType::Character, 60, 0},
+                                 {"FEDOC_F", FieldType::Date, 8, 0},
+                                 {"IMTOD_F", FieldType::Numeric, 12, 2},
+                                 {"PAGAD_F", FieldType::Logical, 1, 0},
+                                 {"TASA_F", FieldType::Float, 20, 6},
+                                 {"FEVEN_F", FieldType::Date, 8, 0}},
+                                {{"1024", "Ferretería El Martillo", "05/03/2024", "1160.00", "T", "-0.000016", ""}});
+    auto lines = formats_test::makeTable(
+        fs, "facturad.dbf",
+        {{"CLDOC_FD", FieldType::Numeric, 7, 0},
+         {"CLPRO_FD", FieldType::Character, 35, 0},
+         {"CANTI_FD", FieldType::Numeric, 10, 2},
+         {"PUNPR_FD", FieldType::Numeric, 12, 2}},
+        {{"1024", "P001", "1", "12.50"}, {"1024", "P002", "-3", ""}, {"1025", "", "", "99999999.99"}});
     store::Table& detail = (options & 0x40) ? *header : *lines;
 
     std::vector<std::string> answers;
