@@ -1,6 +1,7 @@
 // The dBase table cursor: orders, searches, ranges, filters, edits, tags and structure changes.
 #include "base/coding.h"
 #include "base/fs.h"
+#include "dbf_support.h"
 #include "fixtures/fixtures.h"
 #include "store/dbftable.h"
 
@@ -75,17 +76,6 @@ protected:
         table = store::openDbfTable(fs, "/data/CLIENTES.DBF", options, kClock);
     }
 
-    static Error::Kind kindOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Error& e) {
-            return e.kind();
-        }
-        ADD_FAILURE() << "no error";
-        return Error::Kind::Io;
-    }
-
     base::MemoryFileSystem fs;
     std::unique_ptr<Table> table;
 };
@@ -127,7 +117,7 @@ TEST_F(Cursor, EmptyTableIsBothEofAndBof)
     EXPECT_TRUE(empty->eof() && empty->bof());
     EXPECT_FALSE(empty->findKey(std::string("X")));
     EXPECT_EQ(empty->text("CODIGO"), "");
-    EXPECT_EQ(kindOf([&] { empty->edit(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { empty->edit(); }), Error::Kind::InvalidOperation);
 }
 
 TEST_F(Cursor, FieldTextConventions)
@@ -155,8 +145,8 @@ TEST_F(Cursor, FieldTextConventions)
     table->cancel();
     EXPECT_EQ(table->fieldIndex("saldo"), 2);
     EXPECT_EQ(table->fieldIndex("NO_EXISTE"), -1);
-    EXPECT_EQ(kindOf([&] { table->text("NO_EXISTE"); }), Error::Kind::UnknownField);
-    EXPECT_EQ(kindOf([&] { table->date("SALDO"); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->text("NO_EXISTE"); }), Error::Kind::UnknownField);
+    EXPECT_EQ(dbftest::errorKind([&] { table->date("SALDO"); }), Error::Kind::InvalidOperation);
 }
 
 TEST_F(Cursor, TagsOrderRecordsAndSurviveReopen)
@@ -174,8 +164,8 @@ TEST_F(Cursor, TagsOrderRecordsAndSurviveReopen)
     EXPECT_EQ(walkBack(), (Codes{"C001", "C004", "C003", "C005", "C002"}));
     table->setTag("");
     EXPECT_EQ(walk(), (Codes{"C003", "C001", "C005", "C002", "C004"}));
-    EXPECT_EQ(kindOf([&] { table->setTag("FALTA"); }), Error::Kind::MissingIndex);
-    EXPECT_EQ(kindOf([&] { reopen({.tag = "FALTA", .readOnly = false, .exclusive = false}); }),
+    EXPECT_EQ(dbftest::errorKind([&] { table->setTag("FALTA"); }), Error::Kind::MissingIndex);
+    EXPECT_EQ(dbftest::errorKind([&] { reopen({.tag = "FALTA", .readOnly = false, .exclusive = false}); }),
               Error::Kind::MissingIndex);
     reopen({.tag = "CODIGO", .readOnly = true, .exclusive = false});
     EXPECT_EQ(table->text("CODIGO"), "C001");
@@ -213,7 +203,7 @@ TEST_F(Cursor, FindKeyAndFindNearest)
     table->findNearest(100.0); // descending: the first key at or below 100
     EXPECT_EQ(table->text("CODIGO"), "C004");
     table->setTag("");
-    EXPECT_EQ(kindOf([&] { table->findKey(std::string("C001")); }), Error::Kind::MissingIndex);
+    EXPECT_EQ(dbftest::errorKind([&] { table->findKey(std::string("C001")); }), Error::Kind::MissingIndex);
 }
 
 TEST_F(Cursor, RangesLimitNavigationAndCount)
@@ -236,7 +226,8 @@ TEST_F(Cursor, RangesLimitNavigationAndCount)
     table->setRange(150.0, 0.0); // given in the tag's order
     EXPECT_EQ(walk(), (Codes{"C005", "C003", "C004"}));
     table->setTag("");
-    EXPECT_EQ(kindOf([&] { table->setRange(std::string("A"), std::string("B")); }), Error::Kind::MissingIndex);
+    EXPECT_EQ(dbftest::errorKind([&] { table->setRange(std::string("A"), std::string("B")); }),
+              Error::Kind::MissingIndex);
 }
 
 TEST_F(Cursor, FilterHidesRecordsInEveryOrder)
@@ -267,14 +258,14 @@ TEST_F(Cursor, LocateIsCaseInsensitiveAndPartialOnRequest)
     EXPECT_TRUE(table->locate({"SALDO"}, {std::string("999.99")}));
     EXPECT_EQ(table->text("CODIGO"), "C002");
     EXPECT_TRUE(table->locate({"ALTA"}, {std::monostate{}}));
-    EXPECT_EQ(kindOf([&] { table->locate({"NADA"}, {std::string("x")}); }), Error::Kind::UnknownField);
+    EXPECT_EQ(dbftest::errorKind([&] { table->locate({"NADA"}, {std::string("x")}); }), Error::Kind::UnknownField);
 }
 
 TEST_F(Cursor, EditPostAndCancel)
 {
     table->setTag("CODIGO");
     table->findKey(std::string("C002"));
-    EXPECT_EQ(kindOf([&] { table->setText("NOMBRE", "x"); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->setText("NOMBRE", "x"); }), Error::Kind::InvalidOperation);
     table->edit();
     EXPECT_EQ(table->state(), store::EditState::Edit);
     table->setText("NOMBRE", "Cambiado");
@@ -317,7 +308,7 @@ TEST_F(Cursor, UniqueTagRefusesADuplicateKey)
     table->findKey(std::string("C001"));
     table->edit();
     table->setText("CODIGO", "C007");
-    EXPECT_EQ(kindOf([&] { table->post(); }), Error::Kind::KeyViolation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->post(); }), Error::Kind::KeyViolation);
     table->cancel();
     // A deleted record's key does not count.
     table->findKey(std::string("C007"));
@@ -360,13 +351,22 @@ TEST_F(Cursor, AddIndexBuildsFromTheRecordsAndIsKept)
     table->addIndex({"NOMCOD", "NOMBRE", false, false, ""});
     table->setTag("NOMCOD"); // plain bytes: capitals, then lower case, then accented letters
     EXPECT_EQ(walk(), (Codes{"C005", "C001", "C004", "C002", "C003"}));
-    EXPECT_EQ(kindOf([&] { table->addIndex({"nomcod", "CODIGO", false, false, ""}); }), Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { table->addIndex({"UNICO", "SALDO", true, false, ""}); }), Error::Kind::KeyViolation);
-    EXPECT_EQ(kindOf([&] {
+    EXPECT_EQ(dbftest::errorKind([&] {
+                  table->addIndex({"nomcod", "CODIGO", false, false, ""});
+              }),
+              Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] {
+                  table->addIndex({"UNICO", "SALDO", true, false, ""});
+              }),
+              Error::Kind::KeyViolation);
+    EXPECT_EQ(dbftest::errorKind([&] {
                   table->addIndex({"CONFOR", "NOMBRE", false, false, ".NOT. DELETED()"});
               }),
               Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { table->addIndex({"MALO", "NO_EXISTE", false, false, ""}); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] {
+                  table->addIndex({"MALO", "NO_EXISTE", false, false, ""});
+              }),
+              Error::Kind::InvalidOperation);
     reopen();
     EXPECT_EQ(table->indexNames(), (Codes{"CODIGO", "NOMBRE", "SALDO", "NOMCOD"}));
     table->setTag("NOMCOD");
@@ -433,19 +433,19 @@ TEST_F(Cursor, MemoTextRoundTripsAndEditsAppendNewBlocks)
 TEST_F(Cursor, ReadOnlyAndClosedTablesRefuseChanges)
 {
     reopen({.tag = "", .readOnly = true, .exclusive = false});
-    EXPECT_EQ(kindOf([&] { table->append(); }), Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { table->edit(); }), Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { table->remove(); }), Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { table->pack(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->append(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->edit(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->remove(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->pack(); }), Error::Kind::InvalidOperation);
     table->close();
     EXPECT_FALSE(table->isOpen());
-    EXPECT_EQ(kindOf([&] { table->first(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { table->first(); }), Error::Kind::InvalidOperation);
     table->close(); // closing twice is harmless
 }
 
 TEST_F(Cursor, MissingFile)
 {
-    EXPECT_EQ(kindOf([&] { store::openDbfTable(fs, "/data/NOHAY.DBF", {}); }), Error::Kind::MissingFile);
+    EXPECT_EQ(dbftest::errorKind([&] { store::openDbfTable(fs, "/data/NOHAY.DBF", {}); }), Error::Kind::MissingFile);
 }
 
 TEST_F(Cursor, AppendsAreBufferedButTheCountFollowsThemToDisk)

@@ -30,19 +30,6 @@ using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
 
 const base::FixedClock kClock(base::Date{2024, 6, 1});
 
-Error::Kind kindOf(const std::function<void()>& f, std::string* message = nullptr)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        if (message)
-            *message = e.what();
-        return e.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return Error::Kind::Io;
-}
-
 std::string padded(std::string s, std::size_t n)
 {
     s.resize(n, ' ');
@@ -259,7 +246,8 @@ TEST(DbfMdxCreate, TagTheIndexCannotHoldLeavesNoFiles)
     store::TableDef def;
     def.fields = {{"LARGO", FieldType::Character, 120, 0}};
     def.indexes = {{"LARGO", "LARGO", false, false, ""}}; // dBase keys hold at most 100 bytes
-    EXPECT_EQ(kindOf([&] { store::createDbfTable(fs, "/d/largo.dbf", def, kClock); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { store::createDbfTable(fs, "/d/largo.dbf", def, kClock); }),
+              Error::Kind::InvalidOperation);
     EXPECT_FALSE(fs.exists("/d/largo.dbf"));
     EXPECT_FALSE(fs.exists("/d/largo.mdx"));
 }
@@ -338,7 +326,7 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
             fs.remove("/d/Cliente.mdx");
         for (bool readOnly : {false, true}) {
             std::string message;
-            EXPECT_EQ(kindOf([&] { open(readOnly); }, &message), c.kind);
+            EXPECT_EQ(dbftest::errorKind([&] { open(readOnly); }, &message), c.kind);
             EXPECT_NE(message.find(c.inMessage), std::string::npos) << message;
         }
     }
@@ -411,10 +399,10 @@ TEST_F(DbfMdxOpen, ConditionalTagOfAnotherProgramKeepsTheTableReadOnly)
     auto t = open();
     EXPECT_EQ(cursorWalk(*t, "POSITIVO"), (std::vector<std::uint32_t>{3, 1}));
     std::string message;
-    EXPECT_EQ(kindOf([&] { t->append(); }, &message), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { t->append(); }, &message), Error::Kind::InvalidOperation);
     EXPECT_NE(message.find("POSITIVO"), std::string::npos);
-    EXPECT_EQ(kindOf([&] { t->edit(); }), Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { t->pack(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { t->edit(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { t->pack(); }), Error::Kind::InvalidOperation);
 }
 
 // ---- writes ------------------------------------------------------------------------------------
@@ -561,7 +549,7 @@ protected:
             dup.code = m_rows[randomLive() - 1].code;
             t.append();
             writeCustomer(t, dup);
-            EXPECT_EQ(kindOf([&] { t.post(); }), Error::Kind::KeyViolation);
+            EXPECT_EQ(dbftest::errorKind([&] { t.post(); }), Error::Kind::KeyViolation);
             t.cancel();
         }
     }

@@ -37,17 +37,6 @@ store::TableDef articles()
     return def;
 }
 
-Error::Kind kindOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return Error::Kind::Io;
-}
-
 std::string trimmed(std::string s)
 {
     s.erase(s.find_last_not_of(' ') + 1);
@@ -130,7 +119,7 @@ TEST_F(DbfShared, AlternatingAppendsKeepEveryRecordAndTagEntry)
     // A unique key given through one cursor is seen by the other's check.
     b->append();
     b->setText("CODIGO", rows[0].code);
-    EXPECT_EQ(kindOf([&] { b->post(); }), Error::Kind::KeyViolation);
+    EXPECT_EQ(dbftest::errorKind([&] { b->post(); }), Error::Kind::KeyViolation);
     b->cancel();
 
     auto byCode = rows, byName = rows;
@@ -271,7 +260,7 @@ TEST_F(DbfSharedRows, CursorOnARecordAnotherChangesOrDeletes)
     onCode(*a, "030");
     a->remove();
     EXPECT_EQ(b->text("CODIGO"), "030"); // nothing moved yet, nothing broke
-    EXPECT_EQ(kindOf([&] { b->edit(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { b->edit(); }), Error::Kind::InvalidOperation);
     b->remove();
     EXPECT_EQ(b->text("CODIGO"), "040");
     EXPECT_EQ(b->recordCount(), 3);
@@ -279,7 +268,7 @@ TEST_F(DbfSharedRows, CursorOnARecordAnotherChangesOrDeletes)
     b->edit();
     onCode(*a, "040");
     a->remove();
-    EXPECT_EQ(kindOf([&] { b->post(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { b->post(); }), Error::Kind::InvalidOperation);
     b->cancel();
     a->close();
     b->close();
@@ -315,21 +304,21 @@ TEST_F(DbfSharedRows, ClosingOneCursorLeavesTheOtherWorking)
 TEST_F(DbfShared, ExclusiveOpenWaitsForEveryOtherCursor)
 {
     auto reader = open({"", true, false});
-    EXPECT_EQ(kindOf([&] { open({"", false, true}); }), Error::Kind::Locked);
+    EXPECT_EQ(dbftest::errorKind([&] { open({"", false, true}); }), Error::Kind::Locked);
     // A writer joining a read-only open: the reader sees its records and still refuses changes.
     auto writer = open();
     add(*writer, "001", "Uno", 1.0);
     reader->first();
     EXPECT_EQ(reader->text("CODIGO"), "001");
-    EXPECT_EQ(kindOf([&] { reader->append(); }), Error::Kind::InvalidOperation);
-    EXPECT_EQ(kindOf([&] { store::createDbfTable(m_fs, m_dbf, articles(), kClock); }), Error::Kind::Locked);
+    EXPECT_EQ(dbftest::errorKind([&] { reader->append(); }), Error::Kind::InvalidOperation);
+    EXPECT_EQ(dbftest::errorKind([&] { store::createDbfTable(m_fs, m_dbf, articles(), kClock); }), Error::Kind::Locked);
     reader->close();
-    EXPECT_EQ(kindOf([&] { open({"", false, true}); }), Error::Kind::Locked);
+    EXPECT_EQ(dbftest::errorKind([&] { open({"", false, true}); }), Error::Kind::Locked);
     writer->close();
 
     auto exclusive = open({"", false, true});
-    EXPECT_EQ(kindOf([&] { open(); }), Error::Kind::Locked);
-    EXPECT_EQ(kindOf([&] { open({"", true, false}); }), Error::Kind::Locked);
+    EXPECT_EQ(dbftest::errorKind([&] { open(); }), Error::Kind::Locked);
+    EXPECT_EQ(dbftest::errorKind([&] { open({"", true, false}); }), Error::Kind::Locked);
     exclusive->close();
     EXPECT_EQ(open()->recordCount(), 1);
 }

@@ -1,15 +1,34 @@
 #pragma once
 // Helpers shared by the dBase engine tests: running the independent Perl XBase reader on a file
 // (or Perl XBase::Index on a .mdx) and comparing what it prints with what the cursor reads.
+#include "store/error.h"
 #include "store/table.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace dbftest {
+
+// The kind of store::Error that `f` raises (its message too, when asked); a test failure when it
+// raises none.
+inline store::Error::Kind errorKind(const std::function<void()>& f, std::string* message = nullptr)
+{
+    try {
+        f();
+    } catch (const store::Error& e) {
+        if (message)
+            *message = e.what();
+        return e.kind();
+    }
+    ADD_FAILURE() << "no error";
+    return store::Error::Kind::Io;
+}
 
 struct PerlTable
 {

@@ -1,6 +1,7 @@
 // The .dbt memo file in its dBase III and dBase IV layouts.
 #include "base/coding.h"
 #include "base/fs.h"
+#include "dbf_support.h"
 #include "store/dbftable.h"
 #include "store/error.h"
 #include "store/memo.h"
@@ -15,17 +16,6 @@ using store::MemoFile;
 using store::dbf::MemoLayout;
 
 namespace {
-
-Error::Kind kindOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no error";
-    return Error::Kind::Io;
-}
 
 TEST(Memo, DBase4BlocksCarryLengthAndMayHoldAnyByte)
 {
@@ -123,9 +113,11 @@ TEST(Memo, AppendsAfterTheFileEvenWhenTheHeaderLags)
 TEST(Memo, DamagedFilesAndPointers)
 {
     base::MemoryFileSystem fs;
-    EXPECT_EQ(kindOf([&] { MemoFile::open(fs, "/d/no.dbt", MemoLayout::DBase4, false); }), Error::Kind::MissingFile);
+    EXPECT_EQ(dbftest::errorKind([&] { MemoFile::open(fs, "/d/no.dbt", MemoLayout::DBase4, false); }),
+              Error::Kind::MissingFile);
     fs.writeAll("/d/short.dbt", "abc");
-    EXPECT_EQ(kindOf([&] { MemoFile::open(fs, "/d/short.dbt", MemoLayout::DBase4, false); }), Error::Kind::Damaged);
+    EXPECT_EQ(dbftest::errorKind([&] { MemoFile::open(fs, "/d/short.dbt", MemoLayout::DBase4, false); }),
+              Error::Kind::Damaged);
 
     std::string bytes(512 * 2, '\0');
     base::putU16(bytes.data() + 20, 512);
@@ -133,17 +125,17 @@ TEST(Memo, DamagedFilesAndPointers)
     base::putU32(bytes.data() + 516, 5000); // longer than the file
     fs.writeAll("/d/t.dbt", bytes);
     auto memo = MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase4, false);
-    EXPECT_EQ(kindOf([&] { memo->read(1); }), Error::Kind::Damaged);
-    EXPECT_EQ(kindOf([&] { memo->read(0); }), Error::Kind::Damaged);
-    EXPECT_EQ(kindOf([&] { memo->read(2); }), Error::Kind::Damaged);
-    EXPECT_EQ(kindOf([&] { memo->read(0xFFFFFFFF); }), Error::Kind::Damaged);
+    EXPECT_EQ(dbftest::errorKind([&] { memo->read(1); }), Error::Kind::Damaged);
+    EXPECT_EQ(dbftest::errorKind([&] { memo->read(0); }), Error::Kind::Damaged);
+    EXPECT_EQ(dbftest::errorKind([&] { memo->read(2); }), Error::Kind::Damaged);
+    EXPECT_EQ(dbftest::errorKind([&] { memo->read(0xFFFFFFFF); }), Error::Kind::Damaged);
     base::putU32(bytes.data() + 516, 4); // shorter than its own prefix
     fs.writeAll("/d/t.dbt", bytes);
-    EXPECT_EQ(kindOf([&] { MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase4, false)->read(1); }),
+    EXPECT_EQ(dbftest::errorKind([&] { MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase4, false)->read(1); }),
               Error::Kind::Damaged);
     bytes[512] = 'x'; // no memo signature
     fs.writeAll("/d/t.dbt", bytes);
-    EXPECT_EQ(kindOf([&] { MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase4, false)->read(1); }),
+    EXPECT_EQ(dbftest::errorKind([&] { MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase4, false)->read(1); }),
               Error::Kind::Damaged);
 }
 
@@ -180,7 +172,7 @@ TEST(Memo, TablePointerBeyondTheMemoFileIsReportedNotRead)
     fs.remove("/d/NOTAS.DBT");
     t = store::openDbfTable(fs, "/d/NOTAS.DBF", {});
     EXPECT_EQ(t->integer("ID"), 1);
-    EXPECT_EQ(kindOf([&] { t->text("NOTA"); }), Error::Kind::MissingFile);
+    EXPECT_EQ(dbftest::errorKind([&] { t->text("NOTA"); }), Error::Kind::MissingFile);
 }
 
 } // namespace
