@@ -51,33 +51,6 @@ std::unique_ptr<store::Table> openNamed(base::FileSystem& fs, const Context& ctx
     throw store::Error(store::Error::Kind::MissingFile, "No se encuentra la tabla " + name);
 }
 
-// The key of a tag as the tag's field holds it: numbers for numeric keys, dates for date keys.
-store::Value keyValue(const store::Table& table, const std::string& tag, const std::string& key)
-{
-    for (const store::IndexDef& index : table.indexes()) {
-        if (!base::equalsIgnoreCase(index.tag, tag))
-            continue;
-        int field = table.fieldIndex(index.expression);
-        if (field < 0)
-            break;
-        switch (table.fields()[static_cast<std::size_t>(field)].type) {
-        case store::FieldType::Numeric:
-        case store::FieldType::Float:
-        case store::FieldType::Double:
-        case store::FieldType::Long:
-        case store::FieldType::AutoInc:
-            return std::strtod(key.c_str(), nullptr);
-        case store::FieldType::Date:
-            if (auto d = store::parseDateText(key))
-                return *d;
-            break;
-        default:
-            break;
-        }
-    }
-    return key;
-}
-
 bool positionHeader(store::Table& header, const Context& ctx)
 {
     if (const std::string* n = option(ctx, "--registro")) {
@@ -97,7 +70,7 @@ bool positionHeader(store::Table& header, const Context& ctx)
         std::string tag = k->substr(0, eq);
         std::string key = k->substr(eq + 1);
         header.setTag(tag);
-        if (!header.findKey(keyValue(header, tag, key))) {
+        if (!header.findKey(keyOfCurrentTag(header, key))) {
             std::cerr << "No se encontró la clave " << key << " en " << tag << "\n";
             return false;
         }

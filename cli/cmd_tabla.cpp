@@ -34,24 +34,6 @@ std::unique_ptr<store::Table> open(const std::string& path, const std::string& t
     return store::openTable(fs, base::parentFolder(path), base::fileName(path), store::OpenOptions{tag, true, false});
 }
 
-std::string dateText(base::Date d)
-{
-    if (d.empty())
-        return "";
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-    return buf;
-}
-
-std::optional<base::Date> parseDate(const std::string& text)
-{
-    int day = 0, month = 0, year = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%d/%d/%d%c", &day, &month, &year, &extra) != 3)
-        return std::nullopt;
-    return base::Date{year, month, day};
-}
-
 std::string trim(const std::string& s, bool leading)
 {
     std::size_t end = s.find_last_not_of(' ');
@@ -88,7 +70,7 @@ std::string cellText(const store::Table& t, int field)
     case store::FieldType::Character:
         return trim(t.getText(field), false);
     case store::FieldType::Date:
-        return t.isBlank(field) ? "" : dateText(t.getDate(field));
+        return t.isBlank(field) ? "" : store::dateText(t.getDate(field));
     case store::FieldType::Logical:
         return t.getLogical(field) ? "T" : "F";
     case store::FieldType::Memo:
@@ -146,29 +128,6 @@ struct Listing
     }
 };
 
-// A key typed on the command line, as a value of the tag's key type.
-store::Value keyValue(const store::Table& t, const std::string& text)
-{
-    char type = 'C';
-    for (const auto& index : t.indexes())
-        if (base::equalsIgnoreCase(index.tag, t.tag()))
-            type = store::KeyExpression::parse(index.expression, t.fields()).type();
-    if (type == 'N') {
-        try {
-            return std::stod(text);
-        } catch (const std::exception&) {
-            throw std::runtime_error("La clave " + text + " no es un número");
-        }
-    }
-    if (type == 'D') {
-        auto d = parseDate(text);
-        if (!d)
-            throw std::runtime_error("La clave " + text + " no es una fecha dd/mm/aaaa");
-        return *d;
-    }
-    return text;
-}
-
 // The end of a range left open on the command line.
 store::Value openEnd(const store::Value& other, bool high)
 {
@@ -216,8 +175,8 @@ int list(Context& ctx, const std::string& path)
     auto t = open(path, tag ? *tag : "");
     Listing listing{chosenFields(*t, option(ctx, "--campos")), flag(ctx, "--recno")};
     if (from || to) {
-        store::Value low = from ? keyValue(*t, *from) : store::Value{};
-        store::Value high = to ? keyValue(*t, *to) : store::Value{};
+        store::Value low = from ? keyOfCurrentTag(*t, *from) : store::Value{};
+        store::Value high = to ? keyOfCurrentTag(*t, *to) : store::Value{};
         t->setRange(from ? low : openEnd(high, false), to ? high : openEnd(low, true));
     }
     listing.header(*t);
@@ -233,7 +192,7 @@ int find(Context& ctx, const std::string& path, const std::vector<std::string>& 
         return usage();
     auto t = open(path, *tag);
     Listing listing{chosenFields(*t, option(ctx, "--campos")), flag(ctx, "--recno")};
-    if (!t->findKey(keyValue(*t, args[2]))) {
+    if (!t->findKey(keyOfCurrentTag(*t, args[2]))) {
         std::cerr << "No se encontró la clave " << args[2] << '\n';
         return 1;
     }
@@ -257,6 +216,28 @@ int cmdTabla(Context& ctx)
     if (action == "busca")
         return find(ctx, args[1], args);
     return usage();
+}
+
+store::Value keyOfCurrentTag(const store::Table& t, const std::string& text)
+{
+    char type = 'C';
+    for (const auto& index : t.indexes())
+        if (base::equalsIgnoreCase(index.tag, t.tag()))
+            type = store::KeyExpression::parse(index.expression, t.fields()).type();
+    if (type == 'N') {
+        try {
+            return std::stod(text);
+        } catch (const std::exception&) {
+            throw std::runtime_error("La clave " + text + " no es un número");
+        }
+    }
+    if (type == 'D') {
+        auto d = store::parseDateText(text);
+        if (!d)
+            throw std::runtime_error("La clave " + text + " no es una fecha dd/mm/aaaa");
+        return *d;
+    }
+    return text;
 }
 
 } // namespace cli

@@ -1,6 +1,8 @@
 #pragma once
 // kaldex-cli sub-commands. Each lives in its own file and registers itself in the table of
 // cli/main.cpp.
+#include "store/table.h"
+
 #include <string>
 #include <vector>
 
@@ -24,5 +26,10 @@ const std::string* option(const Context& ctx, const std::string& name);
 bool flag(const Context& ctx, const std::string& name);
 // Arguments that are neither options nor option values.
 std::vector<std::string> positional(const Context& ctx, const std::vector<std::string>& optionsWithValue);
+
+// A key typed on the command line as a value of the key type of the table's current tag: a number
+// for numeric keys, a date (dd/MM/yyyy) for date keys, the text otherwise. A text that is no
+// such value throws std::runtime_error with the message for the person.
+store::Value keyOfCurrentTag(const store::Table& table, const std::string& text);
 
 } // namespace cli

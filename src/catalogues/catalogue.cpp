@@ -381,7 +381,7 @@ bool CatalogueWindow::copyBack()
             if (displayText(*m_main, to) != m_startValues.at(i))
                 continue;
         }
-        copyValue(*m_copy, from, *m_main, to);
+        store::copyFieldValue(*m_copy, from, *m_main, to);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "catalogues/fieldtext.h"
 
 #include "base/money.h"
+#include "store/keyexpr.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,21 +9,6 @@
 namespace catalogues {
 
 namespace {
-
-bool isNumeric(store::FieldType type)
-{
-    switch (type) {
-    case store::FieldType::Numeric:
-    case store::FieldType::Float:
-    case store::FieldType::Long:
-    case store::FieldType::AutoInc:
-    case store::FieldType::Double:
-    case store::FieldType::Money:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isIntegral(store::FieldType type)
 {
@@ -88,27 +74,18 @@ std::optional<base::Date> parseDate(const std::string& text)
     return d;
 }
 
-std::string dateText(base::Date date)
-{
-    if (date.empty())
-        return {};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.day, date.month, date.year);
-    return buffer;
-}
-
 std::string displayText(const store::Table& table, int field)
 {
     const store::FieldDef& def = table.fields().at(static_cast<std::size_t>(field));
     if (table.isBlank(field))
         return {};
     if (def.type == store::FieldType::Date || def.type == store::FieldType::Timestamp)
-        return dateText(table.getDate(field));
+        return store::dateText(table.getDate(field));
     if (def.type == store::FieldType::Logical)
         return table.getLogical(field) ? "T" : "F";
     if (isIntegral(def.type))
         return std::to_string(table.getInteger(field));
-    if (isNumeric(def.type)) {
+    if (store::isNumericType(def.type)) {
         int decimals = def.type == store::FieldType::Money ? 4 : def.decimals;
         if (def.type == store::FieldType::Double && decimals == 0)
             return base::Decimal::fromDouble(table.getNumber(field)).toString();
@@ -131,7 +108,7 @@ std::optional<store::Value> searchValue(const store::FieldDef& field, const std:
             return std::nullopt;
         return store::Value{std::string("TtSsYy").find(t[0]) != std::string::npos};
     }
-    if (isNumeric(field.type)) {
+    if (store::isNumericType(field.type)) {
         auto n = parseNumber(text);
         if (!n)
             return std::nullopt;
@@ -171,33 +148,6 @@ bool assignText(store::Table& table, int field, const std::string& text)
         throw;
     }
     return true;
-}
-
-void copyValue(const store::Table& from, int fromField, store::Table& to, int toField)
-{
-    const store::FieldDef& def = from.fields().at(static_cast<std::size_t>(fromField));
-    if (from.isBlank(fromField)) {
-        to.clear(toField);
-        return;
-    }
-    switch (def.type) {
-    case store::FieldType::Date:
-    case store::FieldType::Timestamp:
-        to.setDate(toField, from.getDate(fromField));
-        return;
-    case store::FieldType::Logical:
-        to.setLogical(toField, from.getLogical(fromField));
-        return;
-    case store::FieldType::Long:
-    case store::FieldType::AutoInc:
-        to.setInteger(toField, from.getInteger(fromField));
-        return;
-    default:
-        if (isNumeric(def.type))
-            to.setNumber(toField, from.getNumber(fromField));
-        else
-            to.setText(toField, from.getText(fromField));
-    }
 }
 
 } // namespace catalogues

@@ -15,14 +15,11 @@ std::string displayText(const store::Table& table, int field);
 // with nothing assigned, when the text is no value of that type (letters in a number, a day that
 // does not exist). An empty text blanks the field.
 bool assignText(store::Table& table, int field, const std::string& text);
-// Copies one field's value to a field of another table by its type (copy-back of an edit copy).
-void copyValue(const store::Table& from, int fromField, store::Table& to, int toField);
 // The value a search or a lookup hands the engine for a typed text in that field: text as typed,
 // a number for numeric fields, a date for date fields; nullopt when the text is no such value.
 std::optional<store::Value> searchValue(const store::FieldDef& field, const std::string& text);
 // "dd/MM/yyyy" with an existing day; nullopt otherwise.
 std::optional<base::Date> parseDate(const std::string& text);
-std::string dateText(base::Date date);
 // Blanks at the end cut off (dBase pads character fields with them).
 std::string trimRight(std::string text);
 

@@ -46,21 +46,6 @@ bool textMatches(std::string fieldText, std::string wanted, const LocateOptions&
     return options.partial ? fieldText.compare(0, wanted.size(), wanted) == 0 : fieldText == wanted;
 }
 
-bool isNumeric(FieldType t)
-{
-    switch (t) {
-    case FieldType::Numeric:
-    case FieldType::Float:
-    case FieldType::Double:
-    case FieldType::Long:
-    case FieldType::AutoInc:
-    case FieldType::Money:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<double> parseNumber(const std::string& text)
 {
     auto d = base::Decimal::parse(text);
@@ -91,35 +76,53 @@ TableDef definitionFor(const std::string& destName, TableDef def)
 
 void copyRecord(const Table& from, Table& to)
 {
-    const auto& fields = from.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        int f = static_cast<int>(i);
-        if (from.isBlank(f))
-            continue;
-        switch (fields[i].type) {
-        case FieldType::Numeric:
-        case FieldType::Float:
-        case FieldType::Double:
-        case FieldType::Money:
-            to.setNumber(f, from.getNumber(f));
-            break;
-        case FieldType::Long:
-        case FieldType::AutoInc:
-            to.setInteger(f, from.getInteger(f));
-            break;
-        case FieldType::Date:
-            to.setDate(f, from.getDate(f));
-            break;
-        case FieldType::Logical:
-            to.setLogical(f, from.getLogical(f));
-            break;
-        default:
-            to.setText(f, from.getText(f));
-        }
-    }
+    for (std::size_t i = 0; i < from.fields().size(); ++i)
+        if (!from.isBlank(static_cast<int>(i)))
+            copyFieldValue(from, static_cast<int>(i), to, static_cast<int>(i));
 }
 
 } // namespace
+
+bool isNumericType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Money:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void copyFieldValue(const Table& from, int fromField, Table& to, int toField)
+{
+    if (from.isBlank(fromField)) {
+        to.clear(toField);
+        return;
+    }
+    switch (from.fields().at(static_cast<std::size_t>(fromField)).type) {
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        to.setDate(toField, from.getDate(fromField));
+        return;
+    case FieldType::Logical:
+        to.setLogical(toField, from.getLogical(fromField));
+        return;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        to.setInteger(toField, from.getInteger(fromField));
+        return;
+    default:
+        if (isNumericType(from.fields()[static_cast<std::size_t>(fromField)].type))
+            to.setNumber(toField, from.getNumber(fromField));
+        else
+            to.setText(toField, from.getText(fromField));
+    }
+}
 
 int Table::fieldIndexOrThrow(const std::string& name) const
 {
@@ -131,7 +134,7 @@ int Table::fieldIndexOrThrow(const std::string& name) const
 
 bool fieldMatches(const Table& table, int field, const Value& value, const LocateOptions& options)
 {
-    bool numeric = isNumeric(table.fields()[static_cast<std::size_t>(field)].type);
+    bool numeric = isNumericType(table.fields()[static_cast<std::size_t>(field)].type);
     if (std::holds_alternative<std::monostate>(value))
         return table.isBlank(field);
     if (const auto* number = std::get_if<double>(&value)) {

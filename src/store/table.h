@@ -175,6 +175,12 @@ public:
 // logicals by value; an empty value matches a blank field. Every table kind's locate uses it.
 bool fieldMatches(const Table& table, int field, const Value& value, const LocateOptions& options);
 
+// True for the types read and written as numbers (N, F, I, +, O and scratch money).
+bool isNumericType(FieldType type);
+// Copies one field's value to a field of another table by its type; a blank value blanks the
+// target. The target record must be in edit state.
+void copyFieldValue(const Table& from, int fromField, Table& to, int toField);
+
 // Opens a table: names ending in ".db" (any case) are scratch tables, the rest dBase tables.
 // The file name is matched case-insensitively inside the folder; "\" in either is accepted.
 std::unique_ptr<Table> openTable(base::FileSystem& fs, const std::string& folder, const std::string& name,
