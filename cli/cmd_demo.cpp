@@ -1,8 +1,8 @@
 // kaldex-cli demo DIR [--clave KEY] [--registros N]: a complete installation to try the program on.
-#include "app/demo.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "cli/commands.h"
+#include "demo/demo.h"
 
 #include <iostream>
 
@@ -15,7 +15,7 @@ int cmdDemo(Context& ctx)
         std::cerr << "Uso: kaldex-cli demo DIR [--clave CLAVE] [--registros N]\n";
         return 2;
     }
-    app::DemoOptions options;
+    demo::DemoOptions options;
     if (const std::string* key = option(ctx, "--clave"))
         options.adminKey = *key;
     if (const std::string* count = option(ctx, "--registros")) {
@@ -33,12 +33,12 @@ int cmdDemo(Context& ctx)
     if (folder.empty() || (folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos))
         folder = base::joinPath(base::currentDirectory(), folder);
 
-    app::DemoCounts counts = app::createDemo(base::FileSystem::real(), folder, options);
+    demo::DemoCounts counts = demo::createDemo(base::FileSystem::real(), folder, options);
     std::cout << "Instalación de demostración creada en " << folder << "\n"
-              << "Empresa 1: " << app::kDemoCompanyName << "\n"
-              << "Archivo de inicio: " << base::joinPath(folder, app::kDemoStartupFileName) << " (úselo con --ini)\n"
+              << "Empresa 1: " << demo::kDemoCompanyName << "\n"
+              << "Archivo de inicio: " << base::joinPath(folder, demo::kDemoStartupFileName) << " (úselo con --ini)\n"
               << "Clave del administrador: " << options.adminKey << "\n"
-              << "Usuario " << app::kDemoClerkName << ", clave: " << app::kDemoClerkKey << "\n"
+              << "Usuario " << demo::kDemoClerkName << ", clave: " << demo::kDemoClerkKey << "\n"
               << counts.customers << " clientes, " << counts.suppliers << " proveedores, " << counts.products
               << " productos, " << counts.invoices << " facturas, " << counts.purchases << " compras, "
               << counts.movements << " movimientos al inventario\n";

@@ -1,12 +1,14 @@
-#include "app/empresas.h"
-#include "app/principal.h"
-#include "app/registry.h"
-#include "app/scriptedui.h"
-#include "app/session.h"
 #include "base/clock.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "cli/commands.h"
+#include "program/empresas.h"
+#include "program/principal.h"
+#include "program/windows.h"
+#include "shell/registry.h"
+#include "shell/scriptedui.h"
+#include "shell/session.h"
+#include "shell/windownames.h"
 
 #include <iostream>
 
@@ -32,19 +34,19 @@ int cmdEntrar(Context& ctx)
     }
 
     base::FileSystem& fs = base::FileSystem::real();
-    app::ScriptedUi ui;
+    shell::ScriptedUi ui;
     ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
-    app::Session session(fs, ui, base::Clock::system(), ctx.iniPath,
-                         app::startingFolder(fs, ctx.iniPath, base::currentDirectory()));
-    app::WindowRegistry::install(session);
-    auto& companies = session.registry().as<app::TFormaEmpresas>("TFormaEmpresas");
+    shell::Session session(fs, ui, base::Clock::system(), ctx.iniPath,
+                           shell::startingFolder(fs, ctx.iniPath, base::currentDirectory()));
+    program::installWindows(session);
+    auto& companies = session.registry().as<program::TFormaEmpresas>();
     companies.empresa = number;
     companies.visible = true;
     companies.FormActivate();
     companies.clave = *clave;
     companies.AceptarClick();
 
-    app::TFormaPrincipal& main = session.registry().main();
+    program::TFormaPrincipal& main = program::mainWindow(session);
     if (!main.enabled)
         return 1;
     std::cout << session.login.companyName << "\n"

@@ -1,7 +1,5 @@
 // kaldex-cli formato: runs a document format over a header record (and its lines) into a
 // preview file or a PDF.
-#include "app/scriptedui.h"
-#include "app/session.h"
 #include "base/clock.h"
 #include "base/fs.h"
 #include "base/path.h"
@@ -10,6 +8,8 @@
 #include "formats/document.h"
 #include "formats/interpreter.h"
 #include "formats/previewfile.h"
+#include "shell/scriptedui.h"
+#include "shell/session.h"
 #include "store/keyexpr.h"
 #include "store/table.h"
 
@@ -109,8 +109,8 @@ int cmdFormato(Context& ctx)
         return usage();
 
     base::FileSystem& fs = base::FileSystem::real();
-    std::string programFolder = app::startingFolder(fs, ctx.iniPath, base::currentDirectory());
-    app::ScriptedUi ui;
+    std::string programFolder = shell::startingFolder(fs, ctx.iniPath, base::currentDirectory());
+    shell::ScriptedUi ui;
     ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
     for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i)
         if (ctx.args[i] == "--dato")

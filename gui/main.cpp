@@ -1,18 +1,20 @@
 // Kaldex on the desktop: reads the start-up file, creates every window in the fixed order and
 // runs the main window until it closes.
-#include "app/keys.h"
-#include "app/qtui.h"
-#include "app/screenshot.h"
-#include "app/view.h"
+#include "program/screenshot.h"
+#include "program/views.h"
+#include "program/windows.h"
+#include "shell/keys.h"
+#include "shell/qtui.h"
+#include "shell/view.h"
 
-#include "app/principal.h"
-#include "app/registry.h"
-#include "app/routines.h"
-#include "app/session.h"
 #include "base/clock.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "config/settings.h"
+#include "program/principal.h"
+#include "shell/registry.h"
+#include "shell/routines.h"
+#include "shell/session.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,17 +79,18 @@ int main(int argc, char** argv)
 
     base::FileSystem& fs = base::FileSystem::real();
     // The program works from its program folder, as a desktop shortcut would start it.
-    std::string folder = app::startingFolder(fs, iniPath, base::currentDirectory());
+    std::string folder = shell::startingFolder(fs, iniPath, base::currentDirectory());
     QDir::setCurrent(gui::qs(folder));
 
     gui::QtUi ui(fs);
-    app::Session session(fs, ui, base::Clock::system(), iniPath, folder);
+    gui::registerViews(ui);
+    shell::Session session(fs, ui, base::Clock::system(), iniPath, folder);
     try {
         gui::KeyTranslator::install();
-        app::WindowRegistry::install(session);
+        program::installWindows(session);
     } catch (const std::exception& e) {
         splash.close();
-        app::showMessage(ui, e.what());
+        shell::showMessage(ui, e.what());
         return 1;
     }
 
@@ -95,7 +98,7 @@ int main(int argc, char** argv)
         gui::startScreenshotTour(folder, qEnvironmentVariable("KALDEX_SCREENSHOT_KEY", "admin"),
                                  qEnvironmentVariable("KALDEX_SCREENSHOT_ADMIN", "admin"));
 
-    app::TFormaPrincipal& main = session.registry().main();
+    program::TFormaPrincipal& main = program::mainWindow(session);
     main.visible = true;
     ui.show(main);
     // Not finish(): waiting there for the main window would run its activation, and with it the

@@ -3,8 +3,8 @@
 // products): menus, toolbar and shortcuts of the shared commands, the data panel built from the
 // catalogue's field table by the form builder, the two help lines and the record summary. It
 // forwards every event to the controller and then shows the controller's state.
-#include "app/formbuilder.h"
-#include "app/view.h"
+#include "shell/formbuilder.h"
+#include "shell/view.h"
 
 #include "catalogues/catalogue.h"
 

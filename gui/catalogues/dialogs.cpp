@@ -1,7 +1,7 @@
 #include "dialogs.h"
 
-#include "app/keys.h"
-#include "app/qtui.h"
+#include "shell/keys.h"
+#include "shell/qtui.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The small windows the catalogues share: "Busquedas Rápidas", the non-indexed search and the
 // "Ayuda en Linea" popup of the toolbar buttons.
-#include "app/view.h"
+#include "shell/view.h"
 
 #include "catalogues/busqueda.h"
 

@@ -1,6 +1,6 @@
 #include "gridmodel.h"
 
-#include "app/view.h"
+#include "shell/view.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

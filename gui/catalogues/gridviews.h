@@ -1,7 +1,7 @@
 #pragma once
 // Dialogs over a grid: the lookups (typing moves to the nearest key, Enter picks), the customer
 // lookup's in-place editing, and the contacts of a customer.
-#include "app/view.h"
+#include "shell/view.h"
 
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The range dialog "Impresión de Documentos por Rango" of the print commands.
-#include "app/view.h"
+#include "shell/view.h"
 
 #include "catalogues/printing.h"
 

@@ -5,22 +5,24 @@
 #include "gridviews.h"
 #include "printviews.h"
 
-#include "app/qtui.h"
+#include "shell/qtui.h"
+#include "shell/windownames.h"
 
 namespace gui {
 
 void registerCatalogueViews(QtUi& ui)
 {
     // Every catalogue window is the same view over its own field table.
-    for (const char* name : {"TFormaClientes", "TFormaVendedor"})
+    for (const char* name : {shell::win::kClientes, shell::win::kVendedor})
         ui.registerView(name, viewOf<catalogues::CatalogueWindow, CatalogueView>());
-    for (const char* name : {"TFormaConClientes", "TFormaConVendedores", "TFormaConCxC"})
+    for (const char* name : {shell::win::kConClientes, shell::win::kConVendedores, shell::win::kConCxC})
         ui.registerView(name, viewOf<catalogues::LookupWindow, LookupView>());
-    ui.registerView("TFormaContactos", viewOf<catalogues::ContactsWindow, ContactsView>());
-    ui.registerView("TFormaBusqueda", viewOf<catalogues::TFormaBusqueda, QuickSearchView>());
-    ui.registerView("TFormaBusquedaNoIndexada", viewOf<catalogues::TFormaBusquedaNoIndexada, NonIndexedSearchView>());
-    ui.registerView("TFormaDescribe", viewOf<catalogues::TFormaDescribe, DescribeView>());
-    ui.registerView("TDialogoImprimir", viewOf<catalogues::TDialogoImprimir, PrintRangeView>());
+    ui.registerView(shell::win::kContactos, viewOf<catalogues::ContactsWindow, ContactsView>());
+    ui.registerView(shell::win::kBusqueda, viewOf<catalogues::TFormaBusqueda, QuickSearchView>());
+    ui.registerView(shell::win::kBusquedaNoIndexada,
+                    viewOf<catalogues::TFormaBusquedaNoIndexada, NonIndexedSearchView>());
+    ui.registerView(shell::win::kDescribe, viewOf<catalogues::TFormaDescribe, DescribeView>());
+    ui.registerView(shell::win::kDialogoImprimir, viewOf<catalogues::TDialogoImprimir, PrintRangeView>());
 }
 
 } // namespace gui

@@ -18,13 +18,13 @@ QColor colourOf(std::uint32_t blueGreenRed)
                   static_cast<int>((blueGreenRed >> 16) & 0xFF));
 }
 
-QFont fontOf(const formats::Font& f)
+QFont fontOf(const shell::Font& f)
 {
     QFont font(fontFamily(f.name));
     font.setPointSize(f.size > 0 ? f.size : 1);
-    font.setBold(f.style == formats::FontStyle::Bold);
-    font.setItalic(f.style == formats::FontStyle::Italic);
-    font.setUnderline(f.style == formats::FontStyle::Underline);
+    font.setBold(f.style == shell::FontStyle::Bold);
+    font.setItalic(f.style == shell::FontStyle::Italic);
+    font.setUnderline(f.style == shell::FontStyle::Underline);
     return font;
 }
 
@@ -66,7 +66,7 @@ QPageLayout sheetLayout()
                        QPageLayout::Millimeter);
 }
 
-void drawText(QPainter& painter, const formats::TextRun& run)
+void drawText(QPainter& painter, const shell::TextRun& run)
 {
     QFont font = fontOf(run.font);
     painter.setFont(font);
@@ -76,11 +76,11 @@ void drawText(QPainter& painter, const formats::TextRun& run)
     painter.drawText(QPoint(run.x, run.y + metrics.ascent()), qt(run.text));
 }
 
-void drawBitmap(QPainter& painter, const formats::BitmapRun& run)
+void drawBitmap(QPainter& painter, const shell::BitmapRun& run)
 {
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(run.data.data()), static_cast<int>(run.data.size())))
-        throw formats::ImageError("No se puede leer la imagen " + run.name);
+        throw shell::ImageError("No se puede leer la imagen " + run.name);
     painter.drawImage(QRect(run.x1, run.y1, run.x2 - run.x1, run.y2 - run.y1), image);
 }
 
@@ -132,7 +132,7 @@ void PainterCanvas::setPenWidth(int width)
     m_painter.setPen(QPen(Qt::black, width > 0 ? width : 1));
 }
 
-void PainterCanvas::text(const formats::TextRun& run)
+void PainterCanvas::text(const shell::TextRun& run)
 {
     drawText(m_painter, run);
     setPenWidth(m_penWidth);
@@ -148,7 +148,7 @@ void PainterCanvas::roundRectangle(int x1, int y1, int x2, int y2, int cornerWid
     m_painter.drawRoundedRect(QRect(x1, y1, x2 - x1, y2 - y1), cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
 }
 
-void PainterCanvas::bitmap(const formats::BitmapRun& run)
+void PainterCanvas::bitmap(const shell::BitmapRun& run)
 {
     drawBitmap(m_painter, run);
 }

@@ -2,7 +2,7 @@
 // Printing on Qt for the core's abstract canvas: a QPainter on a printer or on a PDF file.
 // Device units are the device's pixels; the format interpreter takes its column and row units
 // from the printable area's size in them.
-#include "formats/canvas.h"
+#include "shell/canvas.h"
 
 #include <QFont>
 #include <QPageLayout>
@@ -30,11 +30,11 @@ QString fontFamily(const std::string& name);
 QPageLayout sheetLayout();
 
 // Draws a text of the formats in its font and colour, placed by the top of its line.
-void drawText(QPainter& painter, const formats::TextRun& run);
-// Draws an image stretched into its rectangle. Throws formats::ImageError when the data is no image.
-void drawBitmap(QPainter& painter, const formats::BitmapRun& run);
+void drawText(QPainter& painter, const shell::TextRun& run);
+// Draws an image stretched into its rectangle. Throws shell::ImageError when the data is no image.
+void drawBitmap(QPainter& painter, const shell::BitmapRun& run);
 
-class PainterCanvas : public formats::Canvas
+class PainterCanvas : public shell::Canvas
 {
 public:
     // The device (a QPrinter or a QPdfWriter) must outlive the canvas.
@@ -47,10 +47,10 @@ public:
     int pageWidth() const override;
     int pageHeight() const override;
     void setPenWidth(int width) override;
-    void text(const formats::TextRun& run) override;
+    void text(const shell::TextRun& run) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
     void roundRectangle(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
-    void bitmap(const formats::BitmapRun& run) override;
+    void bitmap(const shell::BitmapRun& run) override;
 
     int sheets() const { return m_sheets; }
 

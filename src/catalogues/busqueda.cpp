@@ -1,16 +1,17 @@
 #include "catalogues/busqueda.h"
 
-#include "app/buttonhelp.h"
-#include "app/session.h"
 #include "base/error.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "config/recordfile.h"
+#include "shell/buttonhelp.h"
+#include "shell/session.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
-TFormaBusqueda::TFormaBusqueda(app::Session& session) : Window(session, "TFormaBusqueda", "Busquedas Rápidas")
+TFormaBusqueda::TFormaBusqueda(shell::Session& session) : Window(session, shell::win::kBusqueda, "Busquedas Rápidas")
 {}
 
 void TFormaBusqueda::FormActivate()
@@ -35,8 +36,8 @@ void TFormaBusqueda::cancel()
     close();
 }
 
-TFormaBusquedaNoIndexada::TFormaBusquedaNoIndexada(app::Session& session)
-    : Window(session, "TFormaBusquedaNoIndexada", "Busqueda No Indexada")
+TFormaBusquedaNoIndexada::TFormaBusquedaNoIndexada(shell::Session& session)
+    : Window(session, shell::win::kBusquedaNoIndexada, "Busqueda No Indexada")
 {}
 
 void TFormaBusquedaNoIndexada::FormActivate()
@@ -86,12 +87,12 @@ std::string TFormaBusquedaNoIndexada::chosenField() const
     return campo2[static_cast<std::size_t>(selected)];
 }
 
-TFormaDescribe::TFormaDescribe(app::Session& session) : Window(session, "TFormaDescribe", "Ayuda en Linea")
+TFormaDescribe::TFormaDescribe(shell::Session& session) : Window(session, shell::win::kDescribe, "Ayuda en Linea")
 {}
 
 void TFormaDescribe::showTopic(int record)
 {
-    auto topic = app::readButtonHelp(session(), record);
+    auto topic = shell::readButtonHelp(session(), record);
     if (!topic)
         return;
     texto = topic->description.empty() ? topic->title : topic->title + "\n" + topic->description;

@@ -3,17 +3,19 @@
 // (TFormaBusqueda), the non-indexed search over any field (TFormaBusquedaNoIndexada) and the
 // toolbar help popup "Ayuda en Linea" (TFormaDescribe). Each returns its answer in its Tag:
 // 1 = accepted, 2 = cancelled.
-#include "app/window.h"
+#include "shell/window.h"
 
+#include "shell/windownames.h"
 #include <string>
 #include <vector>
 
 namespace catalogues {
 
-class TFormaBusqueda : public app::Window
+class TFormaBusqueda : public shell::Window
 {
 public:
-    explicit TFormaBusqueda(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kBusqueda;
+    explicit TFormaBusqueda(shell::Session& session);
     // The typed text is cleared on every activation; the key/name choice stays.
     void FormActivate() override;
     // Enter accepts, Escape cancels.
@@ -24,10 +26,11 @@ public:
     bool porClave = true; // "Por Clave" checked; otherwise "Por Nombre"
 };
 
-class TFormaBusquedaNoIndexada : public app::Window
+class TFormaBusquedaNoIndexada : public shell::Window
 {
 public:
-    explicit TFormaBusquedaNoIndexada(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kBusquedaNoIndexada;
+    explicit TFormaBusquedaNoIndexada(shell::Session& session);
     void FormActivate() override;
     // Fills the two parallel lists: descriptions shown, field names behind them.
     void setFields(const std::vector<std::string>& descriptions, const std::vector<std::string>& names);
@@ -44,10 +47,11 @@ public:
     std::string valor;
 };
 
-class TFormaDescribe : public app::Window
+class TFormaDescribe : public shell::Window
 {
 public:
-    explicit TFormaDescribe(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kDescribe;
+    explicit TFormaDescribe(shell::Session& session);
     // Shows record n of "\ayuda\describe.des"; a record beyond the file shows nothing.
     void showTopic(int record);
     // Any key or click closes the popup.

@@ -1,9 +1,5 @@
 #include "catalogues/catalogue.h"
 
-#include "app/access.h"
-#include "app/registry.h"
-#include "app/session.h"
-#include "app/ui.h"
 #include "base/codepage.h"
 #include "base/error.h"
 #include "base/formatfloat.h"
@@ -15,6 +11,11 @@
 #include "config/settings.h"
 #include "config/users.h"
 #include "formats/interpreter.h"
+#include "shell/access.h"
+#include "shell/registry.h"
+#include "shell/session.h"
+#include "shell/ui.h"
+#include "shell/windownames.h"
 
 #include <algorithm>
 
@@ -58,8 +59,8 @@ bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std:
     return held;
 }
 
-NewKey postNewRecord(app::Session& session, store::Table& table, const std::string& keyTag, const std::string& keyField,
-                     const std::string& key, const std::string& editError)
+NewKey postNewRecord(shell::Session& session, store::Table& table, const std::string& keyTag,
+                     const std::string& keyField, const std::string& key, const std::string& editError)
 {
     try {
         table.post();
@@ -85,7 +86,7 @@ NewKey postNewRecord(app::Session& session, store::Table& table, const std::stri
     return NewKey::Held;
 }
 
-bool startBlankRecord(app::Session& session, store::Table& table, const std::string& editError,
+bool startBlankRecord(shell::Session& session, store::Table& table, const std::string& editError,
                       const std::function<void()>& written)
 {
     try {
@@ -122,7 +123,7 @@ void dropNewRecord(store::Table& table)
     table.remove();
 }
 
-bool reopenAfterSave(app::Session& session)
+bool reopenAfterSave(shell::Session& session)
 {
     auto line = session.companyLine(1);
     return line && *line == "NO";
@@ -137,7 +138,7 @@ std::string amountLabel(const std::string& label, double amount)
     return label + "$" + digits;
 }
 
-CatalogueWindow::CatalogueWindow(app::Session& session, const CatalogueSpec& spec)
+CatalogueWindow::CatalogueWindow(shell::Session& session, const CatalogueSpec& spec)
     : Window(session, spec.className, spec.caption), m_spec(spec)
 {}
 
@@ -272,7 +273,7 @@ void CatalogueWindow::BotonNuevoClick()
 {
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
-    if (!app::hasRight(session(), usuario, config::rights::add(m_spec.rightsModule)))
+    if (!shell::hasRight(session(), usuario, config::rights::add(m_spec.rightsModule)))
         return;
     if (!startBlankRecord(session(), *m_main, m_spec.msgEditError)) {
         moveAfterDelete();
@@ -290,7 +291,7 @@ void CatalogueWindow::BotonCambiosClick()
 {
     if (!tablesOpen() || mode() != Mode::Browsing || !hasRecord())
         return;
-    if (!app::hasRight(session(), usuario, config::rights::change(m_spec.rightsModule)))
+    if (!shell::hasRight(session(), usuario, config::rights::change(m_spec.rightsModule)))
         return;
     // The copy and the balances it starts from are read from the file as it is now.
     if (!refreshMain())
@@ -580,7 +581,7 @@ void CatalogueWindow::Eliminar1Click()
 {
     if (!tablesOpen() || mode() != Mode::Browsing || !hasRecord())
         return;
-    if (!app::hasRight(session(), usuario, config::rights::remove(m_spec.rightsModule)))
+    if (!shell::hasRight(session(), usuario, config::rights::remove(m_spec.rightsModule)))
         return;
     if (m_spec.guardBeforeConfirm) {
         if (auto refusal = deleteRefusal()) {
@@ -643,7 +644,7 @@ void CatalogueWindow::BotonBuscarClick()
 {
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
-    auto& search = session().registry().as<TFormaBusqueda>("TFormaBusqueda");
+    auto& search = session().registry().as<TFormaBusqueda>();
     session().showModal(search);
     if (search.tag == 1) {
         try {
@@ -690,7 +691,7 @@ void CatalogueWindow::BusquedaNoIndexada1Click()
     for (const auto& def : m_main->fields())
         addField(def.name, def.name);
 
-    auto& search = session().registry().as<TFormaBusquedaNoIndexada>("TFormaBusquedaNoIndexada");
+    auto& search = session().registry().as<TFormaBusquedaNoIndexada>();
     search.setFields(descriptions, names);
     session().showModal(search);
     if (search.tag == 1) {
@@ -755,7 +756,7 @@ void CatalogueWindow::toolbarHelp(ToolButton button)
         record = h.imprimir;
         break;
     }
-    session().registry().as<TFormaDescribe>("TFormaDescribe").showTopic(record);
+    session().registry().as<TFormaDescribe>().showTopic(record);
 }
 
 // ---- fields, help lines and focus ---------------------------------------------------------------
@@ -896,7 +897,7 @@ void CatalogueWindow::FieldKeyDown(int key)
         if (!lookup[0])
             return;
         int index = focusIndex;
-        app::Window& w = session().registry().get(lookup);
+        shell::Window& w = session().registry().get(lookup);
         w.tag = 0;
         session().showModal(w);
         if (w.tag == 1)

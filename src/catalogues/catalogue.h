@@ -6,7 +6,8 @@
 // catalogue's guard; quick and non-indexed search; field help lines and focus cycling; the
 // toolbar's help popup. A catalogue describes itself with a CatalogueSpec and adds only what is
 // its own (labels, guards, lookups, reports).
-#include "app/window.h"
+#include "shell/window.h"
+#include "shell/windownames.h"
 #include "store/table.h"
 
 #include <functional>
@@ -17,9 +18,11 @@
 #include <vector>
 
 namespace formats {
-class Canvas;
 class Interpreter;
 } // namespace formats
+namespace shell {
+class Canvas;
+} // namespace shell
 
 namespace catalogues {
 
@@ -47,7 +50,7 @@ struct CatalogueField
     const char* field;       // "CLCLI_C"
     const char* caption;     // "Clave:"
     int helpLine = 0;        // first of its two lines in the description file; 0 = none
-    const char* lookup = ""; // window that F2 opens on this field ("TFormaConVendedores")
+    const char* lookup = ""; // window that F2 opens on this field (shell::win::kConVendedores)
     const char* suffix = ""; // text shown after the editor ("%")
 };
 
@@ -123,10 +126,10 @@ struct CatalogueSpec
     const char* msgFormatMissing; // what follows the file name when the format is missing
 };
 
-class CatalogueWindow : public app::Window
+class CatalogueWindow : public shell::Window
 {
 public:
-    CatalogueWindow(app::Session& session, const CatalogueSpec& spec);
+    CatalogueWindow(shell::Session& session, const CatalogueSpec& spec);
     ~CatalogueWindow() override;
 
     const CatalogueSpec& spec() const { return m_spec; }
@@ -235,11 +238,11 @@ protected:
     // Refreshes the record summary after the current record changed.
     virtual void recordChanged() {}
     // The lookup of field `index` returned a pick; the catalogue copies what it needs.
-    virtual void lookupPicked(int /*index*/, app::Window& /*lookup*/) {}
+    virtual void lookupPicked(int /*index*/, shell::Window& /*lookup*/) {}
     // How Change puts the record into edit state (salespeople have no edit copy).
     virtual void setChangeSwitches() { switches = m_spec.editCopy[0] ? changeSwitches() : newSwitches(); }
 
-    app::Session& session() const { return Window::session(); }
+    shell::Session& session() const { return Window::session(); }
     void message(const std::string& text);
     // Opens the window's tables if it has not been activated yet; false after the open error.
     bool ensureOpen();
@@ -275,10 +278,10 @@ private:
     std::string documentName(const std::string& keys) const;
     // The print dialog, then the device of the chosen target; null when the person cancelled or
     // the device failed (after its message).
-    std::unique_ptr<formats::Canvas> openPrinter(const std::string& document);
+    std::unique_ptr<shell::Canvas> openPrinter(const std::string& document);
     // One printer run of the format over the current record; false after the message when the run
     // failed.
-    bool printRecord(formats::Interpreter& interpreter, const std::string& format, formats::Canvas& printer);
+    bool printRecord(formats::Interpreter& interpreter, const std::string& format, shell::Canvas& printer);
     // Prints the current record (the print dialog first).
     void printCurrent(const std::string& format);
     // The first and the last key of the main table, for the range dialog.
@@ -303,18 +306,18 @@ enum class NewKey
 };
 // Posts the record being entered and checks its key through the table's own index, which knows
 // every key this cursor wrote (another handle of the file may not have seen them yet).
-NewKey postNewRecord(app::Session& session, store::Table& table, const std::string& keyTag, const std::string& keyField,
-                     const std::string& key, const std::string& editError);
+NewKey postNewRecord(shell::Session& session, store::Table& table, const std::string& keyTag,
+                     const std::string& keyField, const std::string& key, const std::string& editError);
 // Appends a blank record, writes it at once and puts it in edit state, so the new record holds its
 // place while it is filled in. False, after the message of the step that failed, with no blank
 // record left behind.
 // `written` runs between the two steps (a grid shows the new row), while the cursor may still move.
-bool startBlankRecord(app::Session& session, store::Table& table, const std::string& editError,
+bool startBlankRecord(shell::Session& session, store::Table& table, const std::string& editError,
                       const std::function<void()>& written = {});
 // Drops the record being entered: its edit is cancelled and the blank record deleted.
 void dropNewRecord(store::Table& table);
 // The company-file line that says whether windows reopen their main table after saving.
-bool reopenAfterSave(app::Session& session);
+bool reopenAfterSave(shell::Session& session);
 // "Cargos $      1,234.50": a label text followed by the amount in the picture "###,###,##0.00",
 // left-padded to the picture's width.
 std::string amountLabel(const std::string& label, double amount);

@@ -1,17 +1,18 @@
 #include "catalogues/clientes.h"
 
-#include "app/registry.h"
-#include "app/session.h"
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
 #include "config/users.h"
+#include "shell/registry.h"
+#include "shell/session.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
 const CatalogueSpec& clientesSpec()
 {
     static const CatalogueSpec spec{
-        "TFormaClientes",
+        shell::win::kClientes,
         "Clientes",
         "Cliente.DBF",
         "ICLACLI",
@@ -33,7 +34,7 @@ const CatalogueSpec& clientesSpec()
             {"EditZONAX_C", "ZONAX_C", "Zona:", 23},
             {"EditDCRED_C", "DCRED_C", "Días de Credito:", 25},
             {"EditFULCO_C", "FULCO_C", "Fecha Última de Compra:", 27},
-            {"EditCLVEN_C", "CLVEN_C", "Clave del Vendedor:", 29, "TFormaConVendedores"},
+            {"EditCLVEN_C", "CLVEN_C", "Clave del Vendedor:", 29, shell::win::kConVendedores},
             {"EditSALDO_C", "SALDO_C", "Saldo:", 31},
             {"EditCOMPR_C", "COMPR_C", "Ventas Totales:", 33},
             {"DBEdit3", "COBRA_C", "Cobranza", 35},
@@ -58,7 +59,7 @@ const CatalogueSpec& clientesSpec()
     return spec;
 }
 
-TFormaClientes::TFormaClientes(app::Session& session) : CatalogueWindow(session, clientesSpec())
+TFormaClientes::TFormaClientes(shell::Session& session) : CatalogueWindow(session, clientesSpec())
 {
     recordChanged();
 }
@@ -78,7 +79,7 @@ std::optional<std::string> TFormaClientes::deleteRefusal()
     return std::nullopt;
 }
 
-void TFormaClientes::lookupPicked(int index, app::Window& lookup)
+void TFormaClientes::lookupPicked(int index, shell::Window& lookup)
 {
     if (field(index).field != std::string("CLVEN_C"))
         return;
@@ -91,7 +92,7 @@ void TFormaClientes::SpeedButton1Click()
 {
     if (!tablesOpen() || !hasRecord() || mode() != Mode::Browsing)
         return;
-    auto& contacts = session().registry().as<TFormaContactos>("TFormaContactos");
+    auto& contacts = session().registry().as<TFormaContactos>();
     contacts.showFor(fieldText(keyIndex()));
 }
 

@@ -5,6 +5,7 @@
 // accumulated charges and credits, refuses to delete a customer with a balance, and opens the
 // customer's contacts.
 #include "catalogues/catalogue.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
@@ -13,7 +14,8 @@ const CatalogueSpec& clientesSpec();
 class TFormaClientes : public CatalogueWindow
 {
 public:
-    explicit TFormaClientes(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kClientes;
+    explicit TFormaClientes(shell::Session& session);
 
     // "Contactos": the contacts of the customer on screen.
     void SpeedButton1Click();
@@ -30,7 +32,7 @@ public:
 protected:
     std::optional<std::string> deleteRefusal() override;
     void recordChanged() override;
-    void lookupPicked(int index, app::Window& lookup) override;
+    void lookupPicked(int index, shell::Window& lookup) override;
 };
 
 } // namespace catalogues

@@ -1,11 +1,12 @@
 #include "catalogues/contactos.h"
 
-#include "app/session.h"
-#include "app/ui.h"
 #include "base/codepage.h"
 #include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
+#include "shell/session.h"
+#include "shell/ui.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
@@ -14,7 +15,7 @@ constexpr std::size_t kContactKeyLength = 30;
 
 const GridSpec& contactosSpec()
 {
-    static const GridSpec spec{"TFormaContactos",
+    static const GridSpec spec{shell::win::kContactos,
                                "Contactos",
                                "ContClie.dbf",
                                "ICLACLI",
@@ -29,7 +30,7 @@ const GridSpec& contactosSpec()
 }
 } // namespace
 
-ContactsWindow::ContactsWindow(app::Session& session, const GridSpec& spec) : GridWindow(session, spec)
+ContactsWindow::ContactsWindow(shell::Session& session, const GridSpec& spec) : GridWindow(session, spec)
 {}
 
 void ContactsWindow::showFor(const std::string& masterKey)
@@ -120,7 +121,7 @@ bool ContactsWindow::setCell(int row, int column, const std::string& text)
     return true;
 }
 
-TFormaContactos::TFormaContactos(app::Session& session) : ContactsWindow(session, contactosSpec())
+TFormaContactos::TFormaContactos(shell::Session& session) : ContactsWindow(session, contactosSpec())
 {}
 
 } // namespace catalogues

@@ -4,6 +4,7 @@
 // added here receives the key by itself.
 #include "catalogues/grid.h"
 
+#include "shell/windownames.h"
 #include <string>
 
 namespace catalogues {
@@ -11,7 +12,7 @@ namespace catalogues {
 class ContactsWindow : public GridWindow
 {
 public:
-    ContactsWindow(app::Session& session, const GridSpec& spec);
+    ContactsWindow(shell::Session& session, const GridSpec& spec);
 
     // Opens the table on first use, restricts it to `key` and shows the window.
     void showFor(const std::string& key);
@@ -31,7 +32,8 @@ protected:
 class TFormaContactos : public ContactsWindow
 {
 public:
-    explicit TFormaContactos(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kContactos;
+    explicit TFormaContactos(shell::Session& session);
 };
 
 } // namespace catalogues

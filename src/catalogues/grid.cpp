@@ -1,9 +1,9 @@
 #include "catalogues/grid.h"
 
-#include "app/session.h"
 #include "base/codepage.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
+#include "shell/session.h"
 
 #include <algorithm>
 
@@ -155,7 +155,7 @@ void GridRows::reread(store::Table& table, int row)
         table.goTo(current);
 }
 
-GridWindow::GridWindow(app::Session& session, const GridSpec& spec)
+GridWindow::GridWindow(shell::Session& session, const GridSpec& spec)
     : Window(session, spec.className, spec.caption), m_spec(spec), m_rows(spec.columns)
 {}
 

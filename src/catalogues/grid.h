@@ -3,7 +3,7 @@
 // GridRows keeps the rows read so far around the current record, reads more through the cursor
 // as the grid scrolls either way, and starts again around a record the cursor jumped to (a
 // lookup typing a key), so a table of any size opens at once.
-#include "app/window.h"
+#include "shell/window.h"
 #include "store/table.h"
 
 #include <cstdint>
@@ -83,10 +83,10 @@ struct GridSpec
 std::string fullKey(const store::Table& table, const std::string& field, const std::string& key);
 
 // A window over one table of the data folder, opened on its first activation.
-class GridWindow : public app::Window
+class GridWindow : public shell::Window
 {
 public:
-    GridWindow(app::Session& session, const GridSpec& spec);
+    GridWindow(shell::Session& session, const GridSpec& spec);
     ~GridWindow() override;
 
     const GridSpec& spec() const { return m_spec; }
@@ -107,7 +107,7 @@ protected:
     virtual void tableOpened() {}
     bool ensureOpen();
     void reloadRows();
-    app::Session& session() const { return Window::session(); }
+    shell::Session& session() const { return Window::session(); }
 
 private:
     const GridSpec& m_spec;

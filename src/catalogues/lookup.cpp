@@ -1,13 +1,13 @@
 #include "catalogues/lookup.h"
 
-#include "app/access.h"
-#include "app/principal.h"
-#include "app/registry.h"
-#include "app/session.h"
 #include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 #include "config/users.h"
+#include "shell/access.h"
+#include "shell/registry.h"
+#include "shell/session.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
@@ -21,7 +21,7 @@ std::string textOf(const store::Table& table, const char* field)
 
 const GridSpec& vendedoresSpec()
 {
-    static const GridSpec spec{"TFormaConVendedores",
+    static const GridSpec spec{shell::win::kConVendedores,
                                "Consulta Catalogo de Vendedores",
                                "vendedor.dbf",
                                "ICLAVEN",
@@ -36,7 +36,7 @@ const GridSpec& vendedoresSpec()
 
 const GridSpec& clientesSpec()
 {
-    static const GridSpec spec{"TFormaConClientes",
+    static const GridSpec spec{shell::win::kConClientes,
                                "Consulta de Clientes",
                                "cliente.dbf",
                                "ICLACLI",
@@ -52,7 +52,7 @@ const GridSpec& clientesSpec()
 
 const GridSpec& cxcSpec()
 {
-    static const GridSpec spec{"TFormaConCxC",
+    static const GridSpec spec{shell::win::kConCxC,
                                "Consulta Facturas del Cliente",
                                "FACTURAE.DBF",
                                "ICLIFAC",
@@ -70,7 +70,7 @@ const GridSpec& cxcSpec()
 
 // ---- LookupWindow -------------------------------------------------------------------------------
 
-LookupWindow::LookupWindow(app::Session& session, const GridSpec& spec) : GridWindow(session, spec)
+LookupWindow::LookupWindow(shell::Session& session, const GridSpec& spec) : GridWindow(session, spec)
 {}
 
 void LookupWindow::FormActivate()
@@ -131,7 +131,7 @@ void LookupWindow::cancel()
 
 // ---- salespeople ----------------------------------------------------------------------------------
 
-TFormaConVendedores::TFormaConVendedores(app::Session& session) : LookupWindow(session, vendedoresSpec())
+TFormaConVendedores::TFormaConVendedores(shell::Session& session) : LookupWindow(session, vendedoresSpec())
 {}
 
 void TFormaConVendedores::takePick(const store::Table& table)
@@ -141,7 +141,7 @@ void TFormaConVendedores::takePick(const store::Table& table)
 
 // ---- customers ------------------------------------------------------------------------------------
 
-TFormaConClientes::TFormaConClientes(app::Session& session) : LookupWindow(session, clientesSpec())
+TFormaConClientes::TFormaConClientes(shell::Session& session) : LookupWindow(session, clientesSpec())
 {}
 
 void TFormaConClientes::takePick(const store::Table& table)
@@ -154,7 +154,7 @@ void TFormaConClientes::BotonNuevoClick()
 {
     store::Table* t = table();
     const std::string& user = session().registry().main().usuario;
-    if (!t || m_editing || !app::hasRight(session(), user, config::rights::add(config::rights::kClientes)))
+    if (!t || m_editing || !shell::hasRight(session(), user, config::rights::add(config::rights::kClientes)))
         return;
     if (!startBlankRecord(session(), *t, kMsgEditError, [this] { reloadRows(); }))
         return;
@@ -166,7 +166,7 @@ void TFormaConClientes::BotonCambiosClick()
     store::Table* t = table();
     const std::string& user = session().registry().main().usuario;
     if (!t || m_editing || t->recNo() == 0 ||
-        !app::hasRight(session(), user, config::rights::change(config::rights::kClientes)))
+        !shell::hasRight(session(), user, config::rights::change(config::rights::kClientes)))
         return;
     try {
         t->edit();
@@ -272,7 +272,7 @@ void TFormaConClientes::closeTables()
 
 // ---- invoices of a customer -----------------------------------------------------------------------
 
-TFormaConCxC::TFormaConCxC(app::Session& session) : LookupWindow(session, cxcSpec())
+TFormaConCxC::TFormaConCxC(shell::Session& session) : LookupWindow(session, cxcSpec())
 {}
 
 void TFormaConCxC::setCustomer(const std::string& key)

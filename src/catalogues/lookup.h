@@ -4,6 +4,7 @@
 // lookup modally and, when its Tag comes back 1, reads what was picked.
 #include "catalogues/grid.h"
 
+#include "shell/windownames.h"
 #include <string>
 
 namespace catalogues {
@@ -11,7 +12,7 @@ namespace catalogues {
 class LookupWindow : public GridWindow
 {
 public:
-    LookupWindow(app::Session& session, const GridSpec& spec);
+    LookupWindow(shell::Session& session, const GridSpec& spec);
 
     void FormActivate() override;
     // The search box changed: the grid moves to the nearest key.
@@ -33,7 +34,8 @@ protected:
 class TFormaConVendedores : public LookupWindow
 {
 public:
-    explicit TFormaConVendedores(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kConVendedores;
+    explicit TFormaConVendedores(shell::Session& session);
     struct Picked
     {
         std::string key;  // CLVEN_V
@@ -49,7 +51,8 @@ protected:
 class TFormaConClientes : public LookupWindow
 {
 public:
-    explicit TFormaConClientes(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kConClientes;
+    explicit TFormaConClientes(shell::Session& session);
     struct Picked
     {
         std::string key;   // CLCLI_C
@@ -88,7 +91,8 @@ private:
 class TFormaConCxC : public LookupWindow
 {
 public:
-    explicit TFormaConCxC(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kConCxC;
+    explicit TFormaConCxC(shell::Session& session);
     // The caller names the customer before showing the window.
     void setCustomer(const std::string& key);
     std::string cliente;

@@ -2,19 +2,20 @@
 // the window's chosen format, with or without a preview first; and the range dialog they use.
 #include "catalogues/printing.h"
 
-#include "app/registry.h"
-#include "app/session.h"
-#include "app/ui.h"
 #include "base/fs.h"
 #include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 #include "formats/interpreter.h"
+#include "shell/registry.h"
+#include "shell/session.h"
+#include "shell/ui.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
-TDialogoImprimir::TDialogoImprimir(app::Session& session)
-    : Window(session, "TDialogoImprimir", "Impresión de Documentos por Rango")
+TDialogoImprimir::TDialogoImprimir(shell::Session& session)
+    : Window(session, shell::win::kDialogoImprimir, "Impresión de Documentos por Rango")
 {}
 
 void TDialogoImprimir::FormActivate()
@@ -42,7 +43,7 @@ void TDialogoImprimir::FormKeyDown(int key)
 
 namespace {
 
-formats::Interpreter interpreterOf(app::Session& session)
+formats::Interpreter interpreterOf(shell::Session& session)
 {
     formats::Interpreter interpreter(session.fs, session.programFolder(), session.ui, session.clock);
     // A catalogue has no currency of its own; an amount in words is in the national one.
@@ -75,10 +76,10 @@ std::string CatalogueWindow::documentName(const std::string& keys) const
     return keys.empty() ? name : name + " " + keys;
 }
 
-std::unique_ptr<formats::Canvas> CatalogueWindow::openPrinter(const std::string& document)
+std::unique_ptr<shell::Canvas> CatalogueWindow::openPrinter(const std::string& document)
 {
-    app::PrintTarget target = session().ui.choosePrintTarget(document);
-    if (target.kind == app::PrintTarget::Kind::Cancelled)
+    shell::PrintTarget target = session().ui.choosePrintTarget(document);
+    if (target.kind == shell::PrintTarget::Kind::Cancelled)
         return nullptr;
     try {
         return session().ui.printCanvas(target);
@@ -88,8 +89,7 @@ std::unique_ptr<formats::Canvas> CatalogueWindow::openPrinter(const std::string&
     }
 }
 
-bool CatalogueWindow::printRecord(formats::Interpreter& interpreter, const std::string& format,
-                                  formats::Canvas& printer)
+bool CatalogueWindow::printRecord(formats::Interpreter& interpreter, const std::string& format, shell::Canvas& printer)
 {
     std::int64_t shown = m_main->recNo();
     try {
@@ -183,7 +183,7 @@ void CatalogueWindow::ImprimeRango1Click()
 {
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
-    auto& dialog = session().registry().as<TDialogoImprimir>("TDialogoImprimir");
+    auto& dialog = session().registry().as<TDialogoImprimir>();
     try {
         std::tie(dialog.primeraPagina, dialog.ultimaPagina) = keyBounds();
     } catch (const store::Error& e) {
@@ -200,7 +200,7 @@ void CatalogueWindow::ImprimeRango1Click()
 
     std::int64_t shown = m_main->recNo();
     std::string order = m_main->tag();
-    std::unique_ptr<formats::Canvas> printer;
+    std::unique_ptr<shell::Canvas> printer;
     try {
         m_main->setTag(m_spec.keyTag);
         m_main->setRange(store::Value{from}, store::Value{to});

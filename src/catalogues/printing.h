@@ -3,16 +3,18 @@
 // key of the documents a window prints through its format. Aceptar leaves 1 in its Tag, Cancelar
 // and Escape leave 0. The catalogue windows' print commands themselves are CatalogueWindow's
 // (catalogue.h).
-#include "app/window.h"
+#include "shell/window.h"
 
+#include "shell/windownames.h"
 #include <string>
 
 namespace catalogues {
 
-class TDialogoImprimir : public app::Window
+class TDialogoImprimir : public shell::Window
 {
 public:
-    explicit TDialogoImprimir(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kDialogoImprimir;
+    explicit TDialogoImprimir(shell::Session& session);
     void FormActivate() override;
     void AceptarClick();
     void CancelarClick();

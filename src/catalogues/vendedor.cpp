@@ -1,14 +1,15 @@
 #include "catalogues/vendedor.h"
 
-#include "app/session.h"
 #include "config/users.h"
+#include "shell/session.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
 const CatalogueSpec& vendedorSpec()
 {
     static const CatalogueSpec spec{
-        "TFormaVendedor",
+        shell::win::kVendedor,
         "Vendedores",
         "vendedor.dbf",
         "ICLAVEN",
@@ -41,7 +42,7 @@ const CatalogueSpec& vendedorSpec()
     return spec;
 }
 
-TFormaVendedor::TFormaVendedor(app::Session& session) : CatalogueWindow(session, vendedorSpec())
+TFormaVendedor::TFormaVendedor(shell::Session& session) : CatalogueWindow(session, vendedorSpec())
 {}
 
 void TFormaVendedor::openExtraTables()

@@ -3,6 +3,7 @@
 // catalogue behaviour without an edit copy: Change edits the main record itself. Its editors take
 // their widths from the table's own field definitions, so tables with other widths work too.
 #include "catalogues/catalogue.h"
+#include "shell/windownames.h"
 
 namespace catalogues {
 
@@ -11,7 +12,8 @@ const CatalogueSpec& vendedorSpec();
 class TFormaVendedor : public CatalogueWindow
 {
 public:
-    explicit TFormaVendedor(app::Session& session);
+    static constexpr const char* kClassName = shell::win::kVendedor;
+    explicit TFormaVendedor(shell::Session& session);
 
     // Opening the window on a given key (other windows use it): the tables are opened if the
     // window was never activated, and the key is found exactly. False when there is no such key.

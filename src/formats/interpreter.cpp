@@ -1,7 +1,5 @@
 #include "formats/interpreter.h"
 
-#include "app/routines.h"
-#include "app/ui.h"
 #include "base/clock.h"
 #include "base/codepage.h"
 #include "base/coding.h"
@@ -12,6 +10,8 @@
 #include "config/settings.h"
 #include "formats/language.h"
 #include "formats/previewfile.h"
+#include "shell/routines.h"
+#include "shell/ui.h"
 #include "store/keyexpr.h"
 #include "store/table.h"
 
@@ -145,7 +145,7 @@ std::string rightTrimmed(std::string s)
 class Run
 {
 public:
-    Run(const Interpreter& owner, store::Table& header, store::Table& detail, Mode mode, Canvas& canvas)
+    Run(const Interpreter& owner, store::Table& header, store::Table& detail, Mode mode, shell::Canvas& canvas)
         : m_fs(owner.fileSystem()), m_programFolder(owner.programFolder()), m_ui(owner.ui()), m_clock(owner.clock()),
           m_words(owner.currencyWords()), m_header(header), m_detail(detail), m_mode(mode), m_canvas(canvas)
     {}
@@ -172,7 +172,7 @@ private:
     void detailLoop(const std::vector<std::string>& detailTemplate);
     void printNotes();
     bool pastPage(int y) const;
-    void output(int x, int y, const std::string& text, const Font& font, const std::string& extra);
+    void output(int x, int y, const std::string& text, const shell::Font& font, const std::string& extra);
 
     // ---- values ----
     struct Position
@@ -197,13 +197,13 @@ private:
 
     base::FileSystem& m_fs;
     const std::string& m_programFolder;
-    app::Ui& m_ui;
+    shell::Ui& m_ui;
     const base::Clock& m_clock;
     const CurrencyWords& m_words;
     store::Table& m_header;
     store::Table& m_detail;
     Mode m_mode;
-    Canvas& m_canvas;
+    shell::Canvas& m_canvas;
 
     // The format state; a run starts from these values.
     int m_columnUnit = 1;
@@ -211,7 +211,7 @@ private:
     std::string m_pattern = kDefaultPattern;
     // Every text carries the font in force, so the printer starts in Arial 9 as the preview
     // records it, instead of in whatever font the device happens to have.
-    Font m_font;
+    shell::Font m_font;
     int m_rowOffset = 0;
     int m_shift = 0;
     int m_lastY = 0;
@@ -337,7 +337,7 @@ void Run::executeLine(const std::string& line, store::Table& record)
             dispatch(*row, line, parts, record);
     } catch (const LineError&) {
         report(line);
-    } catch (const ImageError&) {
+    } catch (const shell::ImageError&) {
         report(line);
     } catch (const store::Error&) {
         report(line);
@@ -417,7 +417,7 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         } else if (row.keyword == Keyword::Ano) {
             text = std::to_string(d.year);
         } else {
-            app::monthName(d.month, text);
+            shell::monthName(d.month, text);
         }
         output(p.x, p.y, text, m_font, "");
         break;
@@ -463,13 +463,13 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
     case Keyword::Estilo: {
         std::string style = base::toLowerAscii(arg(parts, 1));
         if (style == "cursiva")
-            m_font.style = FontStyle::Italic;
+            m_font.style = shell::FontStyle::Italic;
         else if (style == "subrayada")
-            m_font.style = FontStyle::Underline;
+            m_font.style = shell::FontStyle::Underline;
         else if (style == "negrita")
-            m_font.style = FontStyle::Bold;
+            m_font.style = shell::FontStyle::Bold;
         else if (style == "normal")
-            m_font.style = FontStyle::Regular;
+            m_font.style = shell::FontStyle::Regular;
         break;
     }
     case Keyword::Dato:
@@ -501,7 +501,7 @@ void Run::pageStart()
 {
     ++m_pageStartDepth;
     if (m_pageNumbers) {
-        Font font = m_font;
+        shell::Font font = m_font;
         font.name = "Arial";
         font.size = 10;
         output(kPageNumberColumn * m_columnUnit, 0, "Pag " + std::to_string(m_page), font, "");
@@ -560,7 +560,7 @@ bool Run::pastPage(int y) const
            (static_cast<long long>(m_shift) + y) / m_rowUnit > m_rowsPerPage;
 }
 
-void Run::output(int x, int y, const std::string& text, const Font& font, const std::string& extra)
+void Run::output(int x, int y, const std::string& text, const shell::Font& font, const std::string& extra)
 {
     m_lastY = y;
     // The vertical shift of "saltar(fin)" pushed the text past the page: the text goes to a new
@@ -576,7 +576,7 @@ void Run::output(int x, int y, const std::string& text, const Font& font, const 
     }
     y = clampedInt(static_cast<long long>(y) + m_shift);
 
-    TextRun run{x, y, text, font, extra, m_page};
+    shell::TextRun run{x, y, text, font, extra, m_page};
     // The printer wraps a long text once: what passes the wrap width goes one row lower. The
     // preview records it whole.
     if (printer() && base::utf8Length(text) > static_cast<std::size_t>(std::max(m_wrapWidth, 0))) {
@@ -754,7 +754,7 @@ void Run::enterData(const std::vector<std::string>& parts)
         m_texts[target->index] = typed;
         return;
     }
-    if (!app::digitsOrPoint(typed))
+    if (!shell::digitsOrPoint(typed))
         typed = "0";
     m_numbers[target->index] = asReal48(parseNumber(typed).value_or(0));
 }
@@ -783,14 +783,14 @@ void Run::amount(const std::vector<std::string>& parts, store::Table& record)
         text = currency + formatted;
     }
     // Amounts print in a fixed-pitch font so that their digits line up in columns.
-    Font font = m_font;
+    shell::Font font = m_font;
     font.name = "Courier New";
     output(p.x, p.y, text, font, m_pattern);
 }
 
 void Run::bitmap(const std::vector<std::string>& parts)
 {
-    BitmapRun run;
+    shell::BitmapRun run;
     run.x1 = truncated(static_cast<double>(whole(arg(parts, 1))) * m_columnUnit);
     run.y1 = truncated(static_cast<double>(whole(arg(parts, 2))) * m_rowUnit);
     run.x2 = truncated(static_cast<double>(whole(arg(parts, 3))) * m_columnUnit);
@@ -855,7 +855,7 @@ std::string formatPath(const std::string& programFolder, const std::string& name
     return base::joinPath(programFolder, std::string(kFormatsFolder) + name);
 }
 
-bool checkFormatExists(base::FileSystem& fs, app::Ui& ui, const std::string& path)
+bool checkFormatExists(base::FileSystem& fs, shell::Ui& ui, const std::string& path)
 {
     std::string located = base::resolveCaseInsensitive(fs, path);
     if (fs.exists(located) && !fs.isDirectory(located))
@@ -889,7 +889,7 @@ std::string fieldText(const store::Table& table, int field)
     }
 }
 
-Interpreter::Interpreter(base::FileSystem& fs, std::string programFolder, app::Ui& ui, const base::Clock& clock)
+Interpreter::Interpreter(base::FileSystem& fs, std::string programFolder, shell::Ui& ui, const base::Clock& clock)
     : m_fs(fs), m_programFolder(std::move(programFolder)), m_ui(ui), m_clock(clock)
 {}
 
@@ -908,7 +908,8 @@ std::string Interpreter::notesPath() const
     return base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
 }
 
-void Interpreter::run(store::Table& header, store::Table& detail, const std::string& path, Mode mode, Canvas& canvas)
+void Interpreter::run(store::Table& header, store::Table& detail, const std::string& path, Mode mode,
+                      shell::Canvas& canvas)
 {
     auto lines = config::readTextLines(m_fs, path);
     if (!lines)

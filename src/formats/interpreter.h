@@ -8,13 +8,13 @@
 // unreadable bitmap...) is abandoned with two messages, "Error en el Formato Revise su
 // Estructura" and "Linea Afectada " + the line, and the run goes on with the next line.
 #include "formats/amountwords.h"
-#include "formats/canvas.h"
+#include "shell/canvas.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace app {
+namespace shell {
 class Ui;
 }
 namespace base {
@@ -45,7 +45,7 @@ constexpr const char* kFormatsFolder = "\\consulta\\";
 // program folder + "\consulta\" + name, with the platform's separators.
 std::string formatPath(const std::string& programFolder, const std::string& name);
 // Callers check before a run: a missing file shows "El Formato " + path + "No Existe" and gives false.
-bool checkFormatExists(base::FileSystem& fs, app::Ui& ui, const std::string& path);
+bool checkFormatExists(base::FileSystem& fs, shell::Ui& ui, const std::string& path);
 
 // The printer colour (blue-green-red) of a colour the formats name ("rojo", "azul", "verde",
 // "amarillo", "negro"); nullopt for any other name.
@@ -61,7 +61,7 @@ std::string fieldText(const store::Table& table, int field);
 class Interpreter
 {
 public:
-    Interpreter(base::FileSystem& fs, std::string programFolder, app::Ui& ui, const base::Clock& clock);
+    Interpreter(base::FileSystem& fs, std::string programFolder, shell::Ui& ui, const base::Clock& clock);
 
     // The four words of the amount in words; kept from one run to the next. Each is cut at 30
     // characters.
@@ -71,16 +71,17 @@ public:
     // Runs the format over the header's current record and the detail table. One-record
     // documents pass their table as both. The format file must exist (base::IoError otherwise);
     // failures of the output itself (a full disk) end the run with base::IoError.
-    void run(store::Table& header, store::Table& detail, const std::string& formatPath, Mode mode, Canvas& canvas);
+    void run(store::Table& header, store::Table& detail, const std::string& formatPath, Mode mode,
+             shell::Canvas& canvas);
     // A document of one record (a customer's sheet, a product's): the record is its own detail.
-    void run(store::Table& record, const std::string& formatPath, Mode mode, Canvas& canvas)
+    void run(store::Table& record, const std::string& formatPath, Mode mode, shell::Canvas& canvas)
     {
         run(record, record, formatPath, mode, canvas);
     }
     // A preview run into previewPath().
     void preview(store::Table& header, store::Table& detail, const std::string& formatPath);
     // A printer run on the device.
-    void print(store::Table& header, store::Table& detail, const std::string& formatPath, Canvas& printer)
+    void print(store::Table& header, store::Table& detail, const std::string& formatPath, shell::Canvas& printer)
     {
         run(header, detail, formatPath, Mode::Printer, printer);
     }
@@ -89,13 +90,13 @@ public:
     std::string notesPath() const;
     base::FileSystem& fileSystem() const { return m_fs; }
     const std::string& programFolder() const { return m_programFolder; }
-    app::Ui& ui() const { return m_ui; }
+    shell::Ui& ui() const { return m_ui; }
     const base::Clock& clock() const { return m_clock; }
 
 private:
     base::FileSystem& m_fs;
     std::string m_programFolder;
-    app::Ui& m_ui;
+    shell::Ui& m_ui;
     const base::Clock& m_clock;
     CurrencyWords m_words;
 };

@@ -27,7 +27,7 @@ std::string fromFile(const std::string& bytes)
 
 } // namespace
 
-PreviewRecord PreviewRecord::fromText(const TextRun& run)
+PreviewRecord PreviewRecord::fromText(const shell::TextRun& run)
 {
     PreviewRecord r;
     r.x = run.x;
@@ -41,7 +41,7 @@ PreviewRecord PreviewRecord::fromText(const TextRun& run)
     return r;
 }
 
-PreviewRecord PreviewRecord::fromBitmap(const BitmapRun& run)
+PreviewRecord PreviewRecord::fromBitmap(const shell::BitmapRun& run)
 {
     PreviewRecord r;
     r.x = run.x1;
@@ -117,12 +117,12 @@ PreviewFileCanvas::PreviewFileCanvas(base::FileSystem& fs, const std::string& pa
 
 PreviewFileCanvas::~PreviewFileCanvas() = default;
 
-void PreviewFileCanvas::text(const TextRun& run)
+void PreviewFileCanvas::text(const shell::TextRun& run)
 {
     m_file->append(PreviewRecord::fromText(run).encode());
 }
 
-void PreviewFileCanvas::bitmap(const BitmapRun& run)
+void PreviewFileCanvas::bitmap(const shell::BitmapRun& run)
 {
     m_file->append(PreviewRecord::fromBitmap(run).encode());
 }

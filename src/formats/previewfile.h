@@ -17,7 +17,7 @@
 //   276    4    signed 32-bit                   page number           page number
 //
 // Preview runs use one device unit per column and per row, so X and Y are columns and rows.
-#include "formats/canvas.h"
+#include "shell/canvas.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,8 +65,8 @@ struct PreviewRecord
     std::int32_t page = 0;
 
     bool isImage() const { return size == kImageMark; }
-    static PreviewRecord fromText(const TextRun& run);
-    static PreviewRecord fromBitmap(const BitmapRun& run);
+    static PreviewRecord fromText(const shell::TextRun& run);
+    static PreviewRecord fromBitmap(const shell::BitmapRun& run);
 
     // Texts longer than their slot are cut.
     std::string encode() const;
@@ -83,7 +83,7 @@ int previewPageCount(const std::vector<PreviewRecord>& records);
 
 // The preview run's canvas: creates the file empty and appends one record per text or image.
 // Boxes, pens and sheets leave no trace in a preview.
-class PreviewFileCanvas : public Canvas
+class PreviewFileCanvas : public shell::Canvas
 {
 public:
     PreviewFileCanvas(base::FileSystem& fs, const std::string& path);
@@ -95,10 +95,10 @@ public:
     int pageWidth() const override { return 0; }
     int pageHeight() const override { return 0; }
     void setPenWidth(int) override {}
-    void text(const TextRun& run) override;
+    void text(const shell::TextRun& run) override;
     void rectangle(int, int, int, int) override {}
     void roundRectangle(int, int, int, int, int, int) override {}
-    void bitmap(const BitmapRun& run) override;
+    void bitmap(const shell::BitmapRun& run) override;
 
 private:
     std::unique_ptr<config::RecordFile> m_file;

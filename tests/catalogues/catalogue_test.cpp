@@ -6,6 +6,7 @@
 #include "harness.h"
 
 #include "base/path.h"
+#include "shell/windownames.h"
 
 using catalogues::CatalogueWindow;
 using catalogues::Mode;
@@ -274,20 +275,21 @@ TEST(CatalogueWindow, RightsAreCheckedAtTheCataloguesPositions)
         int position;
         void (CatalogueWindow::*command)();
     } cases[] = {
-        {"TFormaClientes", 11, &CatalogueWindow::BotonNuevoClick},
-        {"TFormaClientes", 12, &CatalogueWindow::Eliminar1Click},
-        {"TFormaClientes", 13, &CatalogueWindow::BotonCambiosClick},
-        {"TFormaVendedor", 14, &CatalogueWindow::BotonNuevoClick},
-        {"TFormaVendedor", 15, &CatalogueWindow::Eliminar1Click},
-        {"TFormaVendedor", 16, &CatalogueWindow::BotonCambiosClick},
+        {shell::win::kClientes, 11, &CatalogueWindow::BotonNuevoClick},
+        {shell::win::kClientes, 12, &CatalogueWindow::Eliminar1Click},
+        {shell::win::kClientes, 13, &CatalogueWindow::BotonCambiosClick},
+        {shell::win::kVendedor, 14, &CatalogueWindow::BotonNuevoClick},
+        {shell::win::kVendedor, 15, &CatalogueWindow::Eliminar1Click},
+        {shell::win::kVendedor, 16, &CatalogueWindow::BotonCambiosClick},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.position));
         CatalogueHarness h(cattest::withoutRight(c.position));
         h.addCustomers({{"C01", "Uno"}});
         h.addSalespeople({{"V01", "Ana"}});
-        CatalogueWindow& w = std::string(c.window) == "TFormaClientes" ? static_cast<CatalogueWindow&>(h.clientes("1"))
-                                                                       : static_cast<CatalogueWindow&>(h.vendedor("1"));
+        CatalogueWindow& w = std::string(c.window) == shell::win::kClientes
+                                 ? static_cast<CatalogueWindow&>(h.clientes("1"))
+                                 : static_cast<CatalogueWindow&>(h.vendedor("1"));
         Switches before = w.switches;
         (w.*c.command)();
         EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No Se Tiene Acceso..."});
@@ -365,7 +367,7 @@ TEST(CatalogueWindow, QuickSearchFindsTheNearestKeyOrName)
     } cases[] = {{true, "B", "B20", true},   {true, "B21", "C30", true}, {false, "Mo", "B20", true},
                  {false, "Ag", "C30", true}, {true, "A", "C30", false},  {true, "ZZZ", "C30", true}};
     for (const auto& s : cases) {
-        h.ui.onModal("TFormaBusqueda", [&](app::Window& w) {
+        h.ui.onModal(shell::win::kBusqueda, [&](shell::Window& w) {
             auto& b = static_cast<catalogues::TFormaBusqueda&>(w);
             EXPECT_EQ(b.texto, "") << "the box is cleared on activation";
             b.porClave = s.byKey;
@@ -384,7 +386,7 @@ TEST(CatalogueWindow, NonIndexedSearchLocatesAPartialValueOfAnyField)
     h.addCustomers({{"A10", "Zapata", 5}, {"B20", "Morales", 7.5}, {"C30", "Moreno", 0}});
     auto& c = h.clientes();
     auto search = [&](const std::string& field, const std::string& value) {
-        h.ui.onModal("TFormaBusquedaNoIndexada", [=](app::Window& w) {
+        h.ui.onModal(shell::win::kBusquedaNoIndexada, [=](shell::Window& w) {
             auto& b = static_cast<catalogues::TFormaBusquedaNoIndexada&>(w);
             ASSERT_EQ(b.campo1.size(), b.campo2.size());
             for (std::size_t i = 0; i < b.campo2.size(); ++i)
@@ -414,15 +416,15 @@ TEST(CatalogueWindow, TheButtonHelpShowsItsTopic)
     h.fs.remove(base::joinPath(h.inst.programFolder, "ayuda/describe.des"));
     auto& v = h.vendedor();
     v.toolbarHelp(catalogues::ToolButton::Nuevo);
-    EXPECT_EQ(h.ui.shown, std::vector<std::string>{"TFormaVendedor"}) << "no file: nothing shown";
+    EXPECT_EQ(h.ui.shown, std::vector<std::string>{shell::win::kVendedor}) << "no file: nothing shown";
     h.writeHelpFiles();
     v.toolbarHelp(catalogues::ToolButton::Cambios);
-    auto& popup = h.window<catalogues::TFormaDescribe>("TFormaDescribe");
-    EXPECT_EQ(h.ui.shown.back(), "TFormaDescribe");
+    auto& popup = h.window<catalogues::TFormaDescribe>();
+    EXPECT_EQ(h.ui.shown.back(), shell::win::kDescribe);
     EXPECT_EQ(popup.caption, "Ayuda en Linea");
     EXPECT_EQ(popup.texto, "Tema 5\nDescripción del botón 5");
     popup.FormKeyDown(keys::kEscape);
-    EXPECT_EQ(h.ui.closed.back(), "TFormaDescribe");
+    EXPECT_EQ(h.ui.closed.back(), shell::win::kDescribe);
     // The customer buttons use topics 0..4; a topic beyond the file shows nothing.
     h.clientes().toolbarHelp(catalogues::ToolButton::Imprimir);
     EXPECT_EQ(popup.texto, "Tema 4\nDescripción del botón 4");

@@ -5,6 +5,7 @@
 #include "harness.h"
 
 #include "base/path.h"
+#include "shell/windownames.h"
 
 using catalogues::Mode;
 using catalogues::TFormaClientes;
@@ -169,7 +170,7 @@ TEST(Clientes, F2OnTheSalespersonKeyPicksFromTheLookup)
     EXPECT_TRUE(h.ui.modals.empty()) << "F2 belongs to the salesperson key only";
 
     c.focusField(15);
-    h.ui.onModal("TFormaConVendedores", [](app::Window& w) {
+    h.ui.onModal(shell::win::kConVendedores, [](shell::Window& w) {
         auto& lookup = static_cast<catalogues::TFormaConVendedores&>(w);
         EXPECT_EQ(lookup.caption, "Consulta Catalogo de Vendedores");
         lookup.BuscaChange("V02");
@@ -187,8 +188,8 @@ TEST(Clientes, F2OnTheSalespersonKeyPicksFromTheLookup)
     // Escape leaves the field as it was.
     c.BotonCambiosClick();
     c.focusField(15);
-    h.ui.onModal("TFormaConVendedores",
-                 [](app::Window& w) { static_cast<catalogues::LookupWindow&>(w).GridKeyDown(keys::kEscape); });
+    h.ui.onModal(shell::win::kConVendedores,
+                 [](shell::Window& w) { static_cast<catalogues::LookupWindow&>(w).GridKeyDown(keys::kEscape); });
     c.FieldKeyDown(keys::kF2);
     EXPECT_EQ(c.fieldText(15), "V02");
 }
@@ -201,7 +202,7 @@ TEST(Clientes, ContactsAreThoseOfTheCustomerOnScreen)
     h.addContact("C10", "Lucía");
     h.addContact("C1", "Juana");
     auto& c = h.clientes();
-    h.ui.onModal("TFormaContactos", [&](app::Window& w) {
+    h.ui.onModal(shell::win::kContactos, [&](shell::Window& w) {
         auto& contacts = static_cast<catalogues::TFormaContactos&>(w);
         ASSERT_EQ(contacts.rows().size(), 2) << "C10 is not C1";
         EXPECT_EQ(contacts.rows().row(0).cells[1], "Pedro");
@@ -221,7 +222,7 @@ TEST(Clientes, ContactsAreThoseOfTheCustomerOnScreen)
     });
     c.SpeedButton1Click();
     EXPECT_TRUE(h.ui.allAnswersUsed());
-    h.window<catalogues::TFormaContactos>("TFormaContactos").closeTables();
+    h.window<catalogues::TFormaContactos>().closeTables();
     EXPECT_EQ(h.keys("ContClie.dbf", "ICLACLI", "CLCLI_C,COBRA_C"),
               (std::vector<std::string>{"C1:Juana", "C1:Rosa", "C10:Lucía"}));
 }

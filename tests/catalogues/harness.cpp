@@ -1,9 +1,11 @@
 #include "harness.h"
-#include "app/buttonhelp.h"
+#include "program/windows.h"
+#include "shell/buttonhelp.h"
 
-#include "app/demo.h"
 #include "base/path.h"
 #include "config/settings.h"
+#include "demo/demo.h"
+#include "shell/windownames.h"
 #include "store/catalog.h"
 
 namespace cattest {
@@ -23,13 +25,13 @@ CatalogueHarness::CatalogueHarness(const fixtures::InstallOptions& options)
 {
     store::createCompanyTables(fs, inst.dataFolder);
     writeHelpFiles();
-    app::WindowRegistry::install(session);
+    program::installWindows(session);
     session.registry().main().usuario = "0";
 }
 
 catalogues::TFormaClientes& CatalogueHarness::clientes(const std::string& user)
 {
-    auto& w = window<catalogues::TFormaClientes>("TFormaClientes");
+    auto& w = window<catalogues::TFormaClientes>();
     w.usuario = user;
     session.show(w);
     return w;
@@ -37,7 +39,7 @@ catalogues::TFormaClientes& CatalogueHarness::clientes(const std::string& user)
 
 catalogues::TFormaVendedor& CatalogueHarness::vendedor(const std::string& user)
 {
-    auto& w = window<catalogues::TFormaVendedor>("TFormaVendedor");
+    auto& w = window<catalogues::TFormaVendedor>();
     w.usuario = user;
     session.show(w);
     return w;
@@ -129,7 +131,8 @@ void CatalogueHarness::writeHelpFiles()
     }
     std::string records;
     for (int n = 0; n < 10; ++n)
-        records += app::ButtonHelp{"Tema " + std::to_string(n), "Descripción del botón " + std::to_string(n)}.encode();
+        records +=
+            shell::ButtonHelp{"Tema " + std::to_string(n), "Descripción del botón " + std::to_string(n)}.encode();
     fs.makeDirectories(base::joinPath(inst.programFolder, "ayuda"));
     fs.writeAll(base::joinPath(inst.programFolder, "ayuda/describe.des"), records);
 }

@@ -1,16 +1,16 @@
 #pragma once
 // A company with real customer, salesperson, contact and invoice tables, driven through the
 // scripted Ui. The file system can be made to fail writes, for the edit and post errors.
-#include "app/principal.h"
-#include "app/registry.h"
-#include "app/scriptedui.h"
-#include "app/session.h"
 #include "base/clock.h"
 #include "base/fs.h"
 #include "catalogues/clientes.h"
 #include "catalogues/vendedor.h"
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
+#include "program/principal.h"
+#include "shell/registry.h"
+#include "shell/scriptedui.h"
+#include "shell/session.h"
 #include "store/table.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,11 @@ public:
     // The catalogue window with the user's number in its Usuario label, shown (activated).
     catalogues::TFormaClientes& clientes(const std::string& user = "0");
     catalogues::TFormaVendedor& vendedor(const std::string& user = "0");
-    template <typename T> T& window(const std::string& className) { return session.registry().as<T>(className); }
+    template <typename T> T& window() { return session.registry().as<T>(); }
+    template <typename T> T& window(const std::string& className)
+    {
+        return dynamic_cast<T&>(session.registry().get(className));
+    }
 
     // Tables written behind the windows' backs, as other windows or a test set-up would.
     std::unique_ptr<store::Table> open(const std::string& file, const std::string& tag = "");
@@ -69,9 +73,9 @@ public:
     fixtures::TempDir dir;
     fixtures::Installation inst;
     base::FaultFileSystem fs{base::FileSystem::real()};
-    app::ScriptedUi ui;
+    shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2026, 12, 12}};
-    app::Session session;
+    shell::Session session;
 };
 
 // Users of the fixture: 0 has every right; 1 has every right but the one at `position`.

@@ -2,6 +2,7 @@
 #include "catalogues/grid.h"
 #include "catalogues/lookup.h"
 #include "harness.h"
+#include "shell/windownames.h"
 
 #include <cstdio>
 
@@ -73,8 +74,8 @@ TEST(ConClientes, TypingMovesToTheNearestKeyAndEnterPicks)
     for (int i = 0; i < 300; ++i)
         many.push_back({key(i), "Cliente " + std::to_string(i)});
     h.addCustomers(many);
-    auto& lookup = h.window<catalogues::TFormaConClientes>("TFormaConClientes");
-    h.ui.onModal("TFormaConClientes", [&](app::Window&) {
+    auto& lookup = h.window<catalogues::TFormaConClientes>();
+    h.ui.onModal(shell::win::kConClientes, [&](shell::Window&) {
         EXPECT_EQ(lookup.rows().columns().size(), 6u);
         EXPECT_EQ(lookup.rows().row(lookup.currentRow()).cells[0], key(0));
         lookup.BuscaChange("K025");
@@ -93,8 +94,8 @@ TEST(ConClientes, AddsAndChangesACustomerInPlace)
 {
     CatalogueHarness h;
     h.addCustomers({{"C01", "Uno"}});
-    auto& lookup = h.window<catalogues::TFormaConClientes>("TFormaConClientes");
-    h.ui.onModal("TFormaConClientes", [&](app::Window&) {
+    auto& lookup = h.window<catalogues::TFormaConClientes>();
+    h.ui.onModal(shell::win::kConClientes, [&](shell::Window&) {
         lookup.BotonNuevoClick();
         ASSERT_TRUE(lookup.editing());
         EXPECT_EQ(lookup.rows().size(), 2);
@@ -134,9 +135,9 @@ TEST(ConCxC, ListsTheInvoicesOfOneCustomer)
     h.addInvoice(7, "C1", 100);
     h.addInvoice(3, "C10", 50);
     h.addInvoice(2, "C1", 25.5);
-    auto& lookup = h.window<catalogues::TFormaConCxC>("TFormaConCxC");
+    auto& lookup = h.window<catalogues::TFormaConCxC>();
     lookup.setCustomer("C1");
-    h.ui.onModal("TFormaConCxC", [&](app::Window&) {
+    h.ui.onModal(shell::win::kConCxC, [&](shell::Window&) {
         ASSERT_EQ(lookup.rows().size(), 2);
         EXPECT_EQ(lookup.rows().row(0).cells[1], "2");
         EXPECT_EQ(lookup.rows().row(1).cells[5], "100.00");

@@ -7,13 +7,14 @@
 #include "formats/interpreter.h"
 #include "formats/previewfile.h"
 #include "formats/shipped.h"
+#include "shell/windownames.h"
 
 #include <algorithm>
 
-using app::PrintTarget;
 using catalogues::CatalogueWindow;
 using catalogues::TDialogoImprimir;
 using cattest::CatalogueHarness;
+using shell::PrintTarget;
 
 namespace {
 
@@ -58,7 +59,7 @@ void showKey(CatalogueWindow& w, const std::string& key)
 void answerRange(CatalogueHarness& h, const std::string& from, const std::string& to,
                  std::pair<std::string, std::string>* preset = nullptr)
 {
-    h.ui.onModal("TDialogoImprimir", [=](app::Window& w) {
+    h.ui.onModal(shell::win::kDialogoImprimir, [=](shell::Window& w) {
         auto& d = dynamic_cast<TDialogoImprimir&>(w);
         if (preset)
             *preset = {d.primeraPagina, d.ultimaPagina};
@@ -79,8 +80,8 @@ TEST(CataloguePrinting, PrintRunsTheWindowsFormatOverTheRecordOnScreen)
         const char* key;
         const char* name;
     } cases[] = {
-        {"TFormaClientes", 12, "CLCLI_C", "NOMBR_C"},
-        {"TFormaVendedor", 13, "CLVEN_V", "NOMBR_V"},
+        {shell::win::kClientes, 12, "CLCLI_C", "NOMBR_C"},
+        {shell::win::kVendedor, 13, "CLVEN_V", "NOMBR_V"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -160,10 +161,10 @@ TEST(CataloguePrinting, AMissingFormatIsNamedAndNothingRuns)
         void (CatalogueWindow::*command)();
         const char* after;
     } cases[] = {
-        {"TFormaClientes", &CatalogueWindow::BotonImprimirClick, "No Existe"},
-        {"TFormaClientes", &CatalogueWindow::BotonPreliminarClick, "No Existe"},
-        {"TFormaVendedor", &CatalogueWindow::BotonImprimirClick, " No Existe"},
-        {"TFormaVendedor", &CatalogueWindow::BotonPreliminarClick, " No Existe"},
+        {shell::win::kClientes, &CatalogueWindow::BotonImprimirClick, "No Existe"},
+        {shell::win::kClientes, &CatalogueWindow::BotonPreliminarClick, "No Existe"},
+        {shell::win::kVendedor, &CatalogueWindow::BotonImprimirClick, " No Existe"},
+        {shell::win::kVendedor, &CatalogueWindow::BotonPreliminarClick, " No Existe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + " " + c.after);
@@ -248,7 +249,8 @@ TEST(CataloguePrinting, CancellingPrintsNothing)
     h.ui.printTargets = {kCancelled};
     c.ImprimeRango1Click();
     // The range dialog itself cancelled: not even the print dialog.
-    h.ui.onModal("TDialogoImprimir", [](app::Window& w) { dynamic_cast<TDialogoImprimir&>(w).FormKeyDown(27); });
+    h.ui.onModal(shell::win::kDialogoImprimir,
+                 [](shell::Window& w) { dynamic_cast<TDialogoImprimir&>(w).FormKeyDown(27); });
     c.ImprimeRango1Click();
 
     EXPECT_TRUE(h.takeMessages().empty());

@@ -1,6 +1,7 @@
 // What the salesperson window adds: editing in place, widths from the file, opening on a key.
 #include "base/path.h"
 #include "harness.h"
+#include "shell/windownames.h"
 
 using catalogues::Mode;
 using cattest::CatalogueHarness;
@@ -56,7 +57,7 @@ TEST(Vendedor, OpeningOnAKeyBeforeTheFirstActivation)
 {
     CatalogueHarness h;
     h.addSalespeople({{"V01", "Ana"}, {"V02", "Beto"}});
-    auto& v = h.window<catalogues::TFormaVendedor>("TFormaVendedor");
+    auto& v = h.window<catalogues::TFormaVendedor>();
     EXPECT_TRUE(v.showKey("V02"));
     EXPECT_EQ(v.tag, 1);
     EXPECT_EQ(v.fieldText(2), "Beto");

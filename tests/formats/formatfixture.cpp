@@ -82,7 +82,7 @@ void FormatFixture::writeFormat(const std::string& format)
 std::vector<std::string> FormatFixture::print(const std::string& format)
 {
     writeFormat(format);
-    canvas = formats::RecordingCanvas();
+    canvas = shell::RecordingCanvas();
     interpreter.print(*header, *lines, formatFile, canvas);
     return canvas.calls;
 }
@@ -98,7 +98,7 @@ std::vector<std::string> FormatFixture::printedTexts(const std::string& format)
 {
     print(format);
     std::vector<std::string> out;
-    for (const formats::TextRun& r : canvas.textRuns)
+    for (const shell::TextRun& r : canvas.textRuns)
         out.push_back(std::to_string(r.x) + "," + std::to_string(r.y) + " " + r.text);
     return out;
 }

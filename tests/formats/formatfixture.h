@@ -1,12 +1,12 @@
 #pragma once
 // A small document to run formats over: an invoice header and its lines in dBase tables, a
 // program folder, all on a memory file system, a scripted Ui and a fixed "today" (7 March 2024).
-#include "app/scriptedui.h"
 #include "base/clock.h"
 #include "base/fs.h"
 #include "formats/interpreter.h"
 #include "formats/previewfile.h"
-#include "formats/recordingcanvas.h"
+#include "shell/recordingcanvas.h"
+#include "shell/scriptedui.h"
 #include "store/table.h"
 
 #include <memory>
@@ -44,14 +44,14 @@ struct FormatFixture
     void writeFormat(const std::string& format);
 
     base::MemoryFileSystem fs;
-    app::ScriptedUi ui;
+    shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2024, 3, 7}};
     std::string programFolder = "/prog";
     std::string formatFile = "/prog/consulta/prueba.fmt";
     formats::Interpreter interpreter{fs, programFolder, ui, clock};
     std::unique_ptr<store::Table> header = sampleHeader(fs);
     std::unique_ptr<store::Table> lines = sampleLines(fs, 2);
-    formats::RecordingCanvas canvas;
+    shell::RecordingCanvas canvas;
 };
 
 // "p1 10,5 Arial 9 negro "Hola"" (+ " [pattern]"), or "p1 image 2,1 12,5 negro "logo.bmp"".

@@ -270,7 +270,7 @@ TEST(FormatInterpreter, PrinterJobBoxesAndPens)
     // 80 columns and 55 rows of the printable area, truncated.
     FormatFixture g;
     g.writeFormat("@80,55,x");
-    formats::RecordingCanvas letter(2550, 3300);
+    shell::RecordingCanvas letter(2550, 3300);
     g.interpreter.print(*g.header, *g.lines, g.formatFile, letter);
     EXPECT_EQ(letter.textRuns.at(0).x, 80 * 31);
     EXPECT_EQ(letter.textRuns.at(0).y, 55 * 60);

@@ -51,7 +51,7 @@ struct ShippedFormats : ::testing::Test
     }
 
     base::MemoryFileSystem fs;
-    app::ScriptedUi ui;
+    shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2024, 3, 7}};
     formats::Interpreter interpreter{fs, "/prog", ui, clock};
 };
@@ -148,7 +148,7 @@ TEST_F(ShippedFormats, InvoiceOnThePrinter)
     header->goTo(2);
     auto detail = open("facturad.dbf");
     formats::restrictToDocument(*header, *detail);
-    formats::RecordingCanvas letter(2400, 3150);
+    shell::RecordingCanvas letter(2400, 3150);
     interpreter.print(*header, *detail, formats::formatPath("/prog", "factura.fmt"), letter);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(letter.only("bitmap"),

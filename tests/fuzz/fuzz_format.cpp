@@ -9,7 +9,6 @@
 // (its output failed) or, when the format asks for more data than was queued, in the scripted
 // Ui's UnexpectedDialog. Anything else (another exception, a crash, a hang) is a bug.
 #include "../formats/formatfixture.h"
-#include "app/scriptedui.h"
 #include "base/clock.h"
 #include "base/codepage.h"
 #include "base/error.h"
@@ -18,7 +17,8 @@
 #include "formats/interpreter.h"
 #include "formats/language.h"
 #include "formats/previewfile.h"
-#include "formats/recordingcanvas.h"
+#include "shell/recordingcanvas.h"
+#include "shell/scriptedui.h"
 #include "store/table.h"
 
 #include <algorithm>
@@ -62,14 +62,14 @@ void classify(const std::string& fileLine)
     formats::parseAssignment(line);
 }
 
-void runFormat(formats::Interpreter& interpreter, app::ScriptedUi& ui, store::Table& header, store::Table& detail,
+void runFormat(formats::Interpreter& interpreter, shell::ScriptedUi& ui, store::Table& header, store::Table& detail,
                const std::vector<std::string>& answers, const std::string& path, formats::Mode mode,
-               formats::Canvas& canvas)
+               shell::Canvas& canvas)
 {
     ui.dataAnswers.assign(answers.begin(), answers.end());
     try {
         interpreter.run(header, detail, path, mode, canvas);
-    } catch (const app::UnexpectedDialog&) {
+    } catch (const shell::UnexpectedDialog&) {
     }
 }
 
@@ -120,12 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : *formatLines)
         classify(line);
 
-    app::ScriptedUi ui;
+    shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2024, 3, 7}};
     formats::Interpreter interpreter(fs, "/prog", ui, clock);
     interpreter.setCurrencyWords(formats::pesoWords());
     const int sizes[][2] = {{800, 550}, {0, 0}, {79, 54}, {INT32_MAX, INT32_MAX}};
-    formats::RecordingCanvas printer(sizes[options & 3][0], sizes[options & 3][1]);
+    shell::RecordingCanvas printer(sizes[options & 3][0], sizes[options & 3][1]);
     printer.rejectBitmaps = options & 4;
     runFormat(interpreter, ui, *header, detail, answers, "/prog/consulta/prueba.fmt", formats::Mode::Printer, printer);
 

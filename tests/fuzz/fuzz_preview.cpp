@@ -22,9 +22,9 @@ void check(bool ok)
         std::abort();
 }
 
-formats::TextRun asTextRun(const formats::PreviewRecord& r)
+shell::TextRun asTextRun(const formats::PreviewRecord& r)
 {
-    formats::TextRun run;
+    shell::TextRun run;
     run.x = r.x;
     run.y = r.y;
     run.text = r.text;

@@ -3,13 +3,13 @@
 // same bytes serve as every one of those files. Text files have no damaged form: every byte
 // string reads as lines. Help records may only be refused with std::invalid_argument (a record of
 // the wrong size) or shown as a message; anything else (an exception, a crash, a hang) is a bug.
-#include "app/buttonhelp.h"
-#include "app/scriptedui.h"
-#include "app/session.h"
 #include "base/clock.h"
 #include "base/codepage.h"
 #include "base/fs.h"
 #include "config/settings.h"
+#include "shell/buttonhelp.h"
+#include "shell/scriptedui.h"
+#include "shell/session.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,27 +59,28 @@ void textFiles(base::MemoryFileSystem& fs, int n)
 
 void buttonHelp(base::MemoryFileSystem& fs, const std::string& file)
 {
-    std::size_t records = file.size() / app::kButtonHelpRecordSize;
+    std::size_t records = file.size() / shell::kButtonHelpRecordSize;
     for (std::size_t r = 0; r < records && r < 64; ++r) {
-        auto help = app::ButtonHelp::decode(file.substr(r * app::kButtonHelpRecordSize, app::kButtonHelpRecordSize));
+        auto help =
+            shell::ButtonHelp::decode(file.substr(r * shell::kButtonHelpRecordSize, shell::kButtonHelpRecordSize));
         check(base::isValidUtf8(help.title) && base::isValidUtf8(help.description));
-        auto again = app::ButtonHelp::decode(help.encode());
+        auto again = shell::ButtonHelp::decode(help.encode());
         check(again.title == help.title && again.description == help.description);
     }
-    if (file.size() != app::kButtonHelpRecordSize) {
+    if (file.size() != shell::kButtonHelpRecordSize) {
         try {
-            app::ButtonHelp::decode(file);
+            shell::ButtonHelp::decode(file);
             check(false);
         } catch (const std::invalid_argument&) {
         }
     }
 
-    app::ScriptedUi ui;
+    shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2024, 3, 7}};
-    app::Session session(fs, ui, clock, "/home/sesion.ini", "/prog");
+    shell::Session session(fs, ui, clock, "/home/sesion.ini", "/prog");
     config::writeTextLines(fs, "/home/sesion.ini", {"/prog"});
     for (auto topic : {-1, 0, 1, static_cast<int>(records) - 1, static_cast<int>(records), INT32_MAX}) {
-        auto help = app::readButtonHelp(session, topic);
+        auto help = shell::readButtonHelp(session, topic);
         check(help.has_value() == (topic >= 0 && static_cast<std::size_t>(topic) < records));
     }
     check(ui.messages.empty());

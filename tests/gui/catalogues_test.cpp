@@ -7,8 +7,9 @@
 #include "catalogues/gridmodel.h"
 #include "catalogues/gridviews.h"
 
-#include "app/demo.h"
 #include "catalogues/clientes.h"
+#include "demo/demo.h"
+#include "shell/windownames.h"
 #include "store/catalog.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ namespace {
 void installTables(GuiHarness& h)
 {
     store::createCompanyTables(base::FileSystem::real(), h.inst.dataFolder);
-    app::installProgramFiles(base::FileSystem::real(), h.inst.programFolder);
+    demo::installProgramFiles(base::FileSystem::real(), h.inst.programFolder);
     auto customers = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
     customers->append();
     customers->setText("CLCLI_C", "B200");
@@ -98,7 +99,7 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
     GuiHarness h;
     installTables(h);
     h.start("admin");
-    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
     ASSERT_NE(view, nullptr);
     auto& clientes = static_cast<catalogues::TFormaClientes&>(view->controller());
     EXPECT_EQ(view->windowTitle(), "Clientes");
@@ -132,7 +133,7 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
 
     // Ctrl+B: found again by its name, then by its key.
     auto search = [&](bool byName, const QString& text) {
-        h.modals.expect("TFormaBusqueda", [byName, text](QWidget* w) {
+        h.modals.expect(shell::win::kBusqueda, [byName, text](QWidget* w) {
             if (byName)
                 w->findChild<QRadioButton*>("Nombre")->click();
             else
@@ -158,7 +159,7 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
     EXPECT_EQ(view->editor(2)->text(), "Comercializadora del Norte");
 
     // Eliminar asks first; Enter answers "Sí".
-    h.modals.expect("TFormaAdvertencia", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    h.modals.expect(shell::win::kAdvertencia, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
     view->action("Eliminar1")->trigger();
     backTo(h, view);
     EXPECT_EQ(view->editor(1)->text(), "B200");
@@ -177,7 +178,7 @@ TEST(GuiCatalogues, AnEmptyKeyIsRefusedAndClosingAsksToSave)
     GuiHarness h;
     installTables(h);
     h.start("admin");
-    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
     ASSERT_NE(view, nullptr);
     press(Qt::Key_N, Qt::ControlModifier);
     QStringList messages;
@@ -188,7 +189,7 @@ TEST(GuiCatalogues, AnEmptyKeyIsRefusedAndClosingAsksToSave)
     EXPECT_EQ(view->controller().focusIndex, 1);
 
     // Escape closes the window; the prompt's "No" drops the blank record.
-    h.modals.expect("TFormaCerrar", [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
     press(Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_FALSE(view->isVisible());
@@ -201,14 +202,14 @@ TEST(GuiCatalogues, F2OnTheSalespersonKeyPicksFromTheLookupGrid)
     GuiHarness h;
     installTables(h);
     h.start("admin");
-    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
     ASSERT_NE(view, nullptr);
     press(Qt::Key_M, Qt::ControlModifier);
     QLineEdit* vendedor = view->findChild<QLineEdit*>("EditCLVEN_C");
     QTest::mouseClick(vendedor, Qt::LeftButton);
     EXPECT_EQ(focused(), vendedor);
     int rows = 0;
-    h.modals.expect("TFormaConVendedores", [&](QWidget* w) {
+    h.modals.expect(shell::win::kConVendedores, [&](QWidget* w) {
         auto* lookup = static_cast<gui::LookupView*>(w);
         EXPECT_EQ(w->windowTitle(), "Consulta Catalogo de Vendedores");
         rows = lookup->grid()->model()->rowCount();
@@ -232,7 +233,7 @@ TEST(GuiCatalogues, SalespeopleUseTheSameWindowWithTheirOwnFields)
     GuiHarness h;
     installTables(h);
     h.start("admin");
-    gui::CatalogueView* view = openFromMain(h, Qt::Key_E, "TFormaVendedor");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_E, shell::win::kVendedor);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->windowTitle(), "Vendedores");
     EXPECT_EQ(view->editor(1)->maxLength(), 5) << "the width the file declares";
@@ -243,7 +244,7 @@ TEST(GuiCatalogues, SalespeopleUseTheSameWindowWithTheirOwnFields)
 
     // A right-button press on Cambios shows its topic, 5 for salespeople; any key closes it.
     QTest::mouseClick(view->toolbar()->findChild<QWidget*>("BotonCambios"), Qt::RightButton);
-    QWidget* popup = visibleTopLevel("TFormaDescribe");
+    QWidget* popup = visibleTopLevel(shell::win::kDescribe);
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->findChild<QLabel*>("Texto")->text().startsWith("Modificar\n"));
     QTest::keyClick(popup, Qt::Key_Escape);
@@ -274,10 +275,10 @@ TEST(GuiCatalogues, TheCustomerLookupReadsRowsAsItScrollsAndFollowsTheTypedKey)
         }
     }
     h.start("admin");
-    auto& lookup = h.session.registry().as<catalogues::TFormaConClientes>("TFormaConClientes");
+    auto& lookup = h.session.registry().as<catalogues::TFormaConClientes>();
     int first = 0, scrolled = 0;
     QString afterTyping;
-    h.modals.expect("TFormaConClientes", [&](QWidget* w) {
+    h.modals.expect(shell::win::kConClientes, [&](QWidget* w) {
         auto* view = static_cast<gui::LookupView*>(w);
         QAbstractItemModel* model = view->grid()->model();
         first = model->rowCount();
@@ -304,10 +305,10 @@ TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
     GuiHarness h;
     installTables(h);
     h.start("admin");
-    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, "TFormaClientes");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
     ASSERT_NE(view, nullptr);
     QStringList cells;
-    h.modals.expect("TFormaContactos", [&](QWidget* w) {
+    h.modals.expect(shell::win::kContactos, [&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Contactos - B200");
         w->findChild<QPushButton*>("BotonNuevo")->click();
         // Typing goes into the new contact's name.
@@ -325,7 +326,7 @@ TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
             a->trigger();
     backTo(h, view);
     EXPECT_EQ(cells, (QStringList{"B200", "Laura Perez"}));
-    h.session.registry().get("TFormaContactos").closeTables();
+    h.session.registry().get(shell::win::kContactos).closeTables();
     auto contacts = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "ContClie.dbf");
     EXPECT_EQ(contacts->recordCount(), 1);
     EXPECT_EQ(contacts->text("COBRA_C"), "Laura Perez");

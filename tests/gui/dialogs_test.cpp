@@ -1,9 +1,10 @@
 #include "guitest.h"
 
-#include "app/colors.h"
-#include "app/helpviewer.h"
+#include "shell/colors.h"
+#include "shell/helpviewer.h"
 
-#include "app/routines.h"
+#include "shell/routines.h"
+#include "shell/windownames.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ TEST(GuiDialogs, MessageBoxIsAsWideAsItsTextAndClosesWithEnterOrEscape)
             expectedWidth = widest + 38;
             QTest::keyClick(box, c.key);
         });
-        app::showMessage(p.ui, c.text);
+        shell::showMessage(p.ui, c.text);
         EXPECT_EQ(title, "Mensaje");
         EXPECT_EQ(text, c.shown);
         EXPECT_EQ(button, "&Aceptar");
@@ -69,7 +70,7 @@ TEST(GuiDialogs, SaveChangesPromptAndConfirmationAnswerByButton)
     for (const Case& c : {Case{"BotonSi", 1}, Case{"BotonNo", 2}, Case{"BotonCancelar", 3}, Case{nullptr, 3}}) {
         Prompts p;
         QString title, text;
-        p.modals.expect("TFormaCerrar", [&](QWidget* box) {
+        p.modals.expect(shell::win::kCerrar, [&](QWidget* box) {
             title = box->windowTitle();
             text = box->findChild<QLabel*>("Texto")->text();
             if (c.button)
@@ -83,7 +84,7 @@ TEST(GuiDialogs, SaveChangesPromptAndConfirmationAnswerByButton)
     }
     for (bool yes : {true, false}) {
         Prompts p;
-        p.modals.expect("TFormaAdvertencia", [yes](QWidget* box) {
+        p.modals.expect(shell::win::kAdvertencia, [yes](QWidget* box) {
             if (yes)
                 QTest::keyClick(box, Qt::Key_Return);
             else
@@ -128,7 +129,7 @@ TEST(GuiDialogs, HelpTextsShowTheirTextOrReportTheMissingFile)
     fixtures::writeFile(p.dir.file("ayuda/PRINCIPAL.RTF"),
                         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Bienvenido a la ayuda\\par Secci\\'f3n 1}");
     p.ui.showHelpText(missing); // letter case does not matter
-    auto* viewer = qobject_cast<gui::HelpViewer*>(visibleTopLevel("TFormaAyudaLinea"));
+    auto* viewer = qobject_cast<gui::HelpViewer*>(visibleTopLevel(shell::win::kAyudaLinea));
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->browser()->toPlainText(), QString::fromUtf8("Bienvenido a la ayuda\nSección 1"));
     viewer->close();

@@ -1,6 +1,9 @@
 #include "guitest.h"
+#include "program/views.h"
+#include "program/windows.h"
 
-#include "app/keys.h"
+#include "shell/keys.h"
+#include "shell/windownames.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +87,8 @@ GuiHarness::GuiHarness(const fixtures::InstallOptions& options)
     : inst((application(), fixtures::makeInstallation(dir.path(), options))), ui(base::FileSystem::real()),
       session(base::FileSystem::real(), ui, clock, inst.iniPath, inst.programFolder)
 {
-    app::WindowRegistry::install(session);
+    gui::registerViews(ui);
+    program::installWindows(session);
 }
 
 GuiHarness::~GuiHarness()
@@ -96,7 +100,7 @@ GuiHarness::~GuiHarness()
 
 void GuiHarness::start(const QString& key)
 {
-    modals.expect("TFormaEmpresas", [key](QWidget* w) { typeAndEnter(w, "Clave", key); });
+    modals.expect(shell::win::kEmpresas, [key](QWidget* w) { typeAndEnter(w, "Clave", key); });
     showMain();
 }
 

@@ -2,16 +2,17 @@
 // The real views over a small installation, driven with QtTest events. Modal windows block the
 // code that opens them, so they are answered by scripts that run from the event loop as soon as
 // the window is shown.
-#include "app/mainwindow.h"
-#include "app/qtui.h"
+#include "program/mainwindow.h"
+#include "program/windows.h"
+#include "shell/qtui.h"
 
-#include "app/principal.h"
-#include "app/registry.h"
-#include "app/session.h"
 #include "base/clock.h"
 #include "base/fs.h"
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
+#include "program/principal.h"
+#include "shell/registry.h"
+#include "shell/session.h"
 
 #include <QApplication>
 #include <QString>
@@ -53,7 +54,7 @@ struct GuiHarness
     explicit GuiHarness(const fixtures::InstallOptions& options = {});
     ~GuiHarness();
 
-    app::TFormaPrincipal& controller() { return session.registry().main(); }
+    program::TFormaPrincipal& controller() { return program::mainWindow(session); }
     // Shows the main window; its first activation opens the company screen, where `key` is
     // typed and Enter pressed. Returns once the company screen has closed.
     void start(const QString& key);
@@ -66,7 +67,7 @@ struct GuiHarness
     fixtures::Installation inst;
     gui::QtUi ui;
     base::FixedClock clock{base::Date{2026, 12, 12}};
-    app::Session session;
+    shell::Session session;
     ModalScript modals;
     gui::MainWindowView* main = nullptr;
 };

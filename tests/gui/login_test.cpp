@@ -1,7 +1,8 @@
 #include "guitest.h"
 
-#include "app/empresas.h"
 #include "config/settings.h"
+#include "program/empresas.h"
+#include "shell/windownames.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,7 +32,7 @@ TEST(GuiLogin, WrongKeyKeepsTheScreenWithTheKeySelectedAndSalirEndsTheProgram)
     QString selected;
     bool keyFocused = false;
     QString companyName;
-    h.modals.expect("TFormaEmpresas", [&](QWidget* w) {
+    h.modals.expect(shell::win::kEmpresas, [&](QWidget* w) {
         typeAndEnter(w, "Clave", "nadie");
         auto* clave = w->findChild<QLineEdit*>("Clave");
         selected = clave->selectedText();
@@ -53,7 +54,7 @@ TEST(GuiLogin, WrongKeyKeepsTheScreenWithTheKeySelectedAndSalirEndsTheProgram)
 TEST(GuiLogin, ClosingTheCompanyScreenLeavesTheMainWindowDisabled)
 {
     GuiHarness h;
-    h.modals.expect("TFormaEmpresas", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    h.modals.expect(shell::win::kEmpresas, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     h.showMain();
     EXPECT_TRUE(h.main->isVisible());
     EXPECT_FALSE(h.main->menuBar()->isEnabled());
@@ -68,7 +69,7 @@ TEST(GuiLogin, ChangingTheCompanyNumberShowsThatCompany)
     lines[8] = "Segunda Empresa";
     config::writeCompanyFile(base::FileSystem::real(), config::companyFilePath(h.inst.programFolder, 2), lines);
     QStringList messages, names;
-    h.modals.expect("TFormaEmpresas", [&](QWidget* w) {
+    h.modals.expect(shell::win::kEmpresas, [&](QWidget* w) {
         auto* spin = w->findChild<QAbstractSpinBox*>("Empresa");
         spin->setFocus();
         for (const char* number : {"2", "3"}) {
@@ -100,14 +101,14 @@ TEST(GuiLogin, ShortcutOfACommandWithoutTheRightShowsTheRefusal)
     QTest::keyClick(h.main, Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_EQ(messages, QStringList{"No Se Tiene Acceso..."});
-    EXPECT_FALSE(h.session.registry().get("TFormaClientes").visible);
+    EXPECT_FALSE(h.session.registry().get(shell::win::kClientes).visible);
 }
 
 TEST(GuiLogin, MenusToolbarAndShortcutsComeFromTheCommandTable)
 {
     GuiHarness h;
     h.start("admin");
-    for (const app::MainCommand& c : app::mainCommands()) {
+    for (const program::MainCommand& c : program::mainCommands()) {
         QAction* action = h.main->command(c.handler);
         ASSERT_NE(action, nullptr) << c.handler;
         EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));

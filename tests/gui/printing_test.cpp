@@ -5,11 +5,12 @@
 
 #include "catalogues/catalogueview.h"
 
-#include "app/demo.h"
 #include "base/path.h"
 #include "catalogues/clientes.h"
 #include "config/settings.h"
+#include "demo/demo.h"
 #include "formats/shipped.h"
+#include "shell/windownames.h"
 #include "store/catalog.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ base::FileSystem& disk()
 void installCustomers(GuiHarness& h)
 {
     store::createCompanyTables(disk(), h.inst.dataFolder);
-    app::installProgramFiles(disk(), h.inst.programFolder);
+    demo::installProgramFiles(disk(), h.inst.programFolder);
     formats::installShippedFormats(disk(), h.inst.programFolder);
     auto lines = config::readTextLines(disk(), h.inst.companyFile).value();
     lines.resize(std::max<std::size_t>(lines.size(), 12));
@@ -54,7 +55,7 @@ void installCustomers(GuiHarness& h)
 gui::CatalogueView* openCustomers(GuiHarness& h)
 {
     h.start("admin");
-    auto& window = h.session.registry().get("TFormaClientes");
+    auto& window = h.session.registry().get(shell::win::kClientes);
     window.usuario = "0";
     h.session.show(window);
     return dynamic_cast<gui::CatalogueView*>(h.ui.viewOf(window));
@@ -152,7 +153,7 @@ TEST(GuiPrinting, ThePreviewShowsItsPageAndARangeIsOnePdf)
     EXPECT_TRUE(run("pdftotext", {preview, "-"}).contains("Distribuidora Gama"));
 
     // "Imprime Rango": B200 to C300 are two sheets of one file; the range is gone afterwards.
-    h.modals.expect("TDialogoImprimir", [](QWidget* w) {
+    h.modals.expect(shell::win::kDialogoImprimir, [](QWidget* w) {
         auto* from = w->findChild<QLineEdit*>("PrimeraPagina");
         auto* to = w->findChild<QLineEdit*>("UltimaPagina");
         EXPECT_EQ(from->text(), "B200");

@@ -2,6 +2,7 @@
 
 #include "config/settings.h"
 #include "config/users.h"
+#include "shell/windownames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,9 +21,9 @@ namespace {
 void expectSettings(GuiHarness& h, const QString& key, std::function<void(QWidget*)> inside,
                     QStringList* messages = nullptr)
 {
-    h.modals.expect("TFormaAdministrador", [key](QWidget* w) { typeAndEnter(w, "Clave", key); });
+    h.modals.expect(shell::win::kAdministrador, [key](QWidget* w) { typeAndEnter(w, "Clave", key); });
     if (inside)
-        h.modals.expect("TFormaConfiguracionGeneral", [inside](QWidget* w) {
+        h.modals.expect(shell::win::kConfiguracionGeneral, [inside](QWidget* w) {
             inside(w);
             w->close();
         });

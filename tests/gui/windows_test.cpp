@@ -1,9 +1,10 @@
-#include "app/buttonhelp.h"
 #include "guitest.h"
+#include "shell/buttonhelp.h"
 
-#include "app/helppopup.h"
-#include "app/keys.h"
-#include "app/view.h"
+#include "shell/helppopup.h"
+#include "shell/keys.h"
+#include "shell/view.h"
+#include "shell/windownames.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -22,11 +23,11 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     h.start("admin");
     h.activateMain();
     QTest::keyClick(h.main, Qt::Key_P, Qt::ControlModifier); // Ventas > Proveedores
-    QWidget* w = visibleTopLevel("TFormaProveedo");
+    QWidget* w = visibleTopLevel(shell::win::kProveedo);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Proveedores");
     EXPECT_EQ(w->findChild<QLabel*>("Aviso")->text(), QString::fromUtf8(gui::PlaceholderView::kNotice));
-    app::Window& suppliers = h.session.registry().get("TFormaProveedo");
+    shell::Window& suppliers = h.session.registry().get(shell::win::kProveedo);
     EXPECT_TRUE(suppliers.visible);
     EXPECT_EQ(suppliers.usuario, "0");
     w->findChild<QPushButton*>("BotonCerrar")->click();
@@ -34,7 +35,7 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     EXPECT_FALSE(suppliers.visible);
 
     // A modal one returns to its command.
-    h.modals.expect("TFormaSQL", [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
+    h.modals.expect(shell::win::kSQL, [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
     h.main->command("ReportesSQL1Click")->trigger();
     EXPECT_TRUE(h.modals.done());
 }
@@ -44,7 +45,7 @@ TEST(GuiWindows, SistemaShowsTheFiguresAndEscapeClosesIt)
     GuiHarness h;
     h.start("admin");
     QString memory, disk;
-    h.modals.expect("TFormaSistema", [&](QWidget* w) {
+    h.modals.expect(shell::win::kSistema, [&](QWidget* w) {
         memory = w->findChild<QLabel*>("Memoria")->text();
         disk = w->findChild<QLabel*>("Disco")->text();
         QTest::keyClick(w, Qt::Key_Escape);
@@ -69,11 +70,11 @@ TEST(GuiWindows, RightButtonOnAToolbarButtonShowsItsHelpTopic)
 
     std::string records;
     for (int n = 0; n <= 111; ++n)
-        records += app::ButtonHelp{"Tema " + std::to_string(n), "Descripción del tema " + std::to_string(n)}.encode();
+        records += shell::ButtonHelp{"Tema " + std::to_string(n), "Descripción del tema " + std::to_string(n)}.encode();
     std::filesystem::create_directories(h.dir.file("ayuda"));
     fixtures::writeFile(h.dir.file("ayuda/describe.des"), records);
     QTest::mouseClick(button, Qt::RightButton); // BotonClientes: topic 111
-    auto* popup = qobject_cast<gui::HelpPopup*>(visibleTopLevel("TFormaDescribe"));
+    auto* popup = qobject_cast<gui::HelpPopup*>(visibleTopLevel(shell::win::kDescribe));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->findChild<QLabel*>("Uno")->text(), "Tema 111");
     EXPECT_EQ(popup->findChild<QLabel*>("Dos")->text(), "Descripción del tema 111");

@@ -1,9 +1,0 @@
-#include "app/browser.h"
-
-namespace app {
-
-TFormaCatalogo::TFormaCatalogo(Session& session)
-    : PlaceholderWindow(session, "TFormaCatalogo", captionOf("TFormaCatalogo"))
-{}
-
-} // namespace app

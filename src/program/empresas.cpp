@@ -1,0 +1,130 @@
+#include "program/empresas.h"
+#include "program/windows.h"
+
+#include "base/fs.h"
+#include "config/settings.h"
+#include "program/filecheck.h"
+#include "program/principal.h"
+#include "shell/access.h"
+#include "shell/registry.h"
+#include "shell/session.h"
+#include "shell/ui.h"
+#include "shell/windownames.h"
+
+#include <algorithm>
+
+namespace program {
+
+const char* const kProgramTitle = "Kaldex - ";
+
+TFormaEmpresas::TFormaEmpresas(shell::Session& session) : shell::Window(session, shell::win::kEmpresas, "Empresa")
+{}
+
+std::string TFormaEmpresas::companyFile() const
+{
+    return config::companyFilePath(startFolder, empresa);
+}
+
+std::optional<std::string> TFormaEmpresas::readLine(int n)
+{
+    shell::Session& s = session();
+    std::string path = companyFile();
+    auto line = config::readTextLine(s.fs, path, n);
+    if (line)
+        s.startup.rewrite(startFolder, empresa);
+    return line;
+}
+
+void TFormaEmpresas::FormCreate()
+{
+    startFolder = session().currentDirectory;
+    rutainicio = readLine(8).value_or(std::string());
+}
+
+void TFormaEmpresas::showCompany(bool fromChange)
+{
+    auto path = readLine(8);
+    if (path) {
+        rutainicio = *path;
+        nombreEmpresa = readLine(9).value_or(std::string());
+        return;
+    }
+    if (fromChange)
+        nombreEmpresa = "EMPRESA NO REGISTRADA";
+    session().message("La Empresa No Existe");
+    rutainicio.clear();
+}
+
+void TFormaEmpresas::FormActivate()
+{
+    tag = 1;
+    selectKey = false;
+    showCompany(false);
+}
+
+void TFormaEmpresas::EmpresaChange()
+{
+    empresa = std::clamp(empresa, 1, 999);
+    showCompany(true);
+}
+
+void TFormaEmpresas::ClaveKeyDown(int key)
+{
+    if (key == 13)
+        AceptarClick();
+}
+
+void TFormaEmpresas::AceptarClick()
+{
+    shell::Session& s = session();
+    selectKey = false;
+    if (!s.fs.exists(companyFile())) {
+        // Opening a company that has no file would leave the program without a data folder.
+        nombreEmpresa = "EMPRESA NO REGISTRADA";
+        s.message("La Empresa No Existe");
+        selectKey = true;
+        return;
+    }
+    int user = shell::userByKey(s, clave);
+    if (user >= 0) {
+        openCompany();
+        s.registry().main().usuario = std::to_string(user);
+        close();
+        runFileCheck(s);
+        usuario = std::to_string(user);
+        return;
+    }
+    // The company's own key opens it without a user. An empty key line never matches: a
+    // company with no key set must not open with an empty key.
+    std::string companyKey = readLine(11).value_or(std::string());
+    if (!companyKey.empty() && clave == companyKey) {
+        openCompany();
+        // Without a user the session has no rights; a user number left from an earlier login
+        // must not lend its rights to this one.
+        s.registry().main().usuario.clear();
+        close();
+        runFileCheck(s);
+        return;
+    }
+    nombreEmpresa = "EMPRESA SIN REGISTRO";
+    s.message("Clave Incorrecta");
+    selectKey = true;
+}
+
+void TFormaEmpresas::openCompany()
+{
+    shell::Session& s = session();
+    TFormaPrincipal& main = mainWindow(s);
+    std::string name = readLine(9).value_or(std::string());
+    s.login.programFolder = startFolder;
+    s.login.companyFile = companyFile();
+    s.login.company = empresa;
+    s.login.companyName = name;
+    s.login.dataFolder = readLine(8).value_or(std::string());
+    s.login.startFolder = startFolder;
+    main.enabled = true;
+    main.caption = kProgramTitle + name;
+    s.ui.refresh(main);
+}
+
+} // namespace program

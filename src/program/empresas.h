@@ -1,0 +1,43 @@
+#pragma once
+// The company and login screen ("Empresa"): the company number, its data folder and name, and
+// the key that opens it.
+#include "shell/window.h"
+
+#include "shell/windownames.h"
+#include <optional>
+
+namespace program {
+
+extern const char* const kProgramTitle; // caption of the main window before the company name
+
+class TFormaEmpresas : public shell::Window
+{
+public:
+    static constexpr const char* kClassName = shell::win::kEmpresas;
+    explicit TFormaEmpresas(shell::Session& session);
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void EmpresaChange();
+    void AceptarClick();
+    void ClaveKeyDown(int key);
+
+    // Fields of the screen.
+    std::string clave;         // typed key (masked)
+    int empresa = 1;           // company number, 1..999
+    std::string rutainicio;    // data folder of the company shown
+    std::string nombreEmpresa; // its name
+    std::string startFolder;   // current directory when the screen was created
+    bool selectKey = false;    // the key text is selected and focused after a wrong key
+
+    // program folder + "\Gener" + N + ".cnf" of the number shown.
+    std::string companyFile() const;
+
+private:
+    // Line n of the shown company's file; rewrites the start-up file when the file exists.
+    std::optional<std::string> readLine(int n);
+    void showCompany(bool fromChange);
+    void openCompany();
+};
+
+} // namespace program

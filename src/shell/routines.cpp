@@ -1,0 +1,173 @@
+#include "shell/routines.h"
+
+#include "base/codepage.h"
+#include "base/formatfloat.h"
+#include "shell/ui.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace shell {
+
+std::string messageText(const std::string& text)
+{
+    if (base::utf8Length(text) < 10)
+        return text + std::string(9, ' ');
+    return text;
+}
+
+void showMessage(Ui& ui, const std::string& text)
+{
+    ui.beep(101);
+    ui.message(messageText(text));
+}
+
+const RegionalFormats& regionalFormats()
+{
+    static const RegionalFormats formats;
+    return formats;
+}
+
+std::string formatAmount(double amount)
+{
+    return base::formatFloat(amount, "###########0.00");
+}
+
+char toUpperLetter(char c)
+{
+    if (c >= 'A' && c <= 'z')
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return c;
+}
+
+std::optional<long long> strictInteger(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::size_t i = 0;
+    if (text[0] == '-' || text[0] == '+')
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    for (std::size_t k = i; k < text.size(); ++k)
+        if (text[k] < '0' || text[k] > '9')
+            return std::nullopt;
+    errno = 0;
+    long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || v > 2147483647LL || v < -2147483648LL)
+        return std::nullopt;
+    return v;
+}
+
+long long parseInteger(const std::string& text)
+{
+    return strictInteger(text).value_or(-1);
+}
+
+bool allDigits(const std::string& text)
+{
+    return !text.empty() && text.back() >= '0' && text.back() <= '9';
+}
+
+bool digitsOrPoint(const std::string& text)
+{
+    return allDigits(text) || (!text.empty() && text.back() == '.');
+}
+
+bool dateTextCheck(const std::string& text)
+{
+    if (text.size() != 10)
+        return false;
+    std::string year = text.substr(6, 4);
+    for (int i = 0; i < 2; ++i)
+        if (year[i] == '_')
+            year[i] = '0';
+    auto day = strictInteger(text.substr(0, 2));
+    auto month = strictInteger(text.substr(3, 2));
+    auto y = strictInteger(year);
+    return day && month && y && *y >= 0;
+}
+
+void comparisonCode(const std::string& op, int& code)
+{
+    static const struct
+    {
+        const char* op;
+        int code;
+    } table[] = {{"=", 61}, {"<", 60}, {">", 62}, {"<>", 88}, {"<=", 89}, {">=", 90}, {"&", 87}};
+    for (const auto& e : table)
+        if (op == e.op) {
+            code = e.code;
+            return;
+        }
+}
+
+void monthName(int month, std::string& target)
+{
+    static const char* const names[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
+                                        "julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+    if (month >= 1 && month <= 12)
+        target = names[month - 1];
+}
+
+char fieldTypeLetter(int engineType)
+{
+    switch (engineType) {
+    case 1:
+    case 5:
+    case 8:
+    case 10:
+    case 14:
+    case 15:
+    case 16:
+        return 'c';
+    case 2:
+    case 3:
+    case 12:
+        return 'e';
+    case 4:
+        return 'w';
+    case 6:
+        return 'f';
+    case 7:
+        return '$';
+    case 9:
+    case 11:
+        return 'd';
+    case 13:
+        return 'b';
+    case 17:
+        return 'g';
+    default:
+        return 'x';
+    }
+}
+
+void beepTimes(Ui& ui, int n)
+{
+    ui.beep(n + 1);
+}
+
+std::string longDateText(int year, int month, int day)
+{
+    static const char* const days[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+    static const char* const months[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                         "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+    // Zeller-free weekday: days since a known Sunday via the civil-from-days algorithm.
+    int y = year - (month <= 2 ? 1 : 0);
+    int era = (y >= 0 ? y : y - 399) / 400;
+    int yoe = y - era * 400;
+    int mp = (month + 9) % 12;
+    int doy = (153 * mp + 2) / 5 + day - 1;
+    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long long daysSinceEpoch = static_cast<long long>(era) * 146097 + doe - 719468; // 1970-01-01 = Thursday
+    int weekday = static_cast<int>(((daysSinceEpoch % 7) + 7 + 4) % 7);
+    if (month < 1 || month > 12)
+        return std::string();
+    return std::string(days[weekday]) + " " + std::to_string(day) + " de " + months[month - 1] + " de " +
+           std::to_string(year);
+}
+
+} // namespace shell

@@ -1,0 +1,59 @@
+#pragma once
+// Small routines every window uses: the message box rule, number and date checks, month names,
+// comparison codes, the regional formats the program fixes for itself.
+#include <optional>
+#include <string>
+
+namespace shell {
+
+class Ui;
+
+// The "Mensaje" box: a text shorter than ten characters gets nine blanks appended; showing it
+// sounds the system alert and 101 plain beeps.
+void showMessage(Ui& ui, const std::string& text);
+// The text as the box shows it.
+std::string messageText(const std::string& text);
+
+// The regional settings the program imposes, whatever the user's locale says.
+struct RegionalFormats
+{
+    char dateSeparator = '/';
+    std::string shortDate = "dd/MM/yyyy";
+    std::string longDate = "dddd d de MMMM de aaaa";
+    int currencyFormat = 0;
+    int negativeCurrencyFormat = 0;
+    char thousandsSeparator = ',';
+    char decimalSeparator = '.';
+    int currencyDecimals = 2;
+};
+const RegionalFormats& regionalFormats();
+
+// An amount with the picture "###########0.00" (halves away from zero).
+std::string formatAmount(double amount);
+// 'a'..'z' (and the other characters between 'A' and 'z') upper-cased; others unchanged.
+char toUpperLetter(char c);
+// The text's integer value, or -1 when it is not a valid integer.
+long long parseInteger(const std::string& text);
+// Strict conversion used for the Usuario label: nullopt unless the whole text is an integer.
+std::optional<long long> strictInteger(const std::string& text);
+// For a non-empty text: its last character is a digit.
+bool allDigits(const std::string& text);
+// For a non-empty text: its last character is a digit or '.'.
+bool digitsOrPoint(const std::string& text);
+// A ten-character "dd/mm/yyyy" text: parts 1-2, 4-5, 7-10 are integers ('_' at 7 and 8 read as
+// '0') and the year is not negative. No range check of day or month.
+bool dateTextCheck(const std::string& text);
+// "=" 61, "<" 60, ">" 62, "<>" 88, "<=" 89, ">=" 90, "&" 87; other texts leave `code` as it is.
+void comparisonCode(const std::string& op, int& code);
+// 1..12 → "Enero".."Diciembre" ("julio" in lower case, as stored reports expect); others leave
+// `target` unchanged.
+void monthName(int month, std::string& target);
+// The engine's field type number → 'c', 'e', 'w', 'f', '$', 'd', 'b', 'g' or 'x'.
+char fieldTypeLetter(int engineType);
+// n+1 plain beeps.
+void beepTimes(Ui& ui, int n);
+
+// "dddd d de MMMM de aaaa": "sábado 12 de diciembre de 2026".
+std::string longDateText(int year, int month, int day);
+
+} // namespace shell
