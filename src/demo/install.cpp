@@ -86,8 +86,26 @@ std::string demoClerkRights()
     return rights;
 }
 
+bool holdsInstallation(base::FileSystem& fs, const std::string& folder)
+{
+    if (!fs.isDirectory(folder))
+        return false;
+    for (const std::string& name : fs.list(folder)) {
+        std::string lower = base::toLowerAscii(name);
+        bool companyFile = lower.size() > 9 && lower.rfind("gener", 0) == 0 && lower.ends_with(".cnf");
+        if (companyFile || lower == base::toLowerAscii(kDemoStartupFileName) || lower == "usuarios.def" ||
+            lower == kDemoDataFolderName)
+            return true;
+    }
+    return false;
+}
+
 DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const DemoOptions& options)
 {
+    if (!options.replace && holdsInstallation(fs, folder))
+        throw InstallationExists("La carpeta " + folder +
+                                 " ya tiene una instalación de Kaldex; no se reemplaza. Use --reemplazar para "
+                                 "sustituirla por la demostración (sus datos se pierden).");
     const std::string dataFolder = base::joinPath(folder, kDemoDataFolderName);
     fs.makeDirectories(folder);
     fs.makeDirectories(dataFolder);
