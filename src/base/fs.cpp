@@ -338,15 +338,11 @@ bool FaultFileSystem::takeWrite()
 
 std::unique_ptr<File> FaultFileSystem::open(const std::string& path, OpenMode mode)
 {
-    if (std::find(m_failOpen.begin(), m_failOpen.end(), path) != m_failOpen.end())
-        throw IoError(path + ": Permission denied");
     return std::make_unique<FaultFile>(*this, m_inner.open(path, mode));
 }
 
 std::unique_ptr<File> FaultFileSystem::openExclusive(const std::string& path, OpenMode mode)
 {
-    if (std::find(m_failOpen.begin(), m_failOpen.end(), path) != m_failOpen.end())
-        throw IoError(path + ": Permission denied");
     auto inner = m_inner.openExclusive(path, mode);
     if (!inner)
         return nullptr;

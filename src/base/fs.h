@@ -85,7 +85,6 @@ public:
     explicit FaultFileSystem(FileSystem& inner) : m_inner(inner) {}
     // After this many more successful writes, every write fails as a full disk does.
     void failWritesAfter(int writes) { m_writesLeft = writes; }
-    void failOpen(const std::string& path) { m_failOpen.push_back(path); }
 
     std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
     bool exists(const std::string& path) override { return m_inner.exists(path); }
@@ -103,7 +102,6 @@ private:
     bool takeWrite();
     FileSystem& m_inner;
     int m_writesLeft = -1;
-    std::vector<std::string> m_failOpen;
 };
 
 } // namespace base

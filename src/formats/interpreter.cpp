@@ -903,11 +903,6 @@ std::string Interpreter::previewPath() const
     return base::resolveCaseInsensitive(m_fs, m_programFolder, kPreviewFile);
 }
 
-std::string Interpreter::notesPath() const
-{
-    return base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
-}
-
 void Interpreter::run(store::Table& header, store::Table& detail, const std::string& path, Mode mode,
                       shell::Canvas& canvas)
 {

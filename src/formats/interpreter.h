@@ -87,7 +87,6 @@ public:
     }
 
     std::string previewPath() const;
-    std::string notesPath() const;
     base::FileSystem& fileSystem() const { return m_fs; }
     const std::string& programFolder() const { return m_programFolder; }
     shell::Ui& ui() const { return m_ui; }

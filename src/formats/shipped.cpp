@@ -32,11 +32,6 @@ const ShippedFormat kShipped[] = {
 
 } // namespace
 
-std::span<const ShippedFormat> shippedFormats()
-{
-    return kShipped;
-}
-
 std::vector<std::pair<int, std::string>> shippedFormatLines()
 {
     std::vector<std::pair<int, std::string>> out;

@@ -21,9 +21,8 @@ struct ShippedFormat
     const char* fileName; // in "\consulta\"
 };
 
-// Company-file lines 12 to 30 that name formats (21, 26 and 27 name none).
-std::span<const ShippedFormat> shippedFormats();
-// The same as (line, file name) pairs, for the writer of a company file.
+// Company-file lines 12 to 30 that name formats (21, 26 and 27 name none) as (line, file name)
+// pairs, for the writer of a company file.
 std::vector<std::pair<int, std::string>> shippedFormatLines();
 
 // Where the shipped files are read from.

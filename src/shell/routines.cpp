@@ -24,12 +24,6 @@ void showMessage(Ui& ui, const std::string& text)
     ui.message(messageText(text));
 }
 
-const RegionalFormats& regionalFormats()
-{
-    static const RegionalFormats formats;
-    return formats;
-}
-
 std::string formatAmount(double amount)
 {
     return base::formatFloat(amount, "###########0.00");
@@ -143,11 +137,6 @@ char fieldTypeLetter(int engineType)
     default:
         return 'x';
     }
-}
-
-void beepTimes(Ui& ui, int n)
-{
-    ui.beep(n + 1);
 }
 
 std::string longDateText(int year, int month, int day)

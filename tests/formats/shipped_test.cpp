@@ -222,14 +222,4 @@ TEST_F(ShippedFormats, EveryFormatPrintsItsDocumentWithoutErrors)
     }
 }
 
-// Environment KALDEX_DOCUMENTS_DIR=FOLDER writes the sample data folder there, for trying the
-// formats with kaldex-cli (formato ... --pdf).
-TEST(ShippedFormatsData, WriteSampleDocumentsOnRequest)
-{
-    const char* dir = std::getenv("KALDEX_DOCUMENTS_DIR");
-    if (!dir)
-        GTEST_SKIP() << "KALDEX_DOCUMENTS_DIR not set";
-    formats_test::writeDocuments(base::FileSystem::real(), dir);
-}
-
 } // namespace
