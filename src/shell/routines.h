@@ -37,7 +37,4 @@ void monthName(int month, std::string& target);
 // The engine's field type number → 'c', 'e', 'w', 'f', '$', 'd', 'b', 'g' or 'x'.
 char fieldTypeLetter(int engineType);
 
-// "dddd d de MMMM de aaaa": "sábado 12 de diciembre de 2026".
-std::string longDateText(int year, int month, int day);
-
 } // namespace shell

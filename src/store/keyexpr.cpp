@@ -637,11 +637,6 @@ std::string trimBlanks(const std::string& s)
     return trimLeft(trimRight(s));
 }
 
-bool allDigits(const std::string& s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 } // namespace
 
 // ---- number and date images ----
@@ -671,33 +666,6 @@ double decodeNumberKey(const std::string& key)
     return std::bit_cast<double>(bits);
 }
 
-long julianDay(base::Date d)
-{
-    if (d.empty())
-        return 0;
-    long a = (14 - d.month) / 12;
-    long y = d.year + 4800 - a;
-    long m = d.month + 12 * a - 3;
-    return d.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-base::Date fromJulianDay(long jdn)
-{
-    if (jdn <= 0)
-        return {};
-    long a = jdn + 32044;
-    long b = (4 * a + 3) / 146097;
-    long c = a - 146097 * b / 4;
-    long d = (4 * c + 3) / 1461;
-    long e = c - 1461 * d / 4;
-    long m = (5 * e + 2) / 153;
-    base::Date out;
-    out.day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
-    out.month = static_cast<int>(m + 3 - 12 * (m / 10));
-    out.year = static_cast<int>(100 * b + d - 4800 + m / 10);
-    return out;
-}
-
 std::string upperUtf8(std::string_view text)
 {
     std::string out;
@@ -710,39 +678,6 @@ std::string upperUtf8(std::string_view text)
         i += n;
     }
     return out;
-}
-
-std::optional<base::Date> parseDateText(const std::string& text)
-{
-    std::string t = trimBlanks(text);
-    if (t.empty() || t == "/  /")
-        return base::Date{};
-    base::Date date;
-    if (t.size() == 8 && allDigits(t)) {
-        date = {std::stoi(t.substr(0, 4)), std::stoi(t.substr(4, 2)), std::stoi(t.substr(6, 2))};
-    } else {
-        auto p1 = t.find('/');
-        auto p2 = p1 == std::string::npos ? p1 : t.find('/', p1 + 1);
-        if (p2 == std::string::npos)
-            return std::nullopt;
-        std::string dd = t.substr(0, p1), mm = t.substr(p1 + 1, p2 - p1 - 1), yy = t.substr(p2 + 1);
-        if (!allDigits(dd) || !allDigits(mm) || !allDigits(yy) || dd.size() > 2 || mm.size() > 2 || yy.size() > 4)
-            return std::nullopt;
-        date = {std::stoi(yy), std::stoi(mm), std::stoi(dd)};
-    }
-    // A day that does not exist (31/02) comes back from the day count as another date.
-    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 || fromJulianDay(julianDay(date)) != date)
-        return std::nullopt;
-    return date;
-}
-
-std::string dateText(base::Date d)
-{
-    if (d.empty())
-        return {};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-    return buf;
 }
 
 // ---- KeyExpression ----
