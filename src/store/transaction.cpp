@@ -1,12 +1,15 @@
 #include "store/transaction.h"
 
 #include "base/error.h"
+#include "store/error.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace store {
 
@@ -408,12 +411,24 @@ std::unique_ptr<base::File> TransactionalFileSystem::openShared(const std::strin
     return wrap(m_inner.openShared(path, mode), path, false);
 }
 
-void TransactionalFileSystem::begin(const std::string& folder)
+void TransactionalFileSystem::begin(const std::string& folder, int waitMs)
 {
     if (m_active)
         throw std::logic_error("transaction already open");
+    std::string canonical = m_inner.canonicalPath(folder);
+    std::string lockPath = canonical + "/" + kCompanyLockName;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        m_companyLock = m_inner.openExclusive(lockPath, base::OpenMode::Create);
+        if (m_companyLock)
+            break;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw Error(Error::Kind::Locked, "Otra estación está guardando datos de la empresa en este momento (" +
+                                                 canonical + "). Intente de nuevo en unos segundos.");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     m_active = true;
-    m_folder = m_inner.canonicalPath(folder);
+    m_folder = canonical;
 }
 
 void TransactionalFileSystem::abort()
@@ -430,6 +445,7 @@ void TransactionalFileSystem::abort()
         overlay->file.reset();
     }
     m_active = false;
+    m_companyLock.reset();
 }
 
 void TransactionalFileSystem::commit()
@@ -442,6 +458,7 @@ void TransactionalFileSystem::commit()
             dirty.push_back(overlay.get());
     if (dirty.empty()) {
         m_active = false;
+        m_companyLock.reset();
         return;
     }
 
@@ -520,6 +537,7 @@ void TransactionalFileSystem::commit()
         o->file.reset();
     }
     m_active = false;
+    m_companyLock.reset();
 }
 
 Transaction::Transaction(base::FileSystem& fs, const std::string& folder)

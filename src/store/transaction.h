@@ -36,6 +36,10 @@
 namespace store {
 
 constexpr const char* kJournalName = "kaldex.jnl";
+// Held exclusively by the process whose transaction is open, so that the transactions of every
+// workstation on the company follow one another (a document number read and the next one
+// written by the same process, never two of them in between).
+constexpr const char* kCompanyLockName = "kaldex.lck";
 
 class TransactionalFileSystem : public base::FileSystem
 {
@@ -56,9 +60,11 @@ public:
     void syncDirectory(const std::string& path) override { m_inner.syncDirectory(path); }
     std::string canonicalPath(const std::string& path) override { return m_inner.canonicalPath(path); }
 
-    // Starts holding writes; the journal will be written in `folder`. Throws std::logic_error
-    // when a transaction is already open (they do not nest).
-    void begin(const std::string& folder);
+    // Takes the company lock of `folder` (waiting up to `waitMs` for another workstation's
+    // transaction to end) and starts holding writes; the journal will be written in `folder`.
+    // Throws store::Error(Locked) when the company stays busy, std::logic_error when a
+    // transaction is already open (they do not nest).
+    void begin(const std::string& folder, int waitMs = 3000);
     // Makes every held write durable as described above; throws base::IoError (the files as
     // before) when it cannot.
     void commit();
@@ -75,6 +81,7 @@ private:
     base::FileSystem& m_inner;
     bool m_active = false;
     std::string m_folder;
+    std::unique_ptr<base::File> m_companyLock;
     std::map<std::string, std::shared_ptr<Overlay>> m_overlays; // by canonical path
 };
 

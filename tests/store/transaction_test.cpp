@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,7 +98,8 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
 {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(folder))
-        out[e.path().filename().string()] = fixtures::readFile(e.path().string());
+        if (e.path().filename() != store::kCompanyLockName) // empty; only its lock counts
+            out[e.path().filename().string()] = fixtures::readFile(e.path().string());
     return out;
 }
 
@@ -219,4 +224,69 @@ TEST(Transaction, AJournalLeftByADeadProcessIsRolledBackAtTheNextOpen)
     fixtures::writeFile(dir.file(store::kJournalName), "KXJ1\x01\x00\x00\x00garbage");
     EXPECT_FALSE(store::recoverJournal(base::FileSystem::real(), dir.path()));
     EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(Transaction, WorkstationsPostingAtOnceTakeDistinctNumbersAndLoseNoUpdate)
+{
+    fixtures::TempDir dir;
+    base::FileSystem& real = base::FileSystem::real();
+    {
+        store::TableDef counter;
+        counter.fields = {{"ULTIM_N", store::FieldType::Numeric, 10, 0}};
+        auto t = store::createDbfTable(real, dir.file("Numeros.dbf"), counter, kClock);
+        t->append();
+        t->setNumber("ULTIM_N", 0);
+        t->post();
+        store::TableDef docs;
+        docs.fields = {{"CLDOC_F", store::FieldType::Numeric, 10, 0}, {"PROCE_F", store::FieldType::Numeric, 4, 0}};
+        docs.indexes = {tag("INUMENC", "CLDOC_F", true)};
+        store::createDbfTable(real, dir.file("Facturae.dbf"), docs, kClock)->close();
+    }
+    constexpr int kWorkers = 4, kEach = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWorkers; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int status = 0;
+            try {
+                store::TransactionalFileSystem fs(base::FileSystem::real());
+                for (int i = 0; i < kEach; ++i) {
+                    store::Transaction tx(fs, dir.path());
+                    auto numbers = store::openDbfTable(fs, dir.file("Numeros.dbf"), {}, kClock);
+                    auto docs = store::openDbfTable(fs, dir.file("Facturae.dbf"), {"INUMENC"}, kClock);
+                    numbers->first();
+                    double next = numbers->number("ULTIM_N") + 1;
+                    numbers->edit();
+                    numbers->setNumber("ULTIM_N", next);
+                    numbers->post();
+                    docs->append();
+                    docs->setNumber("CLDOC_F", next);
+                    docs->setNumber("PROCE_F", w);
+                    docs->post();
+                    numbers->close();
+                    docs->close();
+                    tx.commit();
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "worker %d: %s\n", w, e.what());
+                status = 1;
+            }
+            std::_Exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto numbers = store::openDbfTable(real, dir.file("Numeros.dbf"), {}, kClock);
+    numbers->first();
+    EXPECT_EQ(numbers->number("ULTIM_N"), kWorkers * kEach);
+    auto docs = store::openDbfTable(real, dir.file("Facturae.dbf"), {"INUMENC"}, kClock);
+    int expected = 1;
+    for (docs->first(); !docs->eof(); docs->next())
+        EXPECT_EQ(docs->number("CLDOC_F"), expected++);
+    EXPECT_EQ(expected - 1, kWorkers * kEach);
 }
