@@ -7,10 +7,11 @@
 // ascending byte order, so equal keys of a descending tag come in descending record order.
 //
 // The tags are those of the production index (.mdx, see dbftags.h), kept current on every post.
-// An edit reaches the .mdx at once. The first append opens a batch that holds the index's
-// changes (the edits made meanwhile too) until a cursor of the file closes, pack or addIndex,
-// like the buffer that holds appended records: a bulk load then writes each index block once
-// instead of once per block of records; the node cache writes out in one sweep when it fills.
+// Every post and delete has reached the .dbf, its .dbt and its .mdx when it returns, so that a
+// saved record survives the program being killed and other programs see it. Only a bulk scope
+// (Table::beginBulk) buffers appended records and holds the index's changes until it ends: a
+// bulk load then writes each index block once instead of once per record; the node cache writes
+// out in one sweep when it fills.
 #include "store/dbftable.h"
 
 #include "base/codepage.h"
@@ -32,7 +33,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace store {
 
@@ -228,6 +231,8 @@ public:
     void cancel() override;
     void remove() override;
     EditState state() const override { return m_state; }
+    void beginBulk() override;
+    void endBulk() override;
 
     const std::vector<FieldDef>& fields() const override { return m_fieldDefs; }
     int fieldIndex(const std::string& name) const override;
@@ -338,6 +343,7 @@ private:
     int m_activeTag = -1;
     std::uint64_t m_seenVersion = 0; // the shared version the record buffer and key were read at
     std::uint64_t m_seenPacks = 0;
+    int m_bulkDepth = 0; // bulk scopes this cursor opened
 
     std::string m_record;
     std::string m_scratch;
@@ -388,7 +394,26 @@ void DbfTable::close()
     if (m_state != EditState::Browse)
         cancel();
     m_open = false;
+    // Its bulk scopes end here; release() writes what they held.
+    m_shared->bulkScopes = std::max(0, m_shared->bulkScopes - std::exchange(m_bulkDepth, 0));
     m_shared->release(m_clock);
+}
+
+void DbfTable::beginBulk()
+{
+    requireWritable();
+    m_shared->beginBulk();
+    ++m_bulkDepth;
+}
+
+void DbfTable::endBulk()
+{
+    requireOpen();
+    if (m_bulkDepth == 0)
+        throw Error(Error::Kind::InvalidOperation,
+                    "La tabla " + quoted(m_name) + " no tiene abierta una carga masiva que terminar.");
+    --m_bulkDepth;
+    m_shared->endBulk(m_clock);
 }
 
 // Another cursor may have changed, deleted or (by a pack) moved the current record since this
@@ -1010,6 +1035,10 @@ void DbfTable::post()
     }
     m_pendingMemos.clear();
 
+    // One write of the index for all the tags' changes (inside a bulk scope, the scope's).
+    std::optional<MdxFile::Batch> indexWrites;
+    if (m_shared->mdx)
+        indexWrites.emplace(*m_shared->mdx);
     if (m_state == EditState::Insert) {
         m_shared->holdIndexWrites();
         m_shared->records->append(m_record.data());
@@ -1026,12 +1055,16 @@ void DbfTable::post()
     }
     for (auto [index, next] : nextValues)
         m_shared->header.setNextAutoIncrement(index, next);
+    if (!nextValues.empty())
+        m_shared->headerChanged = true;
     m_key = tagOrder() ? keys[static_cast<std::size_t>(m_activeTag)] : std::string();
     m_shared->changed();
     m_seenVersion = m_shared->version;
     m_state = EditState::Browse;
     m_beforeEdit = Saved{};
     m_eof = m_bof = false;
+    if (m_bulkDepth == 0)
+        m_shared->persist(m_clock, true);
 }
 
 void DbfTable::remove()
@@ -1054,6 +1087,8 @@ void DbfTable::remove()
         if (m_shared->deleted)
             ++*m_shared->deleted;
         m_shared->changed();
+        if (m_bulkDepth == 0)
+            m_shared->persist(m_clock, false);
     }
     m_seenVersion = m_shared->version;
     Position here = current();
@@ -1547,7 +1582,7 @@ void DbfTable::addIndex(const IndexDef& def)
     m_shared->tags.push_back(std::move(tag));
     dbf::markProductionIndex(m_shared->header, {def});
     m_shared->writeHeader(m_clock);
-    m_shared->releaseIndexWrites();
+    m_shared->holdIndexWrites(); // a bulk scope goes on over the new index too
 }
 
 void DbfTable::pack()
@@ -1561,7 +1596,6 @@ void DbfTable::pack()
     ++m_shared->packs;
     rebuildTags();
     m_shared->writeHeader(m_clock);
-    m_shared->releaseIndexWrites();
     first();
 }
 

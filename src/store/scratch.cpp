@@ -725,6 +725,23 @@ public:
 
     EditState state() const override { return m_state; }
 
+    // Every post is its own SQLite transaction: a bulk scope changes nothing but is kept count
+    // of, so that the same calls are right on either kind of table.
+    void beginBulk() override
+    {
+        requireOpen();
+        requireWritable();
+        ++m_bulkDepth;
+    }
+    void endBulk() override
+    {
+        requireOpen();
+        if (m_bulkDepth == 0)
+            throw Error(Error::Kind::InvalidOperation,
+                        "La tabla " + base::fileName(m_path) + " no tiene abierta una carga masiva que terminar");
+        --m_bulkDepth;
+    }
+
     // ---- fields ----
 
     const std::vector<FieldDef>& fields() const override { return m_fields; }
@@ -1562,6 +1579,7 @@ private:
 
     void closeConnection()
     {
+        m_bulkDepth = 0;
         m_selectRow.reset();
         if (m_db)
             m_db->releaseStatements();
@@ -1595,6 +1613,7 @@ private:
     Row m_buffer;
     std::int64_t m_insertBefore = 0;
     std::int64_t m_lastPos = 0;
+    int m_bulkDepth = 0;
 };
 
 void validate(const TableDef& def, const std::string& path)

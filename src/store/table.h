@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -132,6 +133,22 @@ public:
     virtual void remove() = 0; // delete the current record
     virtual EditState state() const = 0;
 
+    // ---- bulk loads ----
+    // Every post() and remove() has reached the files when it returns: the record, the header's
+    // record count, the memo and the index keys (written through the FileSystem, not synced).
+    // A load of many records within one operation may open a bulk scope instead (see BulkLoad):
+    // until the scope closes, the dBase cursor buffers appended records (they reach the .dbf a
+    // 64 KiB block at a time, the header's count following each block) and holds the production
+    // index's writes, so that each index block is written once for the whole load. Scopes nest;
+    // the outermost endBulk() writes everything held, and so does close(). A scope belongs to the
+    // cursor that opened it: a post through another cursor of the file still reaches the disk
+    // when it returns, taking what the scope held with it. After a crash inside a scope the tags
+    // must be rebuilt. Scratch tables write every post at once in or out of a scope.
+    // Both need an open, writable table (Error(InvalidOperation)); so does an endBulk() without
+    // its beginBulk().
+    virtual void beginBulk() = 0;
+    virtual void endBulk() = 0;
+
     // ---- fields ----
     virtual const std::vector<FieldDef>& fields() const = 0;
     // -1 when the table has no such field (names compare case-insensitively).
@@ -168,6 +185,34 @@ public:
     virtual void addIndex(const IndexDef& index) = 0;
     virtual void pack() = 0;
     virtual TableDef definition() const = 0;
+};
+
+// A bulk scope over a table (see Table::beginBulk): appends inside it are buffered and the index
+// writes held until it ends. The destructor cannot report a failed write: call finish() to end
+// the scope and see it.
+class BulkLoad
+{
+public:
+    explicit BulkLoad(Table& table) : m_table(&table) { table.beginBulk(); }
+    ~BulkLoad()
+    {
+        try {
+            finish();
+        } catch (...) {
+            // The table's next write or close meets the same failure and reports it.
+        }
+    }
+    BulkLoad(const BulkLoad&) = delete;
+    BulkLoad& operator=(const BulkLoad&) = delete;
+
+    void finish()
+    {
+        if (Table* t = std::exchange(m_table, nullptr); t && t->isOpen())
+            t->endBulk();
+    }
+
+private:
+    Table* m_table;
 };
 
 // Whether a field of the current record matches a value the way locate compares: text without

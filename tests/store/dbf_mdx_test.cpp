@@ -407,10 +407,10 @@ TEST_F(DbfMdxOpen, ConditionalTagOfAnotherProgramKeepsTheTableReadOnly)
 
 // ---- writes ------------------------------------------------------------------------------------
 
-// A bulk load holds the index's changes until close (so each index block is written once); an
-// edit made without appends pending is on disk at once, and a later run of appends with edits
-// among them is complete on disk after the close.
-TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
+// Every append and edit reaches the .mdx when its post returns; inside a bulk scope the index's
+// changes (edits made meanwhile included) are held until the scope ends, so each index block is
+// written once for the whole load, and a close ends the scope too.
+TEST(DbfMdxWrites, IndexReachesTheDiskAtEveryPostAndAtTheEndOfABulkScope)
 {
     base::MemoryFileSystem fs;
     store::TableDef def = customerDef();
@@ -422,16 +422,24 @@ TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
         writeCustomer(t, rows.back());
         t.post();
     };
-    auto indexIsCurrent = [&] {
+    auto indexIs = [&](const std::vector<Customer>& expected) {
         auto index = readIndex(fs, "/d/Muchos.mdx");
         for (const TagModel& tag : customerTags())
-            EXPECT_EQ(index[tag.name], oracle(rows, tag, false)) << tag.name;
+            EXPECT_EQ(index[tag.name], oracle(expected, tag, false)) << tag.name;
     };
     auto t = store::createDbfTable(fs, "/d/Muchos.dbf", def, kClock);
-    for (int i = 0; i < 700; ++i)
-        append(*t, i);
+    {
+        store::BulkLoad bulk(*t);
+        for (int i = 0; i < 700; ++i)
+            append(*t, i);
+        indexIs({});
+    }
+    indexIs(rows);
+    for (int i = 0; i < 5; ++i) {
+        append(*t, 700 + i);
+        indexIs(rows);
+    }
     t->close();
-    indexIsCurrent();
 
     t = store::openDbfTable(fs, "/d/Muchos.dbf", {}, kClock);
     ASSERT_TRUE(t->goTo(5));
@@ -439,17 +447,20 @@ TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
     t->setText("CODIGO", "AAAA");
     t->post();
     rows[4].code = "AAAA";
-    indexIsCurrent();
+    indexIs(rows);
 
+    t->beginBulk();
+    const std::vector<Customer> beforeBulk = rows;
     for (int i = 0; i < 10; ++i)
-        append(*t, 700 + i);
+        append(*t, 710 + i);
     ASSERT_TRUE(t->goTo(6));
     t->edit();
     t->setNumber("SALDO", -1);
     t->post();
     rows[5].cents = -100;
-    t.reset(); // closed by its destructor
-    indexIsCurrent();
+    indexIs(beforeBulk);
+    t.reset(); // closed by its destructor, which ends the scope
+    indexIs(rows);
 }
 
 // ---- randomized against a sorted oracle --------------------------------------------------------
