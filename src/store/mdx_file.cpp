@@ -79,13 +79,18 @@ std::uint32_t FileCore::firstDataPage() const
     return static_cast<std::uint32_t>((tableEnd + kPageBytes - 1) / kPageBytes);
 }
 
-void FileCore::checkBlockPage(std::uint32_t page) const
+void FileCore::checkBlockPage(std::uint32_t page, const std::string& tag) const
 {
+    const std::string of = tag.empty() ? std::string() : " de la etiqueta " + tag;
     if (page < firstDataPage())
-        damaged("un puntero señala la cabecera, bloque " + std::to_string(page));
+        damaged("un puntero" + of + " señala la cabecera, bloque " + std::to_string(page));
+    // Blocks are allocated whole, one after another: a pointer off their grid lands in the middle
+    // of one, where a node read would find garbage or an empty leaf.
+    if (m_blockPhase && page % static_cast<std::uint32_t>(m_blockPages) != *m_blockPhase)
+        damaged("el bloque " + std::to_string(page) + of + " no empieza donde empieza un bloque");
     std::uint64_t end = (static_cast<std::uint64_t>(page) + m_blockPages) * kPageBytes;
     if (end > m_fileBytes)
-        damaged("el bloque " + std::to_string(page) + " queda fuera del archivo; puede estar truncado");
+        damaged("el bloque " + std::to_string(page) + of + " queda fuera del archivo; puede estar truncado");
 }
 
 void FileCore::readHeader()
@@ -158,8 +163,12 @@ void FileCore::readTags()
     }
     for (auto& tree : added)
         m_tags.push_back(std::unique_ptr<MdxTag>(new MdxTag(std::move(tree))));
+    // The first tag's header block fixes the grid of the blocks.
+    m_blockPhase.reset();
+    if (!m_tags.empty())
+        m_blockPhase = m_tags.front()->m_tree->headerPage() % static_cast<std::uint32_t>(m_blockPages);
     for (auto& tag : m_tags) {
-        checkBlockPage(tag->m_tree->headerPage());
+        checkBlockPage(tag->m_tree->headerPage(), tag->m_tree->definition().tag);
         tag->m_tree->readHeader();
     }
 }
@@ -300,10 +309,16 @@ std::uint32_t FileCore::allocateBlock()
         m_freeCount = m_freeCount > 0 ? m_freeCount - 1 : 0;
         return page;
     }
+    const auto pages = static_cast<std::uint32_t>(m_blockPages);
     std::uint32_t page = m_pagesInFile;
-    if (page > 0xFFFFFFFFu - 2 * static_cast<std::uint32_t>(m_blockPages))
+    if (page > 0xFFFFFFFFu - 3 * pages)
         throw Error(Error::Kind::Io, "El archivo de índices " + base::fileName(m_path) + " alcanzó su tamaño máximo.");
-    m_pagesInFile += static_cast<std::uint32_t>(m_blockPages);
+    // A file whose end is not on the grid (cut short, padded by another program) gets its new
+    // block on the grid all the same.
+    if (!m_blockPhase)
+        m_blockPhase = page % pages;
+    page += (*m_blockPhase + pages - page % pages) % pages;
+    m_pagesInFile = page + pages;
     m_fileBytes = std::max<std::uint64_t>(m_fileBytes, std::uint64_t(m_pagesInFile) * kPageBytes);
     return page;
 }
@@ -330,7 +345,7 @@ Node& FileCore::node(const Tree& tree, std::uint32_t page)
         n.lastUse = ++m_useClock;
         return n;
     }
-    checkBlockPage(page);
+    checkBlockPage(page, tree.definition().tag);
     for (auto& t : m_tags)
         if (t->m_tree->headerPage() == page)
             damaged("la etiqueta " + tree.definition().tag + " apunta a la cabecera de una etiqueta");

@@ -109,7 +109,7 @@ void Tree::readHeader()
     m_root = base::getU32(h + kRootAt);
     m_pagesUsed = base::getU32(h + kPagesUsedAt);
     m_lastBlock = base::getU32(h + kLastBlockAt);
-    m_file.checkBlockPage(m_root);
+    m_file.checkBlockPage(m_root, tagName);
     m_headerDirty = false;
     m_headerNew = false;
     m_touched = false;
@@ -213,14 +213,30 @@ void Tree::parse(const char* block, Node& node) const
         if (!diskToSortable(m_type, item + 4, m_diskLength, node.keys.data() + static_cast<std::size_t>(i) * m_width))
             m_file.damaged("el bloque " + std::to_string(node.page) + " tiene una clave numérica ilegible");
     }
+    // The order of the entries, checked once as the node is read: a walk trusts it from then on.
+    for (int i = 1; i < count; ++i) {
+        const char* a = node.key(i - 1, m_width);
+        const char* b = node.key(i, m_width);
+        bool ordered = node.leaf
+                           ? compareEntry(a, node.refs[static_cast<std::size_t>(i) - 1], b,
+                                          node.refs[static_cast<std::size_t>(i)]) < 0
+                           : compare(a, static_cast<std::size_t>(m_width), b, static_cast<std::size_t>(m_width)) <= 0;
+        if (!ordered)
+            m_file.damaged("las claves del bloque " + std::to_string(node.page) + " de la etiqueta " + m_def.tag +
+                           " no están en orden");
+    }
     if (!node.leaf) {
+        // An interior node always has a key; one that says it has none hides all but its first child.
+        if (count == 0)
+            m_file.damaged("el bloque " + std::to_string(node.page) + " de la etiqueta " + m_def.tag +
+                           " no tiene claves");
         node.refs[static_cast<std::size_t>(count)] = trailing;
         std::vector<std::uint32_t> children = node.refs;
         std::sort(children.begin(), children.end());
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (children[i] == node.page || (i > 0 && children[i] == children[i - 1]))
                 m_file.damaged("el bloque " + std::to_string(node.page) + " apunta dos veces al mismo bloque");
-            m_file.checkBlockPage(children[i]);
+            m_file.checkBlockPage(children[i], m_def.tag);
         }
     }
 }
@@ -275,14 +291,24 @@ std::string Tree::normalizeKey(const std::string& key, bool prefixAllowed) const
 
 // ---- positioning ------------------------------------------------------------------------------
 
+void Tree::tooDeep() const
+{
+    m_file.damaged("el árbol de la etiqueta " + m_def.tag + " tiene más de " + std::to_string(kMaxDepth) + " niveles");
+}
+
+void Tree::blockRepeated(std::uint32_t page) const
+{
+    m_file.damaged("el bloque " + std::to_string(page) + " aparece dos veces en la etiqueta " + m_def.tag);
+}
+
 Node& Tree::child(const Node& parent, int index, const Path& path)
 {
     std::uint32_t page = parent.refs[static_cast<std::size_t>(index)];
-    if (path.size() >= static_cast<std::size_t>(kMaxDepth))
-        m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
     for (const Step& s : path)
         if (s.node->page == page)
             m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+    if (path.size() >= static_cast<std::size_t>(kMaxDepth))
+        tooDeep();
     return m_file.node(*this, page);
 }
 
@@ -291,10 +317,23 @@ std::uint32_t Tree::maxRecord(std::uint32_t page, std::size_t depth)
     const Node* n = &m_file.node(*this, page);
     while (!n->leaf) {
         if (++depth > static_cast<std::size_t>(kMaxDepth))
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+            tooDeep();
         n = &m_file.node(*this, n->refs[static_cast<std::size_t>(n->count)]);
     }
     return n->count > 0 ? n->refs[static_cast<std::size_t>(n->count - 1)] : 0;
+}
+
+// Every entry is checked against its neighbours in its node when the node is read (parse); the
+// steps from one leaf to the next are checked here, so that a walk hands out entries in strictly
+// rising order or stops: a block reached twice (shared by two parents, a loop) breaks that order
+// at the step into it, whichever way the walk goes.
+void Tree::checkLeafStep(const Node& before, const Node& after) const
+{
+    const int last = before.count - 1;
+    if (compareEntry(before.key(last, m_width), before.refs[static_cast<std::size_t>(last)], after.key(0, m_width),
+                     after.refs[0]) >= 0)
+        m_file.damaged("los bloques " + std::to_string(before.page) + " y " + std::to_string(after.page) +
+                       " de la etiqueta " + m_def.tag + " se repiten o no están en orden");
 }
 
 int Tree::comparePrefix(const char* stored, const std::string& key) const
@@ -370,6 +409,7 @@ void Tree::countLeafMove()
 
 bool Tree::settleForward(Path& path)
 {
+    const Node* left = nullptr; // the last leaf with entries passed on the way
     while (path.back().index >= path.back().node->count) {
         int l = static_cast<int>(path.size()) - 2;
         while (l >= 0 && path[static_cast<std::size_t>(l)].index >= path[static_cast<std::size_t>(l)].node->count)
@@ -377,6 +417,8 @@ bool Tree::settleForward(Path& path)
         if (l < 0)
             return false;
         countLeafMove();
+        if (path.back().node->count > 0)
+            left = path.back().node;
         path.resize(static_cast<std::size_t>(l) + 1);
         ++path.back().index;
         Node* n = &child(*path.back().node, path.back().index, path);
@@ -387,6 +429,8 @@ bool Tree::settleForward(Path& path)
             n = &child(*n, 0, path);
         }
     }
+    if (left)
+        checkLeafStep(*left, *path.back().node);
     return true;
 }
 
@@ -398,12 +442,16 @@ bool Tree::stepForward(Path& path)
 
 bool Tree::stepBackward(Path& path)
 {
+    const Node* right = nullptr; // the last leaf with entries passed on the way
     while (true) {
         Step& leaf = path.back();
         if (leaf.index > 0) {
             leaf.index = std::min(leaf.index, leaf.node->count) - 1;
-            if (leaf.index >= 0)
+            if (leaf.index >= 0) {
+                if (right)
+                    checkLeafStep(*leaf.node, *right);
                 return true;
+            }
         }
         int l = static_cast<int>(path.size()) - 2;
         while (l >= 0 && path[static_cast<std::size_t>(l)].index == 0)
@@ -411,6 +459,8 @@ bool Tree::stepBackward(Path& path)
         if (l < 0)
             return false;
         countLeafMove();
+        if (leaf.node->count > 0)
+            right = leaf.node;
         path.resize(static_cast<std::size_t>(l) + 1);
         --path.back().index;
         Node* n = &child(*path.back().node, path.back().index, path);
@@ -669,8 +719,10 @@ std::uint64_t Tree::size()
     while (!stack.empty()) {
         auto [page, depth] = stack.back();
         stack.pop_back();
-        if (depth > kMaxDepth || !seen.insert(page).second)
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
+        if (depth > kMaxDepth)
+            tooDeep();
+        if (!seen.insert(page).second)
+            blockRepeated(page);
         const Node& n = m_file.node(*this, page);
         if (n.leaf)
             total += static_cast<std::uint64_t>(n.count);
@@ -1017,8 +1069,10 @@ void Tree::collectPages(std::vector<std::uint32_t>& pages)
     while (!stack.empty()) {
         auto [page, depth] = stack.back();
         stack.pop_back();
-        if (depth > kMaxDepth || !seen.insert(page).second)
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
+        if (depth > kMaxDepth)
+            tooDeep();
+        if (!seen.insert(page).second)
+            blockRepeated(page);
         const Node& n = m_file.node(*this, page);
         pages.push_back(page);
         if (!n.leaf)
@@ -1166,7 +1220,9 @@ std::uint64_t Tree::check()
 
     // Returns the entries under `page`; `largest` gets the largest key there.
     auto visit = [&](auto& self, std::uint32_t page, int depth, std::string& largest) -> std::uint64_t {
-        if (depth > kMaxDepth || !walk.seen.insert(page).second)
+        if (depth > kMaxDepth)
+            tooDeep();
+        if (!walk.seen.insert(page).second)
             fail("el bloque " + std::to_string(page) + " aparece dos veces");
         const Node& n = m_file.node(*this, page);
         if (n.count > m_readKeys)

@@ -299,6 +299,17 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
         store::MdxFile::create(other, "/x.mdx", {def}, 4, 0x57);
         mismatched = other.readAll("/x.mdx");
     }
+    // A tag whose expression's widths add up, in 32 bits, to exactly its key length: unchecked,
+    // its first key would be built of two 2 GB strings.
+    std::string wrapped;
+    {
+        base::MemoryFileSystem other;
+        store::MdxTagDef def;
+        def.index = {"ANIO", "STR(SALDO,2147483647)+STR(SALDO,2147483647)+STR(SALDO,22)", false, false, ""};
+        def.length = 20;
+        store::MdxFile::create(other, "/x.mdx", {def}, 4, 0x57);
+        wrapped = other.readAll("/x.mdx");
+    }
     // The first tag's expression (in its header block, after the tag table) names no field.
     std::string unknownField = good;
     std::size_t expression = good.find(std::string("CODIGO\0", 7), 2048);
@@ -317,6 +328,7 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
         {"truncated", good.substr(0, 1536), Error::Kind::Damaged, "Cliente.mdx"},
         {"key of another length", mismatched, Error::Kind::Damaged, "CODIGO"},
         {"unknown field", unknownField, Error::Kind::Damaged, "CODIGX"},
+        {"widths wrapping around", wrapped, Error::Kind::Damaged, "ANIO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,6 +344,31 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
     }
     fs.writeAll("/d/Cliente.mdx", good);
     EXPECT_EQ(open()->indexNames().size(), 4u);
+}
+
+// A tag whose keys are out of order would find and list the wrong records: the cursor stops with
+// the damage, naming the file and the tag to rebuild.
+TEST_F(DbfMdxOpen, UnsortedTagStopsTheCursorNamingFileAndTag)
+{
+    std::string mdx = fs.readAll("/d/Cliente.mdx");
+    std::size_t c1 = mdx.find("C1    ", 2048), c3 = mdx.find("C3    ", 2048);
+    ASSERT_NE(c1, std::string::npos);
+    ASSERT_NE(c3, std::string::npos);
+    std::swap_ranges(mdx.begin() + static_cast<std::ptrdiff_t>(c1), mdx.begin() + static_cast<std::ptrdiff_t>(c1) + 6,
+                     mdx.begin() + static_cast<std::ptrdiff_t>(c3));
+    fs.writeAll("/d/Cliente.mdx", mdx);
+    auto t = open();
+    EXPECT_EQ(t->recordCount(), 3); // physical order needs no tag
+    std::string message;
+    EXPECT_EQ(dbftest::errorKind(
+                  [&] {
+                      t->setTag("CODIGO");
+                      t->findKey(std::string("C2"));
+                  },
+                  &message),
+              Error::Kind::Damaged);
+    EXPECT_NE(message.find("Cliente.mdx"), std::string::npos) << message;
+    EXPECT_NE(message.find("CODIGO"), std::string::npos) << message;
 }
 
 TEST_F(DbfMdxOpen, IndexFileIsFoundInAnyLetterCase)
