@@ -96,7 +96,8 @@ std::optional<dbf::Timestamp> parseTimestampText(std::string_view text)
 }
 
 // The successor of every string starting with `prefix`: the first string greater than all of
-// them; empty when there is none (all bytes 0xFF).
+// them; empty when there is none (all bytes 0xFF). Only for character keys: a number or date key
+// has a fixed length and is no prefix (see DbfTable::pastKey).
 std::string prefixEnd(std::string prefix)
 {
     while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF)
@@ -276,6 +277,8 @@ private:
         return tagOrder() && m_shared->tags[static_cast<std::size_t>(m_activeTag)].index->definition().descending;
     }
     bool inRange(const std::string& key) const;
+    // The first entry after every key equal to `key` or, for character keys, starting with it.
+    std::optional<IndexEntry> pastKey(Tag& tag, const std::string& key);
     std::optional<Position> rawFirst();
     std::optional<Position> rawLast();
     std::optional<Position> rawStep(const Position& from, bool forward);
@@ -503,6 +506,14 @@ int DbfTable::fieldIndex(const std::string& name) const
 
 // ---- order -----------------------------------------------------------------------------------
 
+std::optional<IndexEntry> DbfTable::pastKey(Tag& tag, const std::string& key)
+{
+    if (tag.expression.type() != 'C') // whole keys: past the last record holding this one
+        return tag.index->seek(key, UINT32_MAX);
+    std::string end = prefixEnd(key);
+    return end.empty() ? std::nullopt : tag.index->seek(end, 0);
+}
+
 bool DbfTable::inRange(const std::string& key) const
 {
     if (m_hasLow && key < m_low)
@@ -535,9 +546,8 @@ std::optional<Position> DbfTable::rawLast()
     }
     TagIndex& index = *activeTag().index;
     std::optional<Position> p;
-    std::string end = m_hasHigh ? prefixEnd(m_high) : std::string();
-    if (!end.empty()) {
-        auto after = index.seek(end, 0);
+    if (m_hasHigh) {
+        auto after = pastKey(activeTag(), m_high);
         p = fromEntry(after ? index.prior(*after) : index.last());
     } else {
         p = fromEntry(index.last());
@@ -705,8 +715,7 @@ void DbfTable::findNearest(const Value& value)
     std::optional<Position> p;
     if (descending()) {
         // The first record, in descending order, whose key is at or below the searched one.
-        std::string end = prefixEnd(key);
-        std::optional<IndexEntry> after = end.empty() ? std::nullopt : tag.index->seek(end, 0);
+        std::optional<IndexEntry> after = pastKey(tag, key);
         p = fromEntry(after ? tag.index->prior(*after) : tag.index->last());
         if (m_hasHigh && p && !inRange(p->key))
             p = orderFirst();
@@ -1354,28 +1363,15 @@ void DbfTable::setText(int index, const std::string& value)
         return;
     }
     case FieldType::Logical: {
-        if (trimmed.empty()) {
+        // The letters dBase reads; blank and '?' are the unknown value.
+        if (trimmed.empty() || trimmed == "?") {
             clear(index);
             return;
         }
-        switch (trimmed[0]) {
-        case 'T':
-        case 't':
-        case 'Y':
-        case 'y':
-        case 'S':
-        case 's':
-            rawMut(f)[0] = 'T';
-            return;
-        case 'F':
-        case 'f':
-        case 'N':
-        case 'n':
-            rawMut(f)[0] = 'F';
-            return;
-        default:
+        auto flag = trimmed.size() == 1 ? dbf::parseLogical(trimmed[0]) : std::nullopt;
+        if (!flag)
             invalid("un valor lógico");
-        }
+        rawMut(f)[0] = *flag ? 'T' : 'F';
         return;
     }
     case FieldType::Memo:

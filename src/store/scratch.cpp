@@ -4,6 +4,7 @@
 #include "base/fs.h"
 #include "base/money.h"
 #include "base/path.h"
+#include "store/dbffile.h"
 #include "store/keyexpr.h"
 #include "store/scratch_vfs.h"
 
@@ -441,17 +442,16 @@ public:
         try {
             close();
         } catch (...) {
-            m_state = EditState::Browse;
             closeConnection();
         }
     }
 
+    // An edit still pending is dropped, as the dBase tables drop it.
     void close() override
     {
         if (!m_db)
             return;
-        if (m_state != EditState::Browse)
-            post();
+        cancel();
         closeConnection();
     }
     bool isOpen() const override { return m_db != nullptr; }
@@ -495,7 +495,10 @@ public:
         prepareSearch();
         std::string k = currentTag().key.searchKey(key, true);
         auto [lo, hi] = bounds();
-        for (std::size_t i = std::max(lowerBound(k), lo); i < hi && m_entries[i].key == k; ++i)
+        // Entries are in the cursor's order: the run of this key starts after the keys that come
+        // before it in that order.
+        std::size_t i = firstIndex([&](const Entry& e) { return comesBefore(e.key, k); });
+        for (i = std::max(i, lo); i < hi && m_entries[i].key == k; ++i)
             if (visible(i)) {
                 moveTo(i);
                 m_bof = m_eof = false;
@@ -504,12 +507,23 @@ public:
         return false;
     }
 
+    // The first record whose key is not below the value (a prefix of character keys); on a
+    // descending tag, the first one, in its order, at or below it.
     void findNearest(const Value& key) override
     {
         prepareSearch();
         std::string k = currentTag().key.searchKey(key, false);
         auto [lo, hi] = bounds();
-        if (seekForward(std::max(lowerBound(k), lo))) {
+        std::size_t i;
+        if (!descending()) {
+            i = firstIndex([&](const Entry& e) { return e.key < k; });
+        } else if (currentTag().key.type() != 'C') {
+            i = firstIndex([&](const Entry& e) { return e.key > k; });
+        } else {
+            // Above every key at or below the searched one: keys past all those it starts.
+            i = firstIndex([&](const Entry& e) { return e.key.compare(0, k.size(), k) > 0; });
+        }
+        if (i < hi && seekForward(std::max(i, lo))) {
             m_bof = m_eof = false;
         } else {
             last();
@@ -519,8 +533,13 @@ public:
     void setRange(const Value& from, const Value& to) override
     {
         prepareSearch();
-        m_rangeFrom = currentTag().key.searchKey(from, false);
-        m_rangeTo = currentTag().key.searchKey(to, false);
+        m_hasLow = !std::holds_alternative<std::monostate>(from);
+        m_hasHigh = !std::holds_alternative<std::monostate>(to);
+        m_low = m_hasLow ? currentTag().key.searchKey(from, false) : std::string();
+        m_high = m_hasHigh ? currentTag().key.searchKey(to, false) : std::string();
+        // A descending tag's range is often given from its first key to its last.
+        if (m_hasLow && m_hasHigh && m_low.compare(0, m_high.size(), m_high) > 0)
+            std::swap(m_low, m_high);
         m_ranged = true;
         first();
     }
@@ -529,12 +548,16 @@ public:
     {
         requireOpen();
         checkBrowseMode();
+        syncWithOthers();
         m_ranged = false;
+        if (m_rowid == 0)
+            first();
     }
 
     void setFilter(std::function<bool(const Table&)> predicate) override
     {
         requireOpen();
+        checkBrowseMode();
         m_filter = std::move(predicate);
         if (m_filtered)
             first();
@@ -668,10 +691,9 @@ public:
         if (m_state != EditState::Browse)
             return;
         requireWritable();
-        if (m_rowid == 0) {
-            append();
-            return;
-        }
+        if (m_rowid == 0)
+            throw Error(Error::Kind::InvalidOperation,
+                        "No hay un registro actual para modificar en la tabla " + base::fileName(m_path));
         m_buffer = m_row;
         m_state = EditState::Edit;
     }
@@ -718,6 +740,7 @@ public:
             m_bof = m_eof = false;
         } else if (at > lo && seekBackward(std::min(at, hi) - 1)) {
             m_eof = true;
+            m_bof = false;
         } else {
             setEmpty();
         }
@@ -753,6 +776,10 @@ public:
         return -1;
     }
 
+    // The accessors follow the dBase cursor's rules field type by field type, so that a caller
+    // gets the same answer from either kind of table: numbers keep the field's decimals, a value
+    // of a type the field cannot hold is refused (Error(InvalidOperation)), and logical fields
+    // take the dBase letters as text.
     std::string getText(int field) const override
     {
         const Cell& c = cell(field);
@@ -776,6 +803,14 @@ public:
             return c.integer ? "T" : "F";
         case FieldType::Date:
             return dateText(fromJulianDay(static_cast<long>(c.integer)));
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+            std::string digits(static_cast<std::size_t>(std::max(f.width, 0)), ' ');
+            if (f.width > 0 && dbf::formatNumeric(c.real, f.width, f.decimals, digits.data()))
+                return std::string(dbf::trimLeft(digits));
+            return base::Decimal::fromDouble(c.real).toString();
+        }
         default:
             return base::Decimal::fromDouble(c.real).toString();
         }
@@ -784,22 +819,21 @@ public:
     double getNumber(int field) const override
     {
         const Cell& c = cell(field);
-        if (c.null)
-            return 0;
         switch (typeOf(field)) {
         case FieldType::Character:
-        case FieldType::Memo:
-            return parseNumber(field, c.text);
+            return c.null ? 0 : parseNumber(field, c.text, "número");
         case FieldType::Money:
-            return base::Money::fromUnits(c.integer).toDouble();
-        case FieldType::Date:
-            return static_cast<double>(c.integer - kDayZeroJdn);
+            return c.null ? 0 : base::Money::fromUnits(c.integer).toDouble();
         case FieldType::Long:
         case FieldType::AutoInc:
         case FieldType::Logical:
-            return static_cast<double>(c.integer);
+            return c.null ? 0 : static_cast<double>(c.integer);
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Double:
+            return c.null ? 0 : c.real;
         default:
-            return c.real;
+            throw wrongType(field, "número");
         }
     }
 
@@ -814,37 +848,26 @@ public:
     base::Date getDate(int field) const override
     {
         const Cell& c = cell(field);
-        if (c.null)
-            return {};
         switch (typeOf(field)) {
         case FieldType::Date:
-            return fromJulianDay(static_cast<long>(c.integer));
-        case FieldType::Character:
-        case FieldType::Memo:
-            return parseDateText(c.text).value_or(base::Date{});
-        case FieldType::Logical:
-            return {};
-        default: {
-            double days = getNumber(field);
-            return days == 0 ? base::Date{} : fromJulianDay(static_cast<long>(std::llround(days)) + kDayZeroJdn);
+            return c.null ? base::Date{} : fromJulianDay(static_cast<long>(c.integer));
+        case FieldType::Character: {
+            if (c.null)
+                return {};
+            if (auto d = parseDateText(c.text))
+                return *d;
+            throw wrongType(field, "fecha");
         }
+        default:
+            throw wrongType(field, "fecha");
         }
     }
 
     bool getLogical(int field) const override
     {
-        const Cell& c = cell(field);
-        if (c.null)
-            return false;
-        switch (typeOf(field)) {
-        case FieldType::Character:
-        case FieldType::Memo:
-            return !c.text.empty() && std::string("TtSsYy").find(c.text[0]) != std::string::npos;
-        case FieldType::Date:
-            return false;
-        default:
-            return getNumber(field) != 0;
-        }
+        if (!isNumericType(typeOf(field)) && typeOf(field) != FieldType::Logical)
+            throw wrongType(field, "lógico");
+        return getNumber(field) != 0;
     }
 
     bool isBlank(int field) const override { return cell(field).null; }
@@ -858,8 +881,10 @@ public:
         trimmed.erase(trimmed.find_last_not_of(' ') + 1);
         switch (f.type) {
         case FieldType::Character:
-        case FieldType::Memo:
-            c.text = f.width > 0 ? base::utf8Left(value, static_cast<std::size_t>(f.width)) : value;
+            setTextCell(field, c, value);
+            return;
+        case FieldType::Memo: // a memo has no width
+            c.text = value;
             c.null = c.text.empty();
             return;
         case FieldType::Date: {
@@ -869,14 +894,19 @@ public:
             setDateCell(c, *d);
             return;
         }
-        case FieldType::Logical:
-            if (trimmed.empty()) {
+        case FieldType::Logical: {
+            // The letters dBase reads; blank and '?' are the unknown value.
+            if (trimmed.empty() || trimmed == "?") {
                 c = Cell{};
                 return;
             }
-            c.integer = std::string("TtSsYy1").find(trimmed[0]) != std::string::npos ? 1 : 0;
+            auto flag = trimmed.size() == 1 ? dbf::parseLogical(trimmed[0]) : std::nullopt;
+            if (!flag)
+                throw badValue(field, value);
+            c.integer = *flag ? 1 : 0;
             c.null = false;
             return;
+        }
         case FieldType::Money: {
             if (trimmed.empty()) {
                 c = Cell{};
@@ -889,12 +919,33 @@ public:
             c.null = false;
             return;
         }
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            if (trimmed.empty()) {
+                c = Cell{};
+                return;
+            }
+            // Typed text goes to the field as decimal digits, never through a double.
+            auto d = base::Decimal::parse(trimmed);
+            if (!d)
+                throw badValue(field, value);
+            if (f.width <= 0) {
+                setNumberCell(field, c, parseNumber(field, trimmed, "número"));
+                return;
+            }
+            std::string digits(static_cast<std::size_t>(f.width), ' ');
+            if (!dbf::formatDecimal(*d, f.width, f.decimals, digits.data()))
+                throw tooWide(field, d->toString());
+            c.real = *dbf::parseNumeric(digits);
+            c.null = false;
+            return;
+        }
         default:
             if (trimmed.empty()) {
                 c = Cell{};
                 return;
             }
-            setNumberCell(field, c, parseNumber(field, trimmed));
+            setNumberCell(field, c, parseNumber(field, trimmed, "número"));
         }
     }
 
@@ -903,9 +954,11 @@ public:
         Cell& c = writable(field);
         switch (typeOf(field)) {
         case FieldType::Character:
-        case FieldType::Memo:
             setTextCell(field, c, base::Decimal::fromDouble(value).toString());
             return;
+        case FieldType::Memo:
+        case FieldType::Date:
+            throw wrongType(field, "número");
         default:
             setNumberCell(field, c, value);
         }
@@ -916,9 +969,11 @@ public:
         Cell& c = writable(field);
         switch (typeOf(field)) {
         case FieldType::Character:
-        case FieldType::Memo:
             setTextCell(field, c, std::to_string(value));
             return;
+        case FieldType::Memo:
+        case FieldType::Date:
+            throw wrongType(field, "número");
         case FieldType::Money:
             c.integer = value * base::Money::kScale;
             c.null = false;
@@ -937,37 +992,27 @@ public:
     void setDate(int field, base::Date value) override
     {
         Cell& c = writable(field);
+        if (!value.empty() && !dbf::validDate(value))
+            throw badValue(field, dateText(value));
         switch (typeOf(field)) {
         case FieldType::Date:
             setDateCell(c, value);
             return;
         case FieldType::Character:
-        case FieldType::Memo:
             setTextCell(field, c, dateText(value));
             return;
-        case FieldType::Logical:
-            throw badValue(field, dateText(value));
         default:
-            if (value.empty())
-                c = Cell{};
-            else
-                setNumberCell(field, c, static_cast<double>(julianDay(value) - kDayZeroJdn));
+            throw wrongType(field, "fecha");
         }
     }
 
     void setLogical(int field, bool value) override
     {
         Cell& c = writable(field);
-        switch (typeOf(field)) {
-        case FieldType::Character:
-        case FieldType::Memo:
-            setTextCell(field, c, value ? "T" : "F");
-            return;
-        case FieldType::Date:
-            throw badValue(field, value ? "T" : "F");
-        default:
-            setNumberCell(field, c, value ? 1 : 0);
-        }
+        if (typeOf(field) != FieldType::Logical)
+            throw wrongType(field, "lógico");
+        c.integer = value ? 1 : 0;
+        c.null = false;
     }
 
     void clear(int field) override { writable(field) = Cell{}; }
@@ -1229,36 +1274,45 @@ private:
         }
     }
 
-    int compareKeys(const std::string& a, const std::string& b) const
-    {
-        int c = a.compare(b);
-        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-        return m_tag >= 0 && currentTag().def.descending ? -c : c;
-    }
+    bool descending() const { return m_tag >= 0 && currentTag().def.descending; }
 
+    // A descending tag orders its keys from the largest down and equal keys by descending row:
+    // the exact reverse of the ascending order, as the dBase cursor walks its tags backwards.
     bool entryLess(const Entry& a, const Entry& b) const
     {
-        int c = compareKeys(a.key, b.key);
+        int c = a.key.compare(b.key);
+        if (descending())
+            return c != 0 ? c > 0 : a.rowid > b.rowid;
         return c != 0 ? c < 0 : a.rowid < b.rowid;
     }
 
-    std::size_t lowerBound(const std::string& key) const
+    // Whether a key comes before `key` in the cursor's order.
+    bool comesBefore(const std::string& a, const std::string& key) const { return descending() ? a > key : a < key; }
+
+    // The first entry for which `before` is false (entries are partitioned by it).
+    template <class Pred> std::size_t firstIndex(Pred before) const
     {
-        auto it = std::partition_point(m_entries.begin(), m_entries.end(),
-                                       [&](const Entry& e) { return compareKeys(e.key, key) < 0; });
-        return static_cast<std::size_t>(it - m_entries.begin());
+        return static_cast<std::size_t>(std::partition_point(m_entries.begin(), m_entries.end(), before) -
+                                        m_entries.begin());
     }
 
-    // The entries inside the range: [lo, hi).
+    // The entries inside the range: [lo, hi). A key is inside when it is not below the low end
+    // and does not pass the high end (a prefix).
     std::pair<std::size_t, std::size_t> bounds() const
     {
         if (!m_ranged)
             return {0, m_entries.size()};
-        std::size_t lo = lowerBound(m_rangeFrom);
-        auto it = std::partition_point(
-            m_entries.begin() + static_cast<std::ptrdiff_t>(lo), m_entries.end(),
-            [&](const Entry& e) { return compareKeys(e.key.substr(0, m_rangeTo.size()), m_rangeTo) <= 0; });
-        return {lo, static_cast<std::size_t>(it - m_entries.begin())};
+        auto belowLow = [&](const Entry& e) { return m_hasLow && e.key < m_low; };
+        auto aboveHigh = [&](const Entry& e) { return m_hasHigh && e.key.compare(0, m_high.size(), m_high) > 0; };
+        std::size_t lo, hi;
+        if (descending()) {
+            lo = firstIndex(aboveHigh);
+            hi = firstIndex([&](const Entry& e) { return !belowLow(e); });
+        } else {
+            lo = firstIndex(belowLow);
+            hi = firstIndex([&](const Entry& e) { return !aboveHigh(e); });
+        }
+        return {lo, std::max(lo, hi)};
     }
 
     // Puts the row just written at its place in the current order.
@@ -1474,7 +1528,24 @@ private:
                                                         m_fields[static_cast<std::size_t>(field)].name);
     }
 
-    double parseNumber(int field, const std::string& text) const
+    Error wrongType(int field, const char* as) const
+    {
+        const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+        return Error(Error::Kind::InvalidOperation, "El campo " + f.name + " (tipo " +
+                                                        std::string(1, static_cast<char>(f.type)) + ") de la tabla " +
+                                                        base::fileName(m_path) + " no se puede usar como " + as);
+    }
+
+    Error tooWide(int field, const std::string& value) const
+    {
+        const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+        return Error(Error::Kind::InvalidOperation, "El valor " + value + " no cabe en el campo " + f.name + " (N " +
+                                                        std::to_string(f.width) + "," + std::to_string(f.decimals) +
+                                                        ") de la tabla " + base::fileName(m_path));
+    }
+
+    // Text read as a number: blank is 0, anything else that is no number is refused.
+    double parseNumber(int field, const std::string& text, const char* as) const
     {
         std::string t = text;
         t.erase(0, t.find_first_not_of(' '));
@@ -1483,17 +1554,20 @@ private:
             return 0;
         auto d = base::Decimal::parse(t);
         if (!d)
-            throw badValue(field, text);
+            throw typeOf(field) == FieldType::Character ? wrongType(field, as) : badValue(field, text);
         std::string normal = d->toString();
         double v = 0;
         std::from_chars(normal.data(), normal.data() + normal.size(), v);
         return v;
     }
 
+    // Character fields are cut at their width and keep no trailing blanks, as a dBase field
+    // gives its text back.
     void setTextCell(int field, Cell& c, const std::string& text) const
     {
         int width = m_fields[static_cast<std::size_t>(field)].width;
         c.text = width > 0 ? base::utf8Left(text, static_cast<std::size_t>(width)) : text;
+        c.text.erase(c.text.find_last_not_of(' ') + 1);
         c.null = c.text.empty();
     }
 
@@ -1508,28 +1582,41 @@ private:
 
     void setNumberCell(int field, Cell& c, double value) const
     {
-        c.null = false;
-        switch (typeOf(field)) {
+        const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+        switch (f.type) {
         case FieldType::Money:
             try {
                 c.integer = base::Money::fromDouble(value).units();
             } catch (const std::range_error&) {
                 throw badValue(field, base::Decimal::fromDouble(value).toString());
             }
-            return;
+            break;
         case FieldType::Long:
         case FieldType::AutoInc:
+            if (!(std::fabs(value) < 9.2e18))
+                throw tooWide(field, base::Decimal::fromDouble(value).toString());
             c.integer = std::llround(value);
-            return;
+            break;
         case FieldType::Logical:
             c.integer = value != 0;
-            return;
-        case FieldType::Date:
-            setDateCell(c, value == 0 ? base::Date{} : fromJulianDay(std::lround(value) + kDayZeroJdn));
-            return;
+            break;
+        case FieldType::Numeric:
+        case FieldType::Float:
+            if (f.width > 0) {
+                // Rounded to the field's decimals and refused when too wide, as a dBase field.
+                std::string digits(static_cast<std::size_t>(f.width), ' ');
+                if (!dbf::formatNumeric(value, f.width, f.decimals, digits.data()))
+                    throw tooWide(field, base::Decimal::fromDouble(value).toString());
+                value = *dbf::parseNumeric(digits);
+            }
+            c.real = value;
+            break;
         default:
+            if (!std::isfinite(value))
+                throw badValue(field, base::Decimal::fromDouble(value).toString());
             c.real = value;
         }
+        c.null = false;
     }
 
     // ---- state ----
@@ -1599,7 +1686,8 @@ private:
 
     std::vector<Entry> m_entries;
     bool m_ranged = false;
-    std::string m_rangeFrom, m_rangeTo;
+    bool m_hasLow = false, m_hasHigh = false;
+    std::string m_low, m_high;
     std::function<bool(const Table&)> m_filter;
     bool m_filtered = false;
 
