@@ -6,9 +6,7 @@
 #include "base/path.h"
 #include "store/dbffile.h"
 #include "store/keyexpr.h"
-#include "store/scratch_vfs.h"
-
-#include <sqlite3.h>
+#include "store/sqlite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -33,21 +31,15 @@ namespace store {
 
 namespace {
 
+using sqlite::Database;
+using sqlite::quoteIdentifier;
+using sqlite::Statement;
+using sqlite::Transaction;
+
 constexpr const char* kPosColumn = "kaldex_pos";
 constexpr const char* kMetaTable = "kaldex_definition";
 constexpr std::int64_t kPosStep = 1024;
 constexpr long kDayZeroJdn = 2415019; // 30/12/1899, day 0 of the stored date arithmetic
-
-std::string quoted(const std::string& identifier)
-{
-    std::string out = "\"";
-    for (char c : identifier) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
 
 std::string stemOf(const std::string& path)
 {
@@ -212,200 +204,14 @@ std::string positionKey(std::int64_t pos)
     return key;
 }
 
-class Database;
-
-class Statement
-{
-public:
-    Statement(Database& db, const std::string& sql);
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int i, std::int64_t v)
-    {
-        sqlite3_bind_int64(m_stmt, i, v);
-        return *this;
-    }
-    Statement& bind(int i, const std::string& v)
-    {
-        sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool step();
-    void reset()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    sqlite3_stmt* get() const { return m_stmt; }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    std::string text(int column) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
-    }
-    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-
-private:
-    Database& m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// One connection to a scratch table file.
-class Database
-{
-public:
-    Database(base::FileSystem& fs, const std::string& path, bool create, bool readOnly) : m_path(path)
-    {
-        const char* vfsName = nullptr;
-        if (&fs != &base::FileSystem::real()) {
-            m_vfs = std::make_unique<ScratchVfs>(fs);
-            vfsName = m_vfs->name();
-        }
-        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        if (create)
-            flags |= SQLITE_OPEN_CREATE;
-        int rc = sqlite3_open_v2(path.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfsName);
-        if (rc != SQLITE_OK) {
-            std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw Error(rc == SQLITE_CANTOPEN ? Error::Kind::MissingFile : Error::Kind::Io,
-                        "No se puede abrir la tabla " + path + ": " + message);
-        }
-        sqlite3_extended_result_codes(m_db, 1);
-        // Another process may hold the file for a moment; this process's own connections never
-        // wait for one another.
-        sqlite3_busy_timeout(m_db, m_vfs ? 0 : 1000);
-        try {
-            // Scratch data: a power cut may lose the last change, the program never waits on the disk.
-            exec("PRAGMA synchronous=OFF");
-        } catch (...) {
-            close();
-            throw;
-        }
-    }
-    ~Database() { close(); }
-
-    void close()
-    {
-        m_dataVersion.reset();
-        if (m_db)
-            sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        m_vfs.reset();
-    }
-
-    sqlite3* handle() const { return m_db; }
-    const std::string& path() const { return m_path; }
-
-    void exec(const std::string& sql)
-    {
-        int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
-
-    [[noreturn]] void fail(int rc) const
-    {
-        std::string name = base::fileName(m_path);
-        std::string detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-        switch (rc & 0xFF) {
-        case SQLITE_CONSTRAINT:
-            throw Error(Error::Kind::KeyViolation, "Llave duplicada en la tabla " + name + ": " + detail);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            throw Error(Error::Kind::Locked, "La tabla " + name + " está en uso por otro proceso");
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            throw Error(Error::Kind::Damaged, "La tabla " + name + " está dañada: " + detail);
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
-            throw Error(Error::Kind::Io, "Error al leer o escribir la tabla " + name + ": " + detail);
-        default:
-            throw Error(Error::Kind::InvalidOperation, "Error en la tabla " + name + ": " + detail);
-        }
-    }
-
-    bool hasTable(const std::string& name)
-    {
-        Statement s(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
-        s.bind(1, name);
-        return s.step();
-    }
-
-    // Changes by other connections since the last look.
-    bool changedElsewhere()
-    {
-        if (!m_dataVersion)
-            m_dataVersion = std::make_unique<Statement>(*this, "PRAGMA data_version");
-        m_dataVersion->step();
-        std::int64_t v = m_dataVersion->integer(0);
-        m_dataVersion->reset(); // a statement left on a row would keep the file locked
-        bool changed = m_lastVersion != 0 && v != m_lastVersion;
-        m_lastVersion = v;
-        return changed;
-    }
-
-    void releaseStatements() { m_dataVersion.reset(); }
-
-private:
-    std::string m_path;
-    std::unique_ptr<ScratchVfs> m_vfs;
-    sqlite3* m_db = nullptr;
-    std::unique_ptr<Statement> m_dataVersion;
-    std::int64_t m_lastVersion = 0;
-};
-
-Statement::Statement(Database& db, const std::string& sql) : m_db(db)
-{
-    int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &m_stmt, nullptr);
-    if (rc != SQLITE_OK)
-        db.fail(rc);
-}
-
-bool Statement::step()
-{
-    int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    sqlite3_reset(m_stmt);
-    m_db.fail(rc);
-}
-
-class Transaction
-{
-public:
-    explicit Transaction(Database& db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
-    ~Transaction()
-    {
-        if (!m_done)
-            sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit()
-    {
-        m_db.exec("COMMIT");
-        m_done = true;
-    }
-
-private:
-    Database& m_db;
-    bool m_done = false;
-};
-
 void writeDefinition(Database& db, const std::string& table, const TableDef& def)
 {
     std::string columns;
     for (const FieldDef& f : def.fields)
-        columns += quoted(f.name) + " " + sqlTypeOf(f.type) + ", ";
-    db.exec("CREATE TABLE " + quoted(table) + " (" + columns + kPosColumn + " INTEGER NOT NULL)");
-    db.exec(std::string("CREATE INDEX ") + quoted("kaldex_order_" + table) + " ON " + quoted(table) + " (" +
-            kPosColumn + ")");
+        columns += quoteIdentifier(f.name) + " " + sqlTypeOf(f.type) + ", ";
+    db.exec("CREATE TABLE " + quoteIdentifier(table) + " (" + columns + kPosColumn + " INTEGER NOT NULL)");
+    db.exec(std::string("CREATE INDEX ") + quoteIdentifier("kaldex_order_" + table) + " ON " + quoteIdentifier(table) +
+            " (" + kPosColumn + ")");
     db.exec(std::string("CREATE TABLE ") + kMetaTable +
             " (seq INTEGER PRIMARY KEY, kind TEXT NOT NULL, name TEXT NOT NULL, type TEXT, width INTEGER,"
             " decimals INTEGER, expression TEXT, is_unique INTEGER, descending INTEGER, for_expression TEXT)");
@@ -1108,7 +914,7 @@ private:
             name.bind(1, stem);
             if (!name.step())
                 throw Error(Error::Kind::Damaged, "La tabla " + base::fileName(m_path) + " está dañada: falta " + stem);
-            m_table = quoted(name.text(0));
+            m_table = quoteIdentifier(name.text(0));
             m_hasPos = true;
             Statement s(*m_db, std::string("SELECT kind, name, type, width, decimals, expression, is_unique, "
                                            "descending FROM ") +
@@ -1130,7 +936,7 @@ private:
         }
         std::string columns;
         for (const FieldDef& f : m_fields)
-            columns += ", " + quoted(f.name);
+            columns += ", " + quoteIdentifier(f.name);
         m_columns = columns;
     }
 
@@ -1144,7 +950,7 @@ private:
         if (!s.step())
             throw Error(Error::Kind::Damaged, "El archivo " + base::fileName(m_path) + " no contiene ninguna tabla");
         std::string name = s.text(0);
-        m_table = quoted(name);
+        m_table = quoteIdentifier(name);
         Statement info(*m_db, "PRAGMA table_info(" + m_table + ")");
         while (info.step()) {
             std::string column = info.text(1);
@@ -1159,14 +965,14 @@ private:
     {
         std::string list;
         for (const std::string& c : columns)
-            list += (list.empty() ? "" : ", ") + quoted(c) + (index.descending ? " DESC" : "");
-        m_db->exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + quoted("idx_" + index.tag) +
-                   " ON " + m_table + " (" + list + ")");
+            list += (list.empty() ? "" : ", ") + quoteIdentifier(c) + (index.descending ? " DESC" : "");
+        m_db->exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " +
+                   quoteIdentifier("idx_" + index.tag) + " ON " + m_table + " (" + list + ")");
     }
 
     void dropTag(const std::string& tag)
     {
-        m_db->exec("DROP INDEX IF EXISTS " + quoted("idx_" + tag));
+        m_db->exec("DROP INDEX IF EXISTS " + quoteIdentifier("idx_" + tag));
         Statement s(*m_db, std::string("DELETE FROM ") + kMetaTable + " WHERE kind='T' AND name=? COLLATE NOCASE");
         s.bind(1, tag);
         s.step();
@@ -1188,7 +994,7 @@ private:
                 c.text = s.text(col);
                 break;
             case Storage::Real:
-                c.real = sqlite3_column_double(s.get(), col);
+                c.real = s.real(col);
                 break;
             case Storage::Integer:
                 c.integer = s.integer(col);
@@ -1213,7 +1019,7 @@ private:
             int at = static_cast<int>(i) + 1;
             const Cell& c = row[i];
             if (c.null) {
-                sqlite3_bind_null(s.get(), at);
+                s.bindNull(at);
                 continue;
             }
             switch (*storageOf(m_fields[i].type)) {
@@ -1221,7 +1027,7 @@ private:
                 s.bind(at, c.text);
                 break;
             case Storage::Real:
-                sqlite3_bind_double(s.get(), at, c.real);
+                s.bindReal(at, c.real);
                 break;
             case Storage::Integer:
                 s.bind(at, c.integer);
@@ -1445,7 +1251,8 @@ private:
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i].type != FieldType::AutoInc || !m_buffer[i].null)
                 continue;
-            Statement s(*m_db, "SELECT coalesce(max(" + quoted(m_fields[i].name) + "), 0) + 1 FROM " + m_table);
+            Statement s(*m_db,
+                        "SELECT coalesce(max(" + quoteIdentifier(m_fields[i].name) + "), 0) + 1 FROM " + m_table);
             s.step();
             m_buffer[i].integer = s.integer(0);
             m_buffer[i].null = false;
@@ -1457,7 +1264,7 @@ private:
         fillAutoIncrements();
         std::string names, marks;
         for (const FieldDef& f : m_fields) {
-            names += quoted(f.name) + ", ";
+            names += quoteIdentifier(f.name) + ", ";
             marks += "?, ";
         }
         if (m_hasPos) {
@@ -1473,7 +1280,7 @@ private:
         if (m_hasPos)
             s.bind(static_cast<int>(m_fields.size()) + 1, m_lastPos);
         s.step();
-        std::int64_t rowid = sqlite3_last_insert_rowid(m_db->handle());
+        std::int64_t rowid = m_db->lastInsertRowid();
         if (!m_hasPos)
             m_lastPos = rowid;
         return rowid;
@@ -1483,7 +1290,7 @@ private:
     {
         std::string sets;
         for (const FieldDef& f : m_fields)
-            sets += (sets.empty() ? "" : ", ") + quoted(f.name) + "=?";
+            sets += (sets.empty() ? "" : ", ") + quoteIdentifier(f.name) + "=?";
         Statement s(*m_db, "UPDATE " + m_table + " SET " + sets + " WHERE rowid=?");
         bindColumns(s, m_buffer);
         s.bind(static_cast<int>(m_fields.size()) + 1, m_rowid);
