@@ -16,7 +16,9 @@
 namespace store::mdx {
 
 constexpr std::uint32_t kPageBytes = 512;
-constexpr int kTagSlots = 48; // slot 0 is the head of the tag-name tree
+constexpr int kTagSlots = 48;         // slot 0 is the head of the tag-name tree
+constexpr int kEntryBytesDBase4 = 32; // a tag-table entry (mdx_file.cpp)
+constexpr int kEntryBytesDBase7 = 43;
 constexpr int kMaxTags = kTagSlots - 1;
 constexpr int kMaxCharKey = 100;
 constexpr int kExpressionBytes = 220;
@@ -108,7 +110,7 @@ private:
     void writeTagTable();
     void trimCache();
     void writeDirtyNodes();
-    int entryLength() const { return m_version == 3 ? 43 : 32; }
+    int entryLength() const { return m_version == 3 ? kEntryBytesDBase7 : kEntryBytesDBase4; }
     std::uint32_t firstDataPage() const;
 
     std::string m_path;
