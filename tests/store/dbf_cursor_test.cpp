@@ -443,6 +443,32 @@ TEST_F(Cursor, ReadOnlyAndClosedTablesRefuseChanges)
     table->close(); // closing twice is harmless
 }
 
+// A logical another program left unknown ('?') reads as blank, not false, and an edit of another
+// field writes it back untouched.
+TEST_F(Cursor, UnknownLogicalStaysUnknownThroughAnEdit)
+{
+    table.reset();
+    const std::size_t headerLength = 32 + 6 * 32 + 1, recordLength = 68, activo = 1 + 6 + 30 + 12 + 8;
+    const std::size_t at = headerLength + recordLength + activo; // record 2
+    std::string bytes = fs.readAll("/data/CLIENTES.DBF");
+    ASSERT_EQ(bytes[at], ' ');
+    bytes[at] = '?';
+    fs.writeAll("/data/CLIENTES.DBF", bytes);
+    reopen();
+    ASSERT_TRUE(table->goTo(2));
+    const int field = table->fieldIndex("ACTIVO");
+    EXPECT_TRUE(table->isBlank(field));
+    EXPECT_EQ(table->getText(field), "");
+    EXPECT_FALSE(table->getLogical(field));
+    table->edit();
+    table->setText("NOMBRE", "otro nombre");
+    table->post();
+    table.reset();
+    bytes = fs.readAll("/data/CLIENTES.DBF");
+    EXPECT_EQ(bytes.substr(headerLength + recordLength + 7, 11), "otro nombre");
+    EXPECT_EQ(bytes[at], '?');
+}
+
 TEST_F(Cursor, MissingFile)
 {
     EXPECT_EQ(dbftest::errorKind([&] { store::openDbfTable(fs, "/data/NOHAY.DBF", {}); }), Error::Kind::MissingFile);
