@@ -229,18 +229,23 @@ void SharedFile::requireMaintainableTags() const
                                                        " tiene una condición FOR que este programa no sabe mantener.");
 }
 
-void SharedFile::holdIndexWrites()
+void SharedFile::beginBulk()
 {
-    if (mdx && !indexBatch)
-        indexBatch.emplace(*mdx);
+    ++bulkScopes;
+    holdIndexWrites();
 }
 
-void SharedFile::releaseIndexWrites()
+void SharedFile::endBulk(const base::Clock& clock)
 {
-    if (!indexBatch)
-        return;
-    mdx->flush(); // the batch's own final write cannot report an error
-    indexBatch.reset();
+    bulkScopes = std::max(0, bulkScopes - 1);
+    if (bulkScopes == 0)
+        flush(clock);
+}
+
+void SharedFile::holdIndexWrites()
+{
+    if (mdx && bulkScopes > 0 && !indexBatch)
+        indexBatch.emplace(*mdx);
 }
 
 void SharedFile::flush(const base::Clock& clock)
@@ -250,7 +255,26 @@ void SharedFile::flush(const base::Clock& clock)
     records->flush();
     if (modified)
         writeHeader(clock);
-    releaseIndexWrites();
+    if (!indexBatch)
+        return;
+    mdx->flush(); // the batch's own final write cannot report an error
+    if (bulkScopes == 0)
+        indexBatch.reset();
+}
+
+void SharedFile::persist(const base::Clock& clock, bool index)
+{
+    records->flush();
+    if (modified) {
+        if (headerChanged || header.lastUpdate() != clock.today()) {
+            writeHeader(clock);
+        } else {
+            header.setRecordCount(records->count()); // the records' flush wrote the count
+            modified = false;
+        }
+    }
+    if (index && mdx)
+        mdx->flush();
 }
 
 void SharedFile::writeHeader(const base::Clock& clock)
@@ -264,6 +288,7 @@ void SharedFile::writeHeader(const base::Clock& clock)
         throw Error(Error::Kind::Io, "No se pudo escribir la tabla " + quoted(name) + ": " + e.what());
     }
     modified = false;
+    headerChanged = false;
 }
 
 std::uint32_t SharedFile::deletedCount()

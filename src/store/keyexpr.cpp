@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -163,6 +164,11 @@ enum class Op
 
 struct Node;
 using NodePtr = std::shared_ptr<const Node>;
+
+// The widest text a key expression may produce at any step. No field holds more (a record is at
+// most 32767 bytes) and no key comes near it (100 bytes); a stored expression asking for more is
+// damaged, and evaluating it would build strings of that size for every record.
+constexpr int kMaxWidth = 32767;
 
 struct Node
 {
@@ -420,7 +426,7 @@ private:
             auto n = std::make_shared<Node>();
             n->op = Op::Text;
             n->text = base::fromUtf8(m_token.text, m_codePage);
-            n->width = static_cast<int>(n->text.size());
+            n->width = checkedWidth(static_cast<std::int64_t>(n->text.size()));
             advance();
             return n;
         }
@@ -471,7 +477,7 @@ private:
             switch (f.type) {
             case FieldType::Character:
                 n->type = 'C';
-                n->width = f.width;
+                n->width = checkedWidth(f.width);
                 break;
             case FieldType::Date:
                 n->type = 'D';
@@ -509,7 +515,19 @@ private:
     {
         if (n->type != 'N' || n->usesFields)
             fail(function + " necesita un número fijo");
-        return static_cast<int>(std::lround(eval(*n, nullptr).n));
+        double v = eval(*n, nullptr).n;
+        if (!(std::fabs(v) <= kMaxWidth))
+            fail(function + " lleva un número fuera de rango");
+        return static_cast<int>(std::lround(v));
+    }
+
+    // Widths are added in 64 bits and checked before they are kept, so that no sum can wrap
+    // around into a small, plausible key length.
+    int checkedWidth(std::int64_t width) const
+    {
+        if (width > kMaxWidth)
+            fail("la clave mediría más de " + std::to_string(kMaxWidth) + " caracteres");
+        return static_cast<int>(width);
     }
 
     NodePtr parseCall(const std::string& name)
@@ -560,10 +578,11 @@ private:
         case Op::Str:
             need('N');
             n->arg1 = args.size() > 1 ? constantInt(args[1], fn) : 10;
-            n->arg2 = args.size() > 2 ? std::max(0, constantInt(args[2], fn)) : 0;
+            // More decimals than the length never fit: STR would try each count down to 0.
+            n->arg2 = args.size() > 2 ? std::clamp(constantInt(args[2], fn), 0, std::max(0, n->arg1)) : 0;
             if (n->arg1 < 1)
                 fail("STR necesita una longitud mayor que cero");
-            n->width = n->arg1;
+            n->width = checkedWidth(n->arg1);
             break;
         case Op::Substr: {
             need('C');
@@ -600,7 +619,7 @@ private:
         char ta = a->type, tb = b->type;
         if (ta == 'C' && tb == 'C') {
             n->type = 'C';
-            n->width = a->width + b->width;
+            n->width = checkedWidth(std::int64_t{a->width} + b->width);
         } else if (ta == 'N' && tb == 'N') {
             n->type = 'N';
         } else if (ta == 'D' && tb == 'N') {

@@ -222,6 +222,14 @@ TEST(KeyExpression, BadExpressionsFailNamingTheExpression)
         "NOTAS",
         "SUBSTR(CLAVE,9)", // a key without length
         "CLAVE # 1",
+        // Widths that would wrap around in 32 bits (this one to exactly 20) or build huge strings
+        // on the way to a short key.
+        "STR(CANT,2147483647)+STR(CANT,2147483647)+STR(CANT,22)",
+        "LEFT(STR(CANT,2000000000),5)",
+        "SUBSTR(CLAVE+STR(CANT,40000),1,3)",
+        "STR(CANT,99999999999999999999)",
+        "SUBSTR(CLAVE,1,4294967306)",
+        "STR(CANT,10,100000)",
     };
     for (const char* e : bad) {
         SCOPED_TRACE(e);
