@@ -31,11 +31,15 @@ int usage()
     return 2;
 }
 
-// A table named by a path, or by its name in the company's data folder.
+// A table named by a path, or by its bare name in the company's data folder. A name with a folder
+// is taken as it is: looking a mistyped path up elsewhere would print another table.
 std::unique_ptr<store::Table> openNamed(base::FileSystem& fs, const Context& ctx, const std::string& name)
 {
     std::string path = base::resolveCaseInsensitive(fs, base::nativePath(name));
-    if (fs.exists(path) && !fs.isDirectory(path)) {
+    bool explicitPath = name.find_first_of("/\\") != std::string::npos;
+    if (explicitPath || (fs.exists(path) && !fs.isDirectory(path))) {
+        if (!fs.exists(path) || fs.isDirectory(path))
+            throw store::Error(store::Error::Kind::MissingFile, "No se encuentra la tabla " + name);
         std::string folder = base::parentFolder(path);
         return store::openTable(fs, folder.empty() ? "." : folder, base::fileName(path), {"", true, false});
     }
@@ -49,6 +53,12 @@ std::unique_ptr<store::Table> openNamed(base::FileSystem& fs, const Context& ctx
         }
     }
     throw store::Error(store::Error::Kind::MissingFile, "No se encuentra la tabla " + name);
+}
+
+// "1 página", "2 páginas".
+std::string counted(std::size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 bool positionHeader(store::Table& header, const Context& ctx)
@@ -152,15 +162,22 @@ int cmdFormato(Context& ctx)
         formats::PreviewFileCanvas canvas(fs, base::nativePath(*vista));
         interpreter.run(*header, detail, format, formats::Mode::Preview, canvas);
         auto records = formats::readPreviewFile(fs, base::nativePath(*vista));
-        std::cout << records.size() << " registros, " << formats::previewPageCount(records) << " páginas\n";
+        std::cout << counted(records.size(), "registro", "registros") << ", "
+                  << counted(static_cast<std::size_t>(formats::previewPageCount(records)), "página", "páginas") << "\n";
         return 0;
     }
 #ifdef KALDEX_WITH_RENDER
+    std::string pdfPath = base::nativePath(*pdf);
+    std::string pdfFolder = base::parentFolder(pdfPath);
+    if (!pdfFolder.empty() && !fs.isDirectory(pdfFolder)) {
+        std::cerr << "La carpeta " << pdfFolder << " No Existe; no se puede escribir " << pdfPath << "\n";
+        return 1;
+    }
     render::ensureGuiApplication();
-    render::PdfCanvas canvas(base::nativePath(*pdf));
+    render::PdfCanvas canvas(pdfPath);
     interpreter.run(*header, detail, format, formats::Mode::Printer, canvas);
     canvas.endJob();
-    std::cout << canvas.sheets() << " páginas\n";
+    std::cout << counted(static_cast<std::size_t>(canvas.sheets()), "página", "páginas") << "\n";
     return 0;
 #else
     std::cerr << "La salida PDF no está disponible en esta compilación\n";

@@ -8,6 +8,9 @@
 #include <QPdfWriter>
 #include <QPen>
 
+#include <cstdio>
+#include <stdexcept>
+
 namespace render {
 
 namespace {
@@ -33,12 +36,21 @@ QString qt(const std::string& utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Qt's own warnings are English notes for developers ("QPainter::begin(): Returned false"); a
+// command-line run tells the person what went wrong in its own words instead.
+void quietWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 void ensureGuiApplication()
 {
     if (QGuiApplication::instance())
         return;
+    qInstallMessageHandler(quietWarnings);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -164,8 +176,17 @@ PdfWriterHolder::PdfWriterHolder(const std::string& path, int dotsPerInch)
 PdfWriterHolder::~PdfWriterHolder() = default;
 
 PdfCanvas::PdfCanvas(const std::string& path, int dotsPerInch)
-    : PdfWriterHolder(path, dotsPerInch), PainterCanvas(*writer)
+    : PdfWriterHolder(path, dotsPerInch), PainterCanvas(*writer), m_path(path)
 {}
+
+void PdfCanvas::beginJob()
+{
+    try {
+        PainterCanvas::beginJob();
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("No se puede escribir el archivo " + m_path);
+    }
+}
 
 PdfCanvas::~PdfCanvas()
 {

@@ -18,7 +18,7 @@ class QPdfWriter;
 namespace render {
 
 // Painting needs a QGuiApplication. Creates one when the process has none (kaldex-cli), on the
-// offscreen platform when there is no display.
+// offscreen platform when there is no display, and keeps Qt's warnings off the person's screen.
 void ensureGuiApplication();
 
 // The family that draws a font name of the formats: "Arial" and "Courier New" are drawn with
@@ -75,6 +75,11 @@ class PdfCanvas : private PdfWriterHolder, public PainterCanvas
 public:
     explicit PdfCanvas(const std::string& path, int dotsPerInch = 300);
     ~PdfCanvas() override;
+    // Throws std::runtime_error naming the file when it cannot be written.
+    void beginJob() override;
+
+private:
+    std::string m_path;
 };
 
 } // namespace render

@@ -855,12 +855,22 @@ std::string formatPath(const std::string& programFolder, const std::string& name
     return base::joinPath(programFolder, std::string(kFormatsFolder) + name);
 }
 
+std::string missingFormatMessage(const std::string& path)
+{
+    return "El Formato " + path + " No Existe";
+}
+
+std::string notAFormatMessage(const std::string& path)
+{
+    return "El Archivo " + path + " No es un Formato";
+}
+
 bool checkFormatExists(base::FileSystem& fs, shell::Ui& ui, const std::string& path)
 {
     std::string located = base::resolveCaseInsensitive(fs, path);
     if (fs.exists(located) && !fs.isDirectory(located))
         return true;
-    ui.message("El Formato " + path + "No Existe");
+    ui.message(missingFormatMessage(path));
     return false;
 }
 
@@ -911,9 +921,16 @@ std::string Interpreter::notesPath() const
 void Interpreter::run(store::Table& header, store::Table& detail, const std::string& path, Mode mode,
                       shell::Canvas& canvas)
 {
-    auto lines = config::readTextLines(m_fs, path);
+    std::string located = base::resolveCaseInsensitive(m_fs, path);
+    if (!m_fs.exists(located) || m_fs.isDirectory(located))
+        throw base::IoError(missingFormatMessage(path));
+    // Formats are text, in any code page; a NUL byte says a table, an image or another binary
+    // file was chosen by mistake, and running it would print an empty document.
+    if (m_fs.readAll(located).find('\0') != std::string::npos)
+        throw base::IoError(notAFormatMessage(path));
+    auto lines = config::readTextLines(m_fs, located);
     if (!lines)
-        throw base::IoError("El Formato " + path + "No Existe");
+        throw base::IoError(missingFormatMessage(path));
     Run(*this, header, detail, mode, canvas).execute(*lines);
 }
 

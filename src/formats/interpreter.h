@@ -44,7 +44,11 @@ constexpr const char* kFormatsFolder = "\\consulta\\";
 
 // program folder + "\consulta\" + name, with the platform's separators.
 std::string formatPath(const std::string& programFolder, const std::string& name);
-// Callers check before a run: a missing file shows "El Formato " + path + "No Existe" and gives false.
+// "El Formato " + path + " No Existe".
+std::string missingFormatMessage(const std::string& path);
+// "El Archivo " + path + " No es un Formato": a run refuses a file that is no text.
+std::string notAFormatMessage(const std::string& path);
+// Callers check before a run: a missing file shows missingFormatMessage and gives false.
 bool checkFormatExists(base::FileSystem& fs, shell::Ui& ui, const std::string& path);
 
 // The printer colour (blue-green-red) of a colour the formats name ("rojo", "azul", "verde",
@@ -69,8 +73,9 @@ public:
     const CurrencyWords& currencyWords() const { return m_words; }
 
     // Runs the format over the header's current record and the detail table. One-record
-    // documents pass their table as both. The format file must exist (base::IoError otherwise);
-    // failures of the output itself (a full disk) end the run with base::IoError.
+    // documents pass their table as both. The format file must exist and be text (base::IoError
+    // otherwise, before anything is drawn); failures of the output itself (a full disk) end the
+    // run with base::IoError.
     void run(store::Table& header, store::Table& detail, const std::string& formatPath, Mode mode,
              shell::Canvas& canvas);
     // A document of one record (a customer's sheet, a product's): the record is its own detail.

@@ -133,7 +133,7 @@ TEST_F(FormatoCommand, Failures)
     std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato ";
     CliResult r = kaldexCli(base + "falta --tabla '" + dir.file("datos/facturae.dbf") + "' --vista x.tmp");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.output, "El Formato " + dir.file("prog/consulta/falta.fmt") + "No Existe\n");
+    EXPECT_EQ(r.output, "El Formato " + dir.file("prog/consulta/falta.fmt") + " No Existe\n");
     r = kaldexCli(common() + "--clave INUMENC=99 --vista '" + dir.file("v.tmp") + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "No se encontró la clave 99 en INUMENC\n");
@@ -141,6 +141,59 @@ TEST_F(FormatoCommand, Failures)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(kaldexCli(base + "nota --vista x.tmp").exitCode, 2); // no --tabla
     EXPECT_EQ(kaldexCli(common() + "--vista a --pdf b").exitCode, 2);
+}
+
+TEST_F(FormatoCommand, TablesByNameOrByPath)
+{
+    // A bare name is a table of the company's data folder, found in any letter case.
+    config::writeTextLines(base::FileSystem::real(), dir.file("prog/Gener1.cnf"),
+                           {"SI", "SI", "SI", "Edit4", "15", "0", "9.50", dir.file("datos")});
+    config::writeTextLines(base::FileSystem::real(), dir.file("kaldex.ini"),
+                           {dir.file("prog"), dir.file("prog/Gener1.cnf"), ""});
+    std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato nota --dato x ";
+    CliResult r = kaldexCli(base + "--tabla FACTURAE.DBF --vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // A path is taken as it is: one that does not exist is named, never looked up elsewhere.
+    for (const std::string& path : {std::string("/nope/facturae.dbf"), dir.file("otra/Facturae.dbf")}) {
+        r = kaldexCli(base + "--tabla '" + path + "' --vista '" + dir.file("v.tmp") + "'");
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_EQ(r.output, "No se encuentra la tabla " + path + "\n");
+    }
+}
+
+TEST_F(FormatoCommand, CountsInTheSingular)
+{
+    config::writeTextLines(base::FileSystem::real(), dir.file("prog/consulta/uno.fmt"), {"texto(1,1,solo)"});
+    std::string base =
+        "--ini '" + dir.file("kaldex.ini") + "' formato uno --tabla '" + dir.file("datos/facturae.dbf") + "' ";
+    CliResult r = kaldexCli(base + "--vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "1 registro, 1 página\n");
+    r = kaldexCli(base + "--pdf '" + dir.file("uno.pdf") + "'");
+    if (r.output.find("no está disponible") != std::string::npos)
+        GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "1 página\n");
+}
+
+TEST_F(FormatoCommand, PdfIntoAMissingFolderOrFromATable)
+{
+    std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato ";
+    std::string table = "--tabla '" + dir.file("datos/facturae.dbf") + "' ";
+    CliResult r = kaldexCli(base + "nota " + table + "--pdf '" + dir.file("no/hay/nota.pdf") + "'");
+    if (r.output.find("no está disponible") != std::string::npos)
+        GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "La carpeta " + dir.file("no/hay") + " No Existe; no se puede escribir " +
+                            dir.file("no/hay/nota.pdf") + "\n");
+
+    // A table given as the format is refused before any page is made.
+    r = kaldexCli(base + "'" + dir.file("datos/Facturae.dbf") + "' " + table + "--pdf '" + dir.file("t.pdf") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "El Archivo " + dir.file("datos/Facturae.dbf") + " No es un Formato\n");
+    EXPECT_FALSE(base::FileSystem::real().exists(dir.file("t.pdf")));
+    r = kaldexCli(base + "'" + dir.file("datos/Facturae.dbf") + "' " + table + "--vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 } // namespace

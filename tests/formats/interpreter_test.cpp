@@ -460,11 +460,32 @@ TEST(FormatInterpreter, MissingFormats)
 {
     FormatFixture f;
     EXPECT_FALSE(formats::checkFormatExists(f.fs, f.ui, "/prog/consulta/nada.fmt"));
-    EXPECT_EQ(f.ui.messages, Texts{"El Formato /prog/consulta/nada.fmtNo Existe"});
+    EXPECT_EQ(f.ui.messages, Texts{"El Formato /prog/consulta/nada.fmt No Existe"});
     EXPECT_THROW(f.interpreter.print(*f.header, *f.lines, "/prog/consulta/nada.fmt", f.canvas), base::IoError);
     f.writeFormat("texto(1,1,a)");
     EXPECT_TRUE(formats::checkFormatExists(f.fs, f.ui, "/prog/consulta/PRUEBA.FMT"));
     EXPECT_EQ(formats::formatPath("/prog", "factura.fmt"), "/prog/consulta/factura.fmt");
+}
+
+TEST(FormatInterpreter, ABinaryFileIsNoFormat)
+{
+    // A table chosen as the format: its header is full of NUL bytes. Nothing is drawn, not even
+    // an empty job, so no empty document comes out.
+    FormatFixture f;
+    f.fs.writeAll("/prog/consulta/cliente.dbf", std::string("\x03\x7c\x01\x01\0\0\0\0texto(1,1,a)", 20));
+    f.canvas = shell::RecordingCanvas();
+    try {
+        f.interpreter.print(*f.header, *f.lines, "/prog/consulta/cliente.dbf", f.canvas);
+        ADD_FAILURE() << "a binary file ran as a format";
+    } catch (const base::IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "El Archivo /prog/consulta/cliente.dbf No es un Formato");
+    }
+    EXPECT_TRUE(f.canvas.calls.empty());
+    EXPECT_THROW(f.interpreter.preview(*f.header, *f.lines, "/prog/consulta/cliente.dbf"), base::IoError);
+    // Text in either code page still runs.
+    f.fs.writeAll("/prog/consulta/latin.fmt", "texto(1,1,Se\xF1or)\r\n");
+    f.interpreter.print(*f.header, *f.lines, "/prog/consulta/latin.fmt", f.canvas);
+    EXPECT_EQ(f.canvas.textRuns.at(0).text, "Señor");
 }
 
 TEST(FormatInterpreter, FieldTextForms)
