@@ -18,6 +18,7 @@
 #endif
 
 #include <iostream>
+#include <stdexcept>
 
 namespace cli {
 
@@ -106,6 +107,20 @@ std::vector<std::string> splitWords(const std::string& text)
     return words;
 }
 
+// A format's data entries ("dato") are answered by the --dato values, in order. One more entry
+// than values cannot be answered from a script: the run stops and says so.
+class CommandLineUi : public shell::ScriptedUi
+{
+public:
+    std::string enterData(const std::string& prompt, bool numeric) override
+    {
+        if (dataAnswers.empty())
+            throw std::runtime_error("El formato pide un dato (" + prompt +
+                                     ") y no quedan respuestas: añada --dato TEXTO");
+        return ScriptedUi::enterData(prompt, numeric);
+    }
+};
+
 } // namespace
 
 int cmdFormato(Context& ctx)
@@ -120,7 +135,7 @@ int cmdFormato(Context& ctx)
 
     base::FileSystem& fs = base::FileSystem::real();
     std::string programFolder = shell::startingFolder(fs, ctx.iniPath, base::currentDirectory());
-    shell::ScriptedUi ui;
+    CommandLineUi ui;
     ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
     for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i)
         if (ctx.args[i] == "--dato")
@@ -175,8 +190,16 @@ int cmdFormato(Context& ctx)
     }
     render::ensureGuiApplication();
     render::PdfCanvas canvas(pdfPath);
-    interpreter.run(*header, detail, format, formats::Mode::Printer, canvas);
-    canvas.endJob();
+    try {
+        interpreter.run(*header, detail, format, formats::Mode::Printer, canvas);
+        canvas.endJob();
+    } catch (const std::exception&) {
+        // Half a document is no document.
+        canvas.endJob();
+        if (fs.exists(pdfPath))
+            fs.remove(pdfPath);
+        throw;
+    }
     std::cout << counted(static_cast<std::size_t>(canvas.sheets()), "página", "páginas") << "\n";
     return 0;
 #else

@@ -188,6 +188,7 @@ private:
     bool condition(const std::string& line, store::Table& record) const;
     void assign(const std::string& line, store::Table& record);
     void enterData(const std::vector<std::string>& parts);
+    void setText(std::size_t index, std::string value);
     std::string variableText(const VariableRef& v) const;
 
     // ---- keywords with more to do ----
@@ -432,6 +433,9 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         break;
     case Keyword::Separa: {
         long long factor = whole(arg(parts, 1));
+        // A negative row unit would print every later row upwards, off the top of the page.
+        if (factor < 0)
+            throw LineError("separación negativa: " + arg(parts, 1));
         if (factor > 8)
             factor = 8;
         m_rowUnit = truncated(m_rowUnit * static_cast<double>(factor) * 0.25);
@@ -739,7 +743,18 @@ void Run::assign(const std::string& line, store::Table& record)
     };
     left = textOf(left);
     right = textOf(right);
-    m_texts[target->index] = a->operation == '>' && left.find(right) != std::string::npos ? left : left + right;
+    if (a->operation == '>' && left.find(right) != std::string::npos)
+        setText(target->index, std::move(left));
+    else
+        setText(target->index, left + right);
+}
+
+void Run::setText(std::size_t index, std::string value)
+{
+    // A format that doubles a text in a loop would otherwise eat the memory of the machine.
+    if (value.size() > kMaxTextVariable)
+        throw LineError("texto de más de " + std::to_string(kMaxTextVariable) + " bytes");
+    m_texts[index] = std::move(value);
 }
 
 void Run::enterData(const std::vector<std::string>& parts)
@@ -751,7 +766,7 @@ void Run::enterData(const std::vector<std::string>& parts)
     if (!target)
         return;
     if (!numeric) {
-        m_texts[target->index] = typed;
+        setText(target->index, std::move(typed));
         return;
     }
     if (!shell::digitsOrPoint(typed))

@@ -33,6 +33,10 @@ enum class Mode : char
     Preview = 'p',
 };
 
+// The longest text a text variable (cadena1..cadena6) holds, in bytes. An assignment or a data
+// entry that would make one longer fails its line, and the variable keeps its value.
+constexpr std::size_t kMaxTextVariable = 64 * 1024;
+
 extern const char* const kMsgFormatError;  // "Error en el Formato Revise su Estructura"
 extern const char* const kMsgAffectedLine; // "Linea Afectada "
 

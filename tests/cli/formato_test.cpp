@@ -143,6 +143,19 @@ TEST_F(FormatoCommand, Failures)
     EXPECT_EQ(kaldexCli(common() + "--vista a --pdf b").exitCode, 2);
 }
 
+TEST_F(FormatoCommand, ADataEntryWithoutAnAnswerStopsTheRun)
+{
+    std::string run =
+        "--ini '" + dir.file("kaldex.ini") + "' formato nota --tabla '" + dir.file("datos/facturae.dbf") + "' ";
+    CliResult r = kaldexCli(run + "--vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "El formato pide un dato (Nota) y no quedan respuestas: añada --dato TEXTO\n");
+    r = kaldexCli(run + "--pdf '" + dir.file("nota.pdf") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("añada --dato"), std::string::npos) << r.output;
+    EXPECT_FALSE(base::FileSystem::real().exists(dir.file("nota.pdf"))) << "half a document was left";
+}
+
 TEST_F(FormatoCommand, TablesByNameOrByPath)
 {
     // A bare name is a table of the company's data folder, found in any letter case.

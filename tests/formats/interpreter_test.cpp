@@ -218,6 +218,7 @@ TEST(FormatInterpreter, FailingLinesAreReportedAndTheRunGoesOn)
         "lin(x)",
         "max()",
         "separa(dos)",
+        "separa(-2)",
         "logo(1,1,10.5,5,a.bmp)",
     };
     for (const char* line : bad) {
@@ -242,6 +243,34 @@ TEST(FormatInterpreter, FailuresInsideBlocksAndTemplatesGoOnToo)
               (Texts{formats::kMsgFormatError, affected + "@1,0,[099]", formats::kMsgFormatError, affected + "@x,1,a",
                      formats::kMsgFormatError, affected + "@1,2,[009]", formats::kMsgFormatError,
                      affected + "@1,2,[009]", formats::kMsgFormatError, affected + "si([099]=1)"}));
+}
+
+TEST(FormatInterpreter, TextVariablesStopAtTheirCeiling)
+{
+    // Doubling a text forty times would want a terabyte; each doubling past the ceiling fails
+    // its own line and the variable keeps the last text that fitted.
+    std::string format = "max(70000)\ncadena1=abcdefgh+";
+    for (int i = 0; i < 40; ++i)
+        format += "\ncadena1=cadena1+cadena1";
+    format += "\ncadena2=cadena1+\n@1,1,cadena2";
+    FormatFixture f;
+    f.print(format);
+    ASSERT_EQ(f.canvas.textRuns.size(), 1u);
+    std::string expected;
+    for (int i = 0; i < 8192; ++i)
+        expected += "abcdefgh";
+    EXPECT_EQ(f.canvas.textRuns[0].text, expected);
+    EXPECT_EQ(expected.size(), formats::kMaxTextVariable);
+    // 13 doublings reach 64 KiB; the other 27 fail with the usual two messages.
+    ASSERT_EQ(f.ui.messages.size(), 54u);
+    EXPECT_EQ(f.ui.messages[0], formats::kMsgFormatError);
+    EXPECT_EQ(f.ui.messages[1], std::string(formats::kMsgAffectedLine) + "cadena1=cadena1+cadena1");
+
+    // A typed text is held to the same ceiling.
+    FormatFixture g;
+    g.ui.dataAnswers = {std::string(formats::kMaxTextVariable + 1, 'x'), "corto"};
+    EXPECT_EQ(g.printedTexts("dato(cadena3)\ndato(cadena3)\n@1,1,cadena3"), Texts{"10,10 corto"});
+    EXPECT_EQ(g.ui.messages.size(), 2u);
 }
 
 TEST(FormatInterpreter, DataEntryAsksThroughTheUi)
