@@ -28,7 +28,9 @@ int usage()
 {
     std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] formato FORMATO --tabla ARCHIVO.dbf [--detalle ARCHIVO.dbf]\n"
                  "       [--registro N | --clave ETIQUETA=CLAVE] (--vista SALIDA | --pdf SALIDA.pdf)\n"
-                 "       [--moneda P1,P2,P3,P4] [--dato TEXTO]...\n";
+                 "       [--moneda P1,P2,P3,P4] [--dato TEXTO]... [--estandar]\n"
+                 "  El importe con letra sigue la ortografía que elige la empresa del archivo de inicio;\n"
+                 "  --estandar pide la ortografía estándar.\n";
     return 2;
 }
 
@@ -162,6 +164,12 @@ int cmdFormato(Context& ctx)
         words = {w[0], w[1], w[2], w[3]};
     }
     interpreter.setCurrencyWords(words);
+    if (flag(ctx, "--estandar")) {
+        interpreter.setSpelling(formats::Spelling::Standard);
+    } else if (config::StartupFile startup(fs, ctx.iniPath); startup.exists()) {
+        if (config::Lookup company = startup.companyFilePath(); company)
+            interpreter.setSpelling(formats::companySpelling(fs, *company.value));
+    }
 
     auto header = openNamed(fs, ctx, *tabla);
     if (!positionHeader(*header, ctx))

@@ -11,6 +11,7 @@
 #include "formats/language.h"
 #include "formats/previewfile.h"
 #include "shell/routines.h"
+#include "shell/session.h"
 #include "shell/ui.h"
 #include "store/keyexpr.h"
 #include "store/table.h"
@@ -147,7 +148,8 @@ class Run
 public:
     Run(const Interpreter& owner, store::Table& header, store::Table& detail, Mode mode, shell::Canvas& canvas)
         : m_fs(owner.fileSystem()), m_programFolder(owner.programFolder()), m_ui(owner.ui()), m_clock(owner.clock()),
-          m_words(owner.currencyWords()), m_header(header), m_detail(detail), m_mode(mode), m_canvas(canvas)
+          m_words(owner.currencyWords()), m_spelling(owner.spelling()), m_header(header), m_detail(detail),
+          m_mode(mode), m_canvas(canvas)
     {}
 
     void execute(const std::vector<std::string>& lines);
@@ -201,6 +203,7 @@ private:
     shell::Ui& m_ui;
     const base::Clock& m_clock;
     const CurrencyWords& m_words;
+    Spelling m_spelling;
     store::Table& m_header;
     store::Table& m_detail;
     Mode m_mode;
@@ -386,7 +389,7 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         auto number = base::Decimal::parse(text);
         if (!number)
             throw LineError("importe no numérico: " + text);
-        output(p.x, p.y, amountInWords(*number, m_words), m_font, "");
+        output(p.x, p.y, amountInWords(*number, m_words, m_spelling), m_font, "");
         break;
     }
     case Keyword::Cuadro:
@@ -914,9 +917,23 @@ std::string fieldText(const store::Table& table, int field)
     }
 }
 
+Spelling companySpelling(base::FileSystem& fs, const std::string& companyFile)
+{
+    if (companyFile.empty())
+        return Spelling::Traditional;
+    config::Lookup line = config::companySetting(fs, base::nativePath(companyFile), config::kAmountSpellingLine);
+    return line && *line.value == "S" ? Spelling::Standard : Spelling::Traditional;
+}
+
 Interpreter::Interpreter(base::FileSystem& fs, std::string programFolder, shell::Ui& ui, const base::Clock& clock)
     : m_fs(fs), m_programFolder(std::move(programFolder)), m_ui(ui), m_clock(clock)
 {}
+
+Interpreter::Interpreter(shell::Session& session)
+    : Interpreter(session.fs, session.programFolder(), session.ui, session.clock)
+{
+    m_spelling = companySpelling(session.fs, session.login.companyFile);
+}
 
 void Interpreter::setCurrencyWords(const CurrencyWords& words)
 {

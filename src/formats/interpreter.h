@@ -15,8 +15,9 @@
 #include <string>
 
 namespace shell {
+class Session;
 class Ui;
-}
+} // namespace shell
 namespace base {
 class Clock;
 class FileSystem;
@@ -66,15 +67,25 @@ std::string bitmapPath(base::FileSystem& fs, const std::string& programFolder, c
 // decimals, dates "dd/MM/yyyy", text without its trailing blanks, blank fields empty.
 std::string fieldText(const store::Table& table, int field);
 
+// The spelling the company file at `companyFile` chooses for amounts in words (line
+// config::kAmountSpellingLine); the traditional one when the file or the line is missing.
+Spelling companySpelling(base::FileSystem& fs, const std::string& companyFile);
+
 class Interpreter
 {
 public:
     Interpreter(base::FileSystem& fs, std::string programFolder, shell::Ui& ui, const base::Clock& clock);
+    // An interpreter for the windows of a session: its files, person and clock, and the spelling
+    // of amounts in words that the open company chose.
+    explicit Interpreter(shell::Session& session);
 
     // The four words of the amount in words; kept from one run to the next. Each is cut at 30
     // characters.
     void setCurrencyWords(const CurrencyWords& words);
     const CurrencyWords& currencyWords() const { return m_words; }
+    // How "traduce" spells amounts; traditional unless set.
+    void setSpelling(Spelling spelling) { m_spelling = spelling; }
+    Spelling spelling() const { return m_spelling; }
 
     // Runs the format over the header's current record and the detail table. One-record
     // documents pass their table as both. The format file must exist and be text (base::IoError
@@ -108,6 +119,7 @@ private:
     shell::Ui& m_ui;
     const base::Clock& m_clock;
     CurrencyWords m_words;
+    Spelling m_spelling = Spelling::Traditional;
 };
 
 } // namespace formats

@@ -30,6 +30,9 @@ TEST(LetrasCommand, AmountsInWords)
         {"letras -3", 1, "Importe fuera de rango: -3\n"},
         {"letras 2147483648", 1, "Importe fuera de rango: 2147483648\n"},
         {"letras doce", 1, "Importe no válido: doce\n"},
+        {"letras 1023 --estandar", 0, "(MIL VEINTITR\xC3\x89S PESOS 00/100 M.N.)\n"},
+        {"letras --estandar 1000000 dolar 'de dolares' dolares USD", 0, "(UN MILL\xC3\x93N DE DOLARES 00/100 USD)\n"},
+        {"letras 1023", 0, "( UN MIL VENTITRES PESOS 00/100 M.N.)\n"},
     };
     for (const Case& c : cases) {
         CliResult r = kaldexCli(c.arguments);
@@ -154,6 +157,27 @@ TEST_F(FormatoCommand, ADataEntryWithoutAnAnswerStopsTheRun)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.output.find("añada --dato"), std::string::npos) << r.output;
     EXPECT_FALSE(base::FileSystem::real().exists(dir.file("nota.pdf"))) << "half a document was left";
+}
+
+TEST_F(FormatoCommand, AmountsInWordsFollowTheCompanyOrTheFlag)
+{
+    config::CompanyLines company = config::defaultCompanyLines(dir.file("datos"));
+    config::writeCompanyFile(base::FileSystem::real(), dir.file("prog/Gener1.cnf"), company);
+    config::writeTextLines(base::FileSystem::real(), dir.file("kaldex.ini"),
+                           {dir.file("prog"), dir.file("prog/Gener1.cnf"), ""});
+    auto firstWords = [&](const std::string& extra) {
+        CliResult r = kaldexCli(common() + "--clave INUMENC=8 " + extra + "--vista '" + dir.file("v.tmp") + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        for (const std::string& t : texts(dir.file("v.tmp")))
+            if (t.find("PESOS") != std::string::npos)
+                return t;
+        return std::string();
+    };
+    EXPECT_EQ(firstWords(""), "p1 ( OCHO PESOS 00/100 M.N.)");
+    EXPECT_EQ(firstWords("--estandar "), "p1 (OCHO PESOS 00/100 M.N.)");
+    company[config::kAmountSpellingLine - 1] = "S";
+    config::writeCompanyFile(base::FileSystem::real(), dir.file("prog/Gener1.cnf"), company);
+    EXPECT_EQ(firstWords(""), "p1 (OCHO PESOS 00/100 M.N.)");
 }
 
 TEST_F(FormatoCommand, TablesByNameOrByPath)

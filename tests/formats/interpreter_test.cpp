@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "config/settings.h"
+#include "shell/session.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,43 @@ TEST(FormatInterpreter, EachRunStartsFromAFreshStateButKeepsTheCurrencyWords)
               (Texts{"10,10 0", "10,20 .", "10,30 1", "10,40 ( DOS DOLARES 00/100 USD)", "10,50 $          1.00"}));
     EXPECT_EQ(f.canvas.textRuns[0].font.size, 9);
     EXPECT_EQ(f.canvas.textRuns[0].font.colourName, "negro");
+}
+
+TEST(FormatInterpreter, TheCompanyChoosesTheSpellingOfAmountsInWords)
+{
+    FormatFixture f;
+    f.fs.makeDirectories("/prog");
+    config::CompanyLines company = config::defaultCompanyLines("/datos");
+    config::writeCompanyFile(f.fs, "/prog/Gener1.cnf", company);
+    company[config::kAmountSpellingLine - 1] = "S";
+    config::writeCompanyFile(f.fs, "/prog/Gener2.cnf", company);
+    company[config::kAmountSpellingLine - 1] = "s";
+    config::writeCompanyFile(f.fs, "/prog/Gener3.cnf", company);
+
+    struct Case
+    {
+        const char* companyFile; // the session's open company
+        const char* printed;
+    } cases[] = {
+        {"/prog/Gener1.cnf", "( UN MIL VENTITRES PESOS 00/100 M.N.)"},
+        {"/prog/Gener2.cnf", "(MIL VEINTITR\xC3\x89S PESOS 00/100 M.N.)"},
+        {"/prog/Gener3.cnf", "( UN MIL VENTITRES PESOS 00/100 M.N.)"},
+        {"/prog/Gener9.cnf", "( UN MIL VENTITRES PESOS 00/100 M.N.)"}, // a file gone meanwhile
+        {"", "( UN MIL VENTITRES PESOS 00/100 M.N.)"},                 // nobody logged in
+    };
+    f.writeFormat("traduce(1,1,1023)");
+    for (const Case& c : cases) {
+        shell::Session session(f.fs, f.ui, f.clock, "/kaldex.ini", "/prog");
+        session.login.companyFile = c.companyFile;
+        formats::Interpreter interpreter(session);
+        EXPECT_EQ(interpreter.programFolder(), "/prog");
+        interpreter.setCurrencyWords(formats::pesoWords());
+        shell::RecordingCanvas canvas;
+        interpreter.print(*f.header, *f.lines, f.formatFile, canvas);
+        ASSERT_EQ(canvas.textRuns.size(), 1u) << c.companyFile;
+        EXPECT_EQ(canvas.textRuns[0].text, c.printed) << c.companyFile;
+    }
+    EXPECT_TRUE(f.ui.messages.empty());
 }
 
 TEST(FormatInterpreter, PreviewFileIsEmptiedAtEachRun)
