@@ -182,8 +182,10 @@ int cmdFormato(Context& ctx)
     store::Table& detail = lines ? *lines : *header;
 
     if (vista) {
-        formats::PreviewFileCanvas canvas(fs, base::nativePath(*vista));
-        interpreter.run(*header, detail, format, formats::Mode::Preview, canvas);
+        {
+            formats::PreviewFileCanvas file(fs, base::nativePath(*vista));
+            interpreter.preview(*header, detail, format, file);
+        }
         auto records = formats::readPreviewFile(fs, base::nativePath(*vista));
         std::cout << counted(records.size(), "registro", "registros") << ", "
                   << counted(static_cast<std::size_t>(formats::previewPageCount(records)), "página", "páginas") << "\n";

@@ -5,8 +5,10 @@
 #include "shell/canvas.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -25,8 +27,8 @@ void ensureGuiApplication();
 // the metric-compatible Liberation Sans and Liberation Mono.
 QString fontFamily(const std::string& name);
 
-// Letter paper, the size Mexican offices print invoices on, with a quarter inch of margin (about
-// what office printers cannot reach anyway). PDF files and the preview's pages have this sheet.
+// The sheet of formats::sheet (letter paper with a quarter inch of margin). PDF files and the
+// preview's pages have this sheet.
 QPageLayout sheetLayout();
 
 // Draws a text of the formats in its font and colour, placed by the top of its line.
@@ -39,6 +41,9 @@ class PainterCanvas : public shell::Canvas
 public:
     // The device (a QPrinter or a QPdfWriter) must outlive the canvas.
     explicit PainterCanvas(QPagedPaintDevice& device);
+    // One page on a device without pages (an image): drawing lands in `printable`, the part of
+    // the device that is the page's printable area. The device must outlive the canvas.
+    PainterCanvas(QPaintDevice& device, const QRect& printable);
     ~PainterCanvas() override;
 
     void beginJob() override;
@@ -55,7 +60,9 @@ public:
     int sheets() const { return m_sheets; }
 
 private:
-    QPagedPaintDevice& m_device;
+    QPaintDevice& m_device;
+    QPagedPaintDevice* m_pages;
+    QRect m_printable; // in the device's coordinates; empty for a paged device (its own page)
     QPainter m_painter;
     int m_penWidth = 1;
     int m_sheets = 0;
@@ -80,6 +87,25 @@ public:
 
 private:
     std::string m_path;
+};
+
+// Holds the image so that it is made before, and goes after, the canvas that paints on it.
+struct SheetImageHolder
+{
+    explicit SheetImageHolder(int dotsPerInch);
+    QImage image;
+};
+
+// One page of the sheet as an image, `dotsPerInch` dots to the inch (point sizes of fonts become
+// dots as on paper): white, with the printable area where a printer's page begins. The preview
+// viewer draws its pages on it with the calls a printout makes.
+class SheetImageCanvas : private SheetImageHolder, public PainterCanvas
+{
+public:
+    explicit SheetImageCanvas(int dotsPerInch);
+    ~SheetImageCanvas() override;
+    // The whole sheet, margins included. Complete once the job has ended.
+    const QImage& sheet() const { return image; }
 };
 
 } // namespace render

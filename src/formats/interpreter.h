@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shell {
 class Session;
@@ -27,6 +28,8 @@ class Table;
 }
 
 namespace formats {
+
+class PreviewSink;
 
 enum class Mode : char
 {
@@ -88,9 +91,10 @@ public:
     Spelling spelling() const { return m_spelling; }
 
     // Runs the format over the header's current record and the detail table. One-record
-    // documents pass their table as both. The format file must exist and be text (base::IoError
-    // otherwise, before anything is drawn); failures of the output itself (a full disk) end the
-    // run with base::IoError.
+    // documents pass their table as both. A preview run on a canvas gets the texts and images at
+    // their columns and rows (the preview file keeps more: see preview()). The format file must exist and be text
+    // (base::IoError otherwise, before anything is drawn); failures of the output itself (a full disk) end the run with
+    // base::IoError.
     void run(store::Table& header, store::Table& detail, const std::string& formatPath, Mode mode,
              shell::Canvas& canvas);
     // A document of one record (a customer's sheet, a product's): the record is its own detail.
@@ -98,6 +102,9 @@ public:
     {
         run(record, record, formatPath, mode, canvas);
     }
+    // A preview run: one record per text, image and box, with its columns and rows and its place
+    // on the sheet (previewfile.h).
+    void preview(store::Table& header, store::Table& detail, const std::string& formatPath, PreviewSink& records);
     // A preview run into previewPath().
     void preview(store::Table& header, store::Table& detail, const std::string& formatPath);
     // A printer run on the device.
@@ -114,6 +121,9 @@ public:
     const base::Clock& clock() const { return m_clock; }
 
 private:
+    // The lines of the format file; base::IoError when it is missing or no text.
+    std::vector<std::string> formatLines(const std::string& path) const;
+
     base::FileSystem& m_fs;
     std::string m_programFolder;
     shell::Ui& m_ui;

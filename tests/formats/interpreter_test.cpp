@@ -295,8 +295,16 @@ TEST(FormatInterpreter, PrinterJobBoxesAndPens)
                             "pen 4", "round 10,10 20,20 10,10", "pen 1", "text 10,10 \"a\" Arial 9 negro #0 regular p1",
                             "end"}));
     EXPECT_EQ(f.ui.messages.size(), 2u); // the cuadro with "x"
-    // Boxes leave no trace in a preview.
-    EXPECT_TRUE(f.preview("cuadro(1,1,10,5)\nredondo(1,1,2,2,1,1)").empty());
+    // A preview records the boxes too, with their corners in columns and rows and on the sheet.
+    auto boxes = f.preview("color(azul)\ncuadro(1,1.5,10.55,5,3)\nredondo(1,1,2,2,1,1)");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(formats_test::describe(boxes[0]), "p1 box 1,1 10,5 azul");
+    EXPECT_EQ(formats_test::describe(boxes[1]), "p1 round 1,1 2,2 azul");
+    EXPECT_EQ((std::vector<int>{boxes[0].sheetX1, boxes[0].sheetY1, boxes[0].sheetX2, boxes[0].sheetY2}),
+              (std::vector<int>{30, 85, 316, 285}));
+    EXPECT_EQ(boxes[0].pen, 3);
+    EXPECT_EQ(boxes[1].pen, std::nullopt);
+    EXPECT_EQ((std::vector<int>{boxes[1].cornerWidth, boxes[1].cornerHeight}), (std::vector<int>{30, 57}));
     // 80 columns and 55 rows of the printable area, truncated.
     FormatFixture g;
     g.writeFormat("@80,55,x");
