@@ -45,7 +45,7 @@ namespace {
 
 formats::Interpreter interpreterOf(shell::Session& session)
 {
-    formats::Interpreter interpreter(session.fs, session.programFolder(), session.ui, session.clock);
+    formats::Interpreter interpreter(session);
     // A catalogue has no currency of its own; an amount in words is in the national one.
     interpreter.setCurrencyWords(formats::pesoWords());
     return interpreter;

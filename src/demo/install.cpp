@@ -15,10 +15,6 @@
 
 #include <stdexcept>
 
-#ifndef KALDEX_DATA_DIR
-#define KALDEX_DATA_DIR "data"
-#endif
-
 namespace demo {
 
 namespace {
@@ -57,7 +53,7 @@ std::vector<shell::ButtonHelp> parseButtonHelp(const std::vector<std::string>& l
 
 std::string shippedDataFolder()
 {
-    return KALDEX_DATA_DIR;
+    return formats::shippedDataFolder();
 }
 
 void installProgramFiles(base::FileSystem& fs, const std::string& programFolder, const std::string& shippedFolder)
