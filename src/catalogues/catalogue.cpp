@@ -244,6 +244,8 @@ void CatalogueWindow::closeTables()
     closeExtraTables();
     setIdle();
     tag = 0;
+    // Nothing of the company that closed stays on screen.
+    recordChanged();
 }
 
 bool CatalogueWindow::findKey(const std::string& key)
@@ -544,23 +546,33 @@ void CatalogueWindow::CancelaMovimiento1Click()
     recordChanged();
 }
 
+bool CatalogueWindow::settlePendingEdit()
+{
+    if (!tablesOpen() || mode() == Mode::Browsing)
+        return true;
+    int answer = session().ui.askSaveChanges();
+    if (answer == 1)
+        // "Si" saves as Guardar does, checks included: a refused save keeps the edit going.
+        return save();
+    if (answer == 2) {
+        discard();
+        recordChanged();
+        return true;
+    }
+    return false;
+}
+
 bool CatalogueWindow::FormCloseQuery()
 {
-    if (tablesOpen() && mode() != Mode::Browsing) {
-        int answer = session().ui.askSaveChanges();
-        if (answer == 1) {
-            // "Si" saves as Guardar does, checks included: a refused save keeps the window open.
-            if (!save())
-                return false;
-        } else if (answer == 2) {
-            discard();
-            recordChanged();
-        } else {
-            return false;
-        }
-    }
+    if (!settlePendingEdit())
+        return false;
     botonSalirTag = 1000;
     return true;
+}
+
+bool CatalogueWindow::mayCloseTables()
+{
+    return settlePendingEdit();
 }
 
 void CatalogueWindow::BotonSalirClick()

@@ -137,6 +137,7 @@ public:
     // ---- window events ----
     void FormActivate() override;
     bool FormCloseQuery() override;
+    bool mayCloseTables() override;
     void closeTables() override;
     // Page Down / Page Up move through the records while the navigator is on.
     void FormKeyDown(int key);
@@ -266,6 +267,9 @@ private:
     void emptyCopy();
     void discard();
     bool save();
+    // The "Cerrar" prompt over a pending edit: saved ("Si"), dropped ("No"); false when the
+    // person chose to stay ("Cancelar") or the save was refused.
+    bool settlePendingEdit();
     void reopenMain(const std::string& key);
     void moveAfterDelete();
     void showHelp(int index);

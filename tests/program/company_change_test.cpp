@@ -85,6 +85,82 @@ struct Company : Harness
 
 } // namespace
 
+TEST(CompanyChange, OpenCatalogueWindowsGoOnWithTheCompanyThatIsOpen)
+{
+    Company h;
+    std::string second = addSecondCompany(h);
+    auto& c = h.clientes();
+    EXPECT_EQ(h.key(), "C01");
+    EXPECT_EQ(c.cargo, catalogues::amountLabel("Cargos ", 10));
+
+    h.closeCompanyScreen();
+    h.main().Empresa1Click();
+    ASSERT_TRUE(c.tablesOpen()) << "the window reopens its tables on the same company";
+    EXPECT_EQ(h.key(), "C01");
+    c.NavegadorClick(catalogues::NavButton::Next);
+    EXPECT_EQ(h.key(), "C02");
+    EXPECT_EQ(c.cargo, catalogues::amountLabel("Cargos ", 20));
+    c.BotonNuevoClick();
+    EXPECT_EQ(c.mode(), Mode::New);
+    c.CancelaMovimiento1Click();
+
+    h.loginAgain(2);
+    h.main().Empresa1Click();
+    EXPECT_EQ(h.main().caption, "Kaldex - Segunda");
+    EXPECT_EQ(h.key(), "K01");
+    EXPECT_EQ(c.cargo, catalogues::amountLabel("Cargos ", 99)) << "no charges of the other company";
+    c.BotonNuevoClick();
+    c.setFieldText(1, "K02");
+    c.setFieldText(2, "Nuevo en la segunda");
+    c.BotonGuardarClick();
+    EXPECT_EQ(customers(second), (std::vector<std::string>{"K01:Cliente de la segunda", "K02:Nuevo en la segunda"}));
+    EXPECT_EQ(customers(h.inst.dataFolder), (std::vector<std::string>{"C01:Uno", "C02:Dos"}));
+    EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.front();
+    EXPECT_TRUE(h.ui.allAnswersUsed());
+}
+
+TEST(CompanyChange, APendingEditIsAskedAboutBeforeItsTableCloses)
+{
+    Company h;
+    auto& c = h.clientes();
+    std::size_t modals = h.ui.modals.size();
+
+    // "Cancelar": the company stays open and the change goes on.
+    c.BotonCambiosClick();
+    c.setFieldText(2, "Uno Cambiado");
+    h.ui.saveAnswers = {3};
+    h.main().Empresa1Click();
+    EXPECT_EQ(h.ui.modals.size(), modals) << "the company screen is not shown";
+    EXPECT_EQ(c.mode(), Mode::Changing);
+    EXPECT_EQ(c.fieldText(2), "Uno Cambiado");
+
+    // "Si" saves the change before the table closes.
+    h.ui.saveAnswers = {1};
+    h.closeCompanyScreen();
+    h.main().Empresa1Click();
+    EXPECT_EQ(c.mode(), Mode::Browsing);
+    EXPECT_EQ(customers(h.inst.dataFolder), (std::vector<std::string>{"C01:Uno Cambiado", "C02:Dos"}));
+
+    // "No" drops a new record; a salesperson changed in place is left as it was.
+    c.BotonNuevoClick();
+    c.setFieldText(1, "C09");
+    auto& v = h.session.registry().as<catalogues::TFormaVendedor>();
+    v.usuario = "0";
+    h.session.show(v);
+    v.BotonNuevoClick();
+    v.setFieldText(1, "V09");
+    h.ui.saveAnswers = {2, 2};
+    h.closeCompanyScreen();
+    h.main().Empresa1Click();
+    EXPECT_EQ(c.mode(), Mode::Browsing);
+    EXPECT_EQ(v.mode(), Mode::Browsing);
+    EXPECT_EQ(customers(h.inst.dataFolder), (std::vector<std::string>{"C01:Uno Cambiado", "C02:Dos"}));
+    EXPECT_EQ(store::openTable(realFs(), h.inst.dataFolder, "Vendedor.dbf")->recordCount(), 0);
+    EXPECT_EQ(h.ui.saveQuestions, 4);
+    EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.front();
+    EXPECT_TRUE(h.ui.allAnswersUsed());
+}
+
 TEST(CompanyScreen, OnlyALoginRewritesTheStartupFile)
 {
     Company h;
