@@ -36,33 +36,36 @@ constexpr std::size_t kKeyLength = 20; // the key a window remembers and finds a
 constexpr int kSearchFieldRecords = 49;
 } // namespace
 
-bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std::string& keyField,
-                      const std::string& key)
+bool keyHeldByAnother(store::Table& lookup, const std::string& keyField, const std::string& key, std::int64_t self)
 {
-    std::int64_t self = table.recNo();
-    std::string order = table.tag();
-    int field = table.fieldIndexOrThrow(keyField);
-    bool held = false;
-    table.setTag(keyTag);
-    if (table.findKey(store::Value{key})) {
-        for (; !table.eof(); table.next()) {
-            if (trimRight(table.getText(field)) != key)
-                break;
-            if (table.recNo() != self) {
-                held = true;
-                break;
-            }
-        }
+    int field = lookup.fieldIndexOrThrow(keyField);
+    if (!lookup.findKey(store::Value{key}))
+        return false;
+    for (; !lookup.eof() && lookup.recNo() != 0; lookup.next()) {
+        if (trimRight(lookup.getText(field)) != key)
+            return false;
+        if (lookup.recNo() != self)
+            return true;
     }
-    table.setTag(order);
-    table.goTo(self);
-    return held;
+    return false;
 }
 
-NewKey postNewRecord(shell::Session& session, store::Table& table, const std::string& keyTag,
-                     const std::string& keyField, const std::string& key, const std::string& editError)
+bool KeyLookup::held(const std::string& key, std::int64_t self) const
+{
+    store::OpenOptions options;
+    options.tag = keyTag;
+    options.readOnly = true;
+    // A cursor of its own on the file (TablaRepetido): the one being edited neither moves nor
+    // posts. Cursors of one file share what any of them wrote, so keys this window wrote count.
+    auto lookup = store::openTable(fs, folder, file, options);
+    return keyHeldByAnother(*lookup, keyField, key, self);
+}
+
+NewKey postNewRecord(shell::Session& session, store::Table& table, const KeyLookup& keys, const std::string& key)
 {
     try {
+        if (keys.held(key, 0))
+            return NewKey::Held;
         table.post();
     } catch (const store::Error& e) {
         if (e.kind() == store::Error::Kind::KeyViolation)
@@ -70,57 +73,7 @@ NewKey postNewRecord(shell::Session& session, store::Table& table, const std::st
         session.message(kMsgPostError);
         return NewKey::Failed;
     }
-    bool held = true;
-    try {
-        held = keyHeldByAnother(table, keyTag, keyField, key);
-    } catch (const store::Error& e) {
-        session.message(e.what());
-    }
-    if (!held)
-        return NewKey::Written;
-    try {
-        table.edit();
-    } catch (const store::Error&) {
-        session.message(editError);
-    }
-    return NewKey::Held;
-}
-
-bool startBlankRecord(shell::Session& session, store::Table& table, const std::string& editError,
-                      const std::function<void()>& written)
-{
-    try {
-        table.append();
-        table.post();
-    } catch (const store::Error&) {
-        if (table.state() != store::EditState::Browse)
-            table.cancel();
-        session.message(kMsgPostError);
-        return false;
-    }
-    std::int64_t self = table.recNo();
-    if (written) {
-        written();
-        table.goTo(self);
-    }
-    try {
-        table.edit();
-    } catch (const store::Error&) {
-        session.message(editError);
-        try {
-            table.remove();
-        } catch (const store::Error&) {
-        }
-        return false;
-    }
-    return true;
-}
-
-void dropNewRecord(store::Table& table)
-{
-    if (table.state() != store::EditState::Browse)
-        table.cancel();
-    table.remove();
+    return NewKey::Written;
 }
 
 bool reopenAfterSave(shell::Session& session)
@@ -173,6 +126,14 @@ bool CatalogueWindow::tablesOpen() const
     return m_main != nullptr;
 }
 
+namespace {
+// A record to show: a stored one, or the one being entered.
+bool onRecord(const store::Table& table)
+{
+    return table.recNo() != 0 || table.state() == store::EditState::Insert;
+}
+} // namespace
+
 bool CatalogueWindow::hasRecord() const
 {
     return m_main && m_main->recNo() != 0;
@@ -196,7 +157,8 @@ bool CatalogueWindow::openTables()
     try {
         if (data.empty())
             throw store::Error(store::Error::Kind::MissingFile, kMsgOpenError);
-        m_main = openMain(data, m_spec.keyTag);
+        m_dataFolder = data;
+        m_main = openMain(m_spec.keyTag);
         openExtraTables();
     } catch (const std::exception&) {
         m_main.reset();
@@ -277,8 +239,12 @@ void CatalogueWindow::BotonNuevoClick()
         return;
     if (!shell::hasRight(session(), usuario, config::rights::add(m_spec.rightsModule)))
         return;
-    if (!startBlankRecord(session(), *m_main, m_spec.msgEditError)) {
-        moveAfterDelete();
+    // The record is entered in insert state: nothing reaches the file until Save has checked
+    // its key.
+    try {
+        m_main->append();
+    } catch (const store::Error&) {
+        message(m_spec.msgEditError);
         return;
     }
     switches = newSwitches();
@@ -344,10 +310,15 @@ std::string CatalogueWindow::currentKey() const
     return f < 0 ? std::string() : trimRight(src->getText(f));
 }
 
+KeyLookup CatalogueWindow::keyLookup() const
+{
+    return {session().fs, m_dataFolder, m_spec.mainFile, m_spec.keyTag, m_spec.keyField};
+}
+
 bool CatalogueWindow::keyHeldByAnother(const std::string& key)
 {
     try {
-        return catalogues::keyHeldByAnother(*m_main, m_spec.keyTag, m_spec.keyField, key);
+        return keyLookup().held(key, m_main->recNo());
     } catch (const store::Error& e) {
         message(e.what());
         return true;
@@ -425,22 +396,21 @@ bool CatalogueWindow::refuseKey(const std::string& text)
 
 bool CatalogueWindow::writeNewRecord(const std::string& key)
 {
-    switch (postNewRecord(session(), *m_main, m_spec.keyTag, m_spec.keyField, key, m_spec.msgEditError)) {
+    // Without the empty key first, a key held by another record is named before the empty one.
+    if (key.empty()) {
+        if (keyHeldByAnother(key))
+            return refuseKey(m_spec.msgDuplicateKey);
+        return refuseKey(m_spec.msgEmptyKey);
+    }
+    switch (postNewRecord(session(), *m_main, keyLookup(), key)) {
     case NewKey::Failed:
         return false;
     case NewKey::Held:
-        return refuseKey(kMsgDuplicateKey);
+        return refuseKey(m_spec.msgDuplicateKey);
     case NewKey::Written:
         break;
     }
-    if (!key.empty())
-        return true;
-    try {
-        m_main->edit();
-    } catch (const store::Error&) {
-        message(m_spec.msgEditError);
-    }
-    return refuseKey(m_spec.msgEmptyKey);
+    return true;
 }
 
 bool CatalogueWindow::save()
@@ -455,7 +425,7 @@ bool CatalogueWindow::save()
         if (!writeNewRecord(key))
             return false;
     } else {
-        if (m_spec.msgChangedKeyUsed[0] && key != m_rememberedKey && keyHeldByAnother(key))
+        if (key != m_rememberedKey && keyHeldByAnother(key))
             return refuseKey(m_spec.msgChangedKeyUsed);
         if (key.empty())
             return refuseKey(m_spec.msgEmptyKey);
@@ -479,11 +449,11 @@ bool CatalogueWindow::save()
     return true;
 }
 
-std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& dataFolder, const std::string& order)
+std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& order)
 {
     store::OpenOptions options;
     options.tag = order;
-    return store::openTable(session().fs, dataFolder, m_spec.mainFile, options);
+    return store::openTable(session().fs, m_dataFolder, m_spec.mainFile, options);
 }
 
 bool CatalogueWindow::refreshMain()
@@ -492,7 +462,7 @@ bool CatalogueWindow::refreshMain()
     std::string order = m_main->tag();
     try {
         m_main.reset();
-        m_main = openMain(session().dataFolder(), order);
+        m_main = openMain(order);
         if (rec != 0)
             m_main->goTo(rec);
     } catch (const std::exception&) {
@@ -507,7 +477,7 @@ void CatalogueWindow::reopenMain(const std::string& key)
 {
     try {
         m_main.reset();
-        m_main = openMain(session().dataFolder(), m_spec.keyTag);
+        m_main = openMain(m_spec.keyTag);
         m_main->findKey(store::Value{key});
     } catch (const std::exception&) {
         closeTables();
@@ -524,8 +494,8 @@ void CatalogueWindow::discard()
 {
     try {
         if (mode() == Mode::New) {
-            dropNewRecord(*m_main);
-            moveAfterDelete();
+            // The record was never written: cancelling the insert is all there is to undo.
+            m_main->cancel();
         } else if (mode() == Mode::Changing) {
             if (m_copy)
                 emptyCopy();
@@ -794,7 +764,7 @@ int CatalogueWindow::keyIndex() const
 std::string CatalogueWindow::fieldText(int index) const
 {
     const store::Table* src = source();
-    if (!src || src->recNo() == 0 || index < 1 || index > fieldCount())
+    if (!src || !onRecord(*src) || index < 1 || index > fieldCount())
         return {};
     int f = src->fieldIndex(field(index).field);
     return f < 0 ? std::string() : displayText(*src, f);

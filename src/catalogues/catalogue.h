@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+namespace base {
+class FileSystem;
+} // namespace base
 namespace formats {
 class Interpreter;
 } // namespace formats
@@ -120,10 +123,24 @@ struct CatalogueSpec
     bool emptyKeyFirst;            // Save checks the empty key before the duplicate key
     bool guardBeforeConfirm;       // Delete tests the catalogue's guard before asking
     const char* msgEmptyKey;       // Save with an empty key
-    const char* msgChangedKeyUsed; // changed key held by another record; "" = not checked
+    const char* msgDuplicateKey;   // new key held by another record
+    const char* msgChangedKeyUsed; // changed key held by another record
     const char* msgLeaveEmptyKey;  // leaving the key field empty; "" = only the focus returns
     const char* msgEditError;
     const char* msgFormatMissing; // what follows the file name when the format is missing
+};
+
+// Where the duplicate-key check of a catalogue looks: its main file, by the key tag.
+struct KeyLookup
+{
+    base::FileSystem& fs;
+    std::string folder;
+    std::string file;
+    std::string keyTag;
+    std::string keyField;
+    // True when a record other than `self` (0: none, a record not written yet) holds the key.
+    // Throws store::Error when the file cannot be read.
+    bool held(const std::string& key, std::int64_t self) const;
 };
 
 class CatalogueWindow : public shell::Window
@@ -256,7 +273,8 @@ protected:
 private:
     bool openTables();
     std::string currentKey() const;
-    std::unique_ptr<store::Table> openMain(const std::string& dataFolder, const std::string& order);
+    std::unique_ptr<store::Table> openMain(const std::string& order);
+    KeyLookup keyLookup() const;
     // Reads the main table afresh from its file, on the same record and in the same order.
     bool refreshMain();
     bool keyHeldByAnother(const std::string& key);
@@ -292,34 +310,26 @@ private:
     std::pair<std::string, std::string> keyBounds();
 
     const CatalogueSpec& m_spec;
+    std::string m_dataFolder; // where the main table was opened
     std::unique_ptr<store::Table> m_main;
     std::unique_ptr<store::Table> m_copy;   // TablaAuxiliar: the edit copy while changing
     std::string m_rememberedKey;            // key when the change began (20 characters)
     std::vector<std::string> m_startValues; // keepIfChangedMeanwhile values when it began
 };
 
-// True when a record other than `self` (the current one) holds `key` in `keyField`. The table
-// is searched through its key tag; its order and current record come back afterwards.
-bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std::string& keyField,
-                      const std::string& key);
+// True when a live record other than record `self` holds `key` in `keyField`, searched from the
+// lookup's current order (its key tag). The lookup cursor is left anywhere.
+bool keyHeldByAnother(store::Table& lookup, const std::string& keyField, const std::string& key, std::int64_t self);
+
 enum class NewKey
 {
-    Written, // posted, and no other record holds the key
-    Held,    // another record holds the key: the record is back in edit state
+    Written, // the key is free and the record was posted
+    Held,    // another record holds the key: nothing was written, the record stays in insert state
     Failed,  // the post failed (the message was shown)
 };
-// Posts the record being entered and checks its key through the table's own index, which knows
-// every key this cursor wrote (another handle of the file may not have seen them yet).
-NewKey postNewRecord(shell::Session& session, store::Table& table, const std::string& keyTag,
-                     const std::string& keyField, const std::string& key, const std::string& editError);
-// Appends a blank record, writes it at once and puts it in edit state, so the new record holds its
-// place while it is filled in. False, after the message of the step that failed, with no blank
-// record left behind.
-// `written` runs between the two steps (a grid shows the new row), while the cursor may still move.
-bool startBlankRecord(shell::Session& session, store::Table& table, const std::string& editError,
-                      const std::function<void()>& written = {});
-// Drops the record being entered: its edit is cancelled and the blank record deleted.
-void dropNewRecord(store::Table& table);
+// Posts a record being entered (appended, not written yet) once its key is known to be free, so
+// no record with a repeated key reaches the file, even for a moment.
+NewKey postNewRecord(shell::Session& session, store::Table& table, const KeyLookup& keys, const std::string& key);
 // The company-file line that says whether windows reopen their main table after saving.
 bool reopenAfterSave(shell::Session& session);
 // "Cargos $      1,234.50": a label text followed by the amount in the picture "###,###,##0.00",

@@ -51,6 +51,7 @@ const CatalogueSpec& clientesSpec()
         true,
         true,
         "La Clave No Existe",
+        kMsgDuplicateKey,
         "La clave esta Repetida...",
         "Es Necesario Escribir una Clave...",
         "No se Pueden Editar los Datos Registro en Uso",

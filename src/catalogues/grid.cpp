@@ -155,6 +155,12 @@ void GridRows::reread(store::Table& table, int row)
         table.goTo(current);
 }
 
+void GridRows::appendPending(const store::Table& table)
+{
+    m_rows.push_back(readRow(table));
+    ++m_generation;
+}
+
 GridWindow::GridWindow(shell::Session& session, const GridSpec& spec)
     : Window(session, spec.className, spec.caption), m_spec(spec), m_rows(spec.columns)
 {}
@@ -216,9 +222,15 @@ void GridWindow::selectRow(int row)
         m_table->goTo(m_rows.row(row).recNo);
 }
 
+bool GridWindow::browsing() const
+{
+    return m_table && m_table->state() == store::EditState::Browse;
+}
+
 void GridWindow::firstRow()
 {
-    if (!m_table)
+    // Moving the cursor would post a record being entered.
+    if (!browsing())
         return;
     m_table->first();
     reloadRows();
@@ -226,7 +238,7 @@ void GridWindow::firstRow()
 
 void GridWindow::lastRow()
 {
-    if (!m_table)
+    if (!browsing())
         return;
     m_table->last();
     reloadRows();

@@ -53,6 +53,9 @@ public:
     int rowOf(std::int64_t recNo) const;
     // Re-reads one row's cells (after its record changed).
     void reread(store::Table& table, int row);
+    // Adds the record being entered (not written yet, so without a record number) as the last row;
+    // the rows start over, so a view shows it.
+    void appendPending(const store::Table& table);
     // Bumped each time the rows are replaced, so a view knows to start over.
     int generation() const { return m_generation; }
 
@@ -94,6 +97,10 @@ public:
     void closeTables() override;
 
     store::Table* table() { return m_table.get(); }
+    // The data folder the table was opened from.
+    const std::string& dataFolder() const { return m_folder; }
+    // The table is open and no record of it is being entered or changed: the cursor may move.
+    bool browsing() const;
     GridRows& rows() { return m_rows; }
     // The grid's current row: the table's current record.
     int currentRow() const;

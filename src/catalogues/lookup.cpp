@@ -156,8 +156,14 @@ void TFormaConClientes::BotonNuevoClick()
     const std::string& user = session().registry().main().usuario;
     if (!t || m_editing || !shell::hasRight(session(), user, config::rights::add(config::rights::kClientes)))
         return;
-    if (!startBlankRecord(session(), *t, kMsgEditError, [this] { reloadRows(); }))
+    // The new customer is a row of the grid but not of the file until its key has been checked.
+    try {
+        t->append();
+    } catch (const store::Error&) {
+        session().message(kMsgEditError);
         return;
+    }
+    rows().appendPending(*t);
     m_editing = m_new = true;
 }
 
@@ -210,13 +216,8 @@ void TFormaConClientes::cancelEdit()
     if (!t || !m_editing)
         return;
     try {
-        if (m_new) {
-            dropNewRecord(*t);
-            if (t->eof())
-                t->last();
-        } else if (t->state() != store::EditState::Browse) {
+        if (t->state() != store::EditState::Browse)
             t->cancel();
-        }
     } catch (const store::Error&) {
         session().message(kMsgPostError);
     }
@@ -237,7 +238,8 @@ void TFormaConClientes::BotonGuardarClick()
         return;
     }
     if (m_new) {
-        switch (postNewRecord(session(), *t, spec().tag, spec().keyField, key, kMsgEditError)) {
+        KeyLookup keys{session().fs, dataFolder(), spec().file, spec().tag, spec().keyField};
+        switch (postNewRecord(session(), *t, keys, key)) {
         case NewKey::Failed:
             return;
         case NewKey::Held:
