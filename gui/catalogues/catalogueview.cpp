@@ -365,12 +365,8 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
 void CatalogueView::keyPressEvent(QKeyEvent* event)
 {
     int code = virtualKey(event->key());
-    if (code == vk::kPageDown || code == vk::kPageUp) {
+    if (code == vk::kPageDown || code == vk::kPageUp || code == vk::kEscape) {
         run([this, code] { m_window.FormKeyDown(code); });
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        run([this] { m_window.BotonSalirClick(); });
         return;
     }
     QMainWindow::keyPressEvent(event);

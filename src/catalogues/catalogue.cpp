@@ -109,7 +109,8 @@ Switches CatalogueWindow::newSwitches()
 
 Switches CatalogueWindow::changeSwitches()
 {
-    return {false, false, true, false, false, false, false};
+    // A change can be abandoned as an entry can: without it the only way out was closing.
+    return {false, false, true, true, false, false, false};
 }
 
 Mode CatalogueWindow::mode() const
@@ -294,7 +295,7 @@ void CatalogueWindow::BotonCambiosClick()
             return;
         }
     }
-    setChangeSwitches();
+    switches = changeSwitches();
     botonCambiosTag = 1;
     botonNuevoTag = 0;
     panelEnabled = true;
@@ -616,10 +617,17 @@ void CatalogueWindow::NavegadorClick(NavButton button)
 
 void CatalogueWindow::FormKeyDown(int key)
 {
-    if (key == keys::kPageDown)
+    if (key == keys::kPageDown) {
         NavegadorClick(NavButton::Next);
-    else if (key == keys::kPageUp)
+    } else if (key == keys::kPageUp) {
         NavegadorClick(NavButton::Prior);
+    } else if (key == keys::kEscape) {
+        // Escape abandons what is being entered or changed; with nothing pending it closes.
+        if (tablesOpen() && mode() != Mode::Browsing)
+            CancelaMovimiento1Click();
+        else
+            BotonSalirClick();
+    }
 }
 
 void CatalogueWindow::BotonBuscarClick()

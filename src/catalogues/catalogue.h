@@ -156,7 +156,8 @@ public:
     bool FormCloseQuery() override;
     bool mayCloseTables() override;
     void closeTables() override;
-    // Page Down / Page Up move through the records while the navigator is on.
+    // Page Down / Page Up move through the records while the navigator is on; Escape abandons a
+    // pending entry or change, or closes the window when there is none.
     void FormKeyDown(int key);
 
     // ---- commands ----
@@ -257,8 +258,6 @@ protected:
     virtual void recordChanged() {}
     // The lookup of field `index` returned a pick; the catalogue copies what it needs.
     virtual void lookupPicked(int /*index*/, shell::Window& /*lookup*/) {}
-    // How Change puts the record into edit state (salespeople have no edit copy).
-    virtual void setChangeSwitches() { switches = m_spec.editCopy[0] ? changeSwitches() : newSwitches(); }
 
     shell::Session& session() const { return Window::session(); }
     void message(const std::string& text);

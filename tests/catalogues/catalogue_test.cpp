@@ -52,19 +52,15 @@ TEST(CatalogueWindow, FirstActivationOpensTheTablesOrSaysWhyNot)
 TEST(CatalogueWindow, ModesSetTheSevenSwitches)
 {
     const Switches idle{true, true, false, false, true, true, true};
+    // A change can be abandoned as an entry can, so both switch the same way.
     const Switches entering{false, false, true, true, false, false, false};
-    const Switches changing{false, false, true, false, false, false, false};
 
     CatalogueHarness h;
     h.addCustomers({{"C01", "Uno"}});
     h.addSalespeople({{"V01", "Ana"}});
-    struct Case
-    {
-        CatalogueWindow* window;
-        Switches whenChanging;
-    } cases[] = {{&h.clientes(), changing}, {&h.vendedor(), entering}}; // salespeople edit in place
-    for (const auto& c : cases) {
-        CatalogueWindow& w = *c.window;
+    for (CatalogueWindow* window : {static_cast<CatalogueWindow*>(&h.clientes()),    // with an edit copy
+                                    static_cast<CatalogueWindow*>(&h.vendedor())}) { // in place
+        CatalogueWindow& w = *window;
         SCOPED_TRACE(w.className());
         EXPECT_EQ(w.switches, idle);
 
@@ -80,7 +76,7 @@ TEST(CatalogueWindow, ModesSetTheSevenSwitches)
         EXPECT_FALSE(w.panelEnabled);
 
         w.BotonCambiosClick();
-        EXPECT_EQ(w.switches, c.whenChanging);
+        EXPECT_EQ(w.switches, entering);
         EXPECT_EQ(w.botonNuevoTag, 0);
         EXPECT_EQ(w.botonCambiosTag, 1);
         EXPECT_TRUE(w.panelEnabled);
@@ -137,6 +133,39 @@ TEST(CatalogueWindow, NewWritesNothingUntilSavedAndAbandoningItLeavesNoRecord)
     }
     EXPECT_EQ(h.ui.saveQuestions, 4);
     EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(CatalogueWindow, AChangeIsAbandonedByCancelOrEscape)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    for (CatalogueWindow* window :
+         {static_cast<CatalogueWindow*>(&h.clientes()), static_cast<CatalogueWindow*>(&h.vendedor())}) {
+        CatalogueWindow& w = *window;
+        SCOPED_TRACE(w.className());
+        std::string name = w.fieldText(2);
+        for (bool escape : {false, true}) {
+            w.BotonCambiosClick();
+            w.setFieldText(1, "X99");
+            w.setFieldText(2, "Cambiado");
+            if (escape)
+                w.FormKeyDown(keys::kEscape);
+            else
+                w.CancelaMovimiento1Click();
+            EXPECT_EQ(w.mode(), Mode::Browsing) << escape;
+            EXPECT_EQ(w.fieldText(2), name) << escape;
+            EXPECT_TRUE(w.visible) << "abandoning is no closing";
+        }
+        // With nothing pending Escape closes the window.
+        w.FormKeyDown(keys::kEscape);
+        EXPECT_FALSE(w.visible);
+        EXPECT_EQ(h.ui.closed.back(), w.className());
+    }
+    EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C,NOMBR_C"), std::vector<std::string>{"C01:Uno"});
+    EXPECT_EQ(h.keys("Vendedor.dbf", "ICLAVEN", "CLVEN_V,NOMBR_V"), std::vector<std::string>{"V01:Ana"});
+    EXPECT_EQ(store::openTable(h.fs, h.inst.programFolder, "ClieAuxi.dbf")->recordCount(), 0) << "the copy is emptied";
+    EXPECT_EQ(h.ui.saveQuestions, 0);
 }
 
 TEST(CatalogueWindow, SavingANewRecordChecksItsKey)

@@ -188,9 +188,33 @@ TEST(GuiCatalogues, AnEmptyKeyIsRefusedAndClosingAsksToSave)
     EXPECT_EQ(messages, QStringList{"Es Necesario Escribir una Clave..."});
     EXPECT_EQ(view->controller().focusIndex, 1);
 
-    // Escape closes the window; the prompt's "No" drops the blank record.
-    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    // Escape abandons the entry and leaves the window open.
+    auto& controller = view->controller();
     press(Qt::Key_Escape);
+    EXPECT_EQ(controller.mode(), catalogues::Mode::Browsing);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+
+    // A change is abandoned the same way, by Escape or by its menu command.
+    for (bool byMenu : {false, true}) {
+        press(Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(view->action("CancelaMovimiento1")->isEnabled());
+        press(Qt::Key_Return);
+        view->editor(2)->selectAll();
+        QTest::keyClicks(focused(), "Otro nombre");
+        if (byMenu)
+            view->action("CancelaMovimiento1")->trigger();
+        else
+            press(Qt::Key_Escape);
+        EXPECT_EQ(controller.mode(), catalogues::Mode::Browsing) << byMenu;
+        EXPECT_EQ(view->editor(2)->text(), "Comercial Beta") << byMenu;
+        EXPECT_FALSE(view->action("CancelaMovimiento1")->isEnabled());
+    }
+
+    // Closing with an entry pending asks; the prompt's "No" drops it.
+    press(Qt::Key_N, Qt::ControlModifier);
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    view->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_FALSE(view->isVisible());
     view->controller().closeTables();
