@@ -41,20 +41,54 @@ extern const char* const kMsgDuplicateKey;   // "La Clave ya Existe Es Necesario
 extern const char* const kMsgConfirmDelete;  // "Esta Seguro de Eliminar este Registro ?"
 extern const char* const kMsgNotFound;       // "No se Encuentra"
 extern const char* const kMsgInvalidValue;   // "Valor no Valido Revise Por Favor"
+extern const char* const kMsgNoPicture;      // "No Tiene Imágen"
 extern const char* const kMsgNoFormatEditor; // the format editor is not built yet
 extern const char* const kMsgNoReports;      // the report engine is not wired yet
+extern const char* const kPictureCaption;    // "Imagen": the picture panel without a picture
 // Colour of the field that has the focus (red 0, green 255, blue 255; stored as $00BBGGRR).
 constexpr int kFocusColour = 16776960;
 
-// One data field of the window, in focus order.
+// What a field of the window is drawn as and what the person may do with it.
+enum class FieldKind
+{
+    Edit,     // a line editor
+    ReadOnly, // a line editor that shows the field and takes no typing (stock kept by postings)
+    Check,    // a check box storing `checked` or `unchecked` ("S" / "N")
+    Picture,  // a picture panel: the field holds the path of a bitmap, the caption shows it
+};
+
+// One data field of the window. The fields come in focus order; those in the Enter walk first.
 struct CatalogueField
 {
-    const char* editor;      // "EditCLCLI_C"
-    const char* field;       // "CLCLI_C"
-    const char* caption;     // "Clave:"
-    int helpLine = 0;        // first of its two lines in the description file; 0 = none
-    const char* lookup = ""; // window that F2 opens on this field (shell::win::kConVendedores)
-    const char* suffix = ""; // text shown after the editor ("%")
+    const char* editor = "";  // "EditCLCLI_C"
+    const char* field = "";   // "CLCLI_C"
+    const char* caption = ""; // "Clave:"
+    int helpLine = 0;         // first of its two lines in the description file; 0 = none
+    FieldKind kind = FieldKind::Edit;
+    // Enter, Down and Up move over the fields of the walk only; the others are reached by the
+    // mouse (check boxes, the picture, a sales factor typed now and then).
+    bool inWalk = true;
+    // F2 opens this lookup window positioned at the nearest key to the field's text, and writes
+    // the key picked (shell::win::kConVendedores).
+    const char* lookup = "";
+    // F2 opens the choice dialog with this caption over `choices`, `preselected` marked, and
+    // writes the choice ("Control": "PEPS", "UEPS", "PROM").
+    const char* choiceCaption = "";
+    std::vector<const char*> choices = {};
+    const char* preselected = "";
+    // The catalogue hears every keystroke in this field, not only the finished text (fieldTyped).
+    bool eachKey = false;
+    const char* suffix = "";     // text shown after the editor ("%")
+    const char* checked = "S";   // Check: the stored text when ticked
+    const char* unchecked = "N"; // Check: and when not
+};
+
+// Where a print command finds its format file.
+struct FormatSource
+{
+    int companyLine = 0;   // the company-file line naming a file of "\consulta\"; 0 = use `file`
+    const char* file = ""; // a fixed file below the program folder ("\consulta\inventa.fmt")
+    bool given() const { return companyLine != 0 || file[0] != '\0'; }
 };
 
 // Record numbers of "\ayuda\describe.des" shown by a right-button press on the toolbar.
@@ -100,34 +134,55 @@ enum class NavButton
     Last,
 };
 
+// Everything a catalogue window is, as data. Written with designated initialisers; what a
+// catalogue leaves out takes the default of the shared behaviour:
+//
+//     static const CatalogueSpec spec{
+//         .className = shell::win::kProveedo,
+//         .caption = "Proveedores",
+//         .mainFile = "Proveedo.DBF",
+//         ...
+//     };
 struct CatalogueSpec
 {
-    const char* className;
-    const char* caption;
-    const char* mainFile; // "Cliente.DBF"
-    const char* keyTag;   // "ICLACLI"
-    const char* nameTag;  // "NOMBR_C": the quick search "Por Nombre"
-    const char* keyField; // "CLCLI_C"
-    const char* editCopy; // "ClieAuxi.dbf"; "" = the main record is edited directly
+    // ---- the window and its tables ----
+    const char* className = "";
+    const char* caption = "";
+    const char* mainFile = ""; // "Cliente.DBF", in the data folder
+    const char* keyTag = "";   // "ICLACLI"
+    const char* nameTag = "";  // "NOMBR_C": the quick search "Por Nombre"
+    const char* keyField = ""; // "CLCLI_C"
+    const char* editCopy = ""; // "ClieAuxi.dbf" in the program folder; "" = the record is edited in place
+
+    // ---- fields ----
     std::vector<CatalogueField> fields;
-    // Fields the copy-back assigns, in this order.
-    std::vector<const char*> copyBack;
-    // Balance fields that sales and collections move: the copy-back leaves them alone when they
-    // changed in the main table while the edit copy was open.
-    std::vector<const char*> keepIfChangedMeanwhile;
-    int rightsModule;      // module of the rights table: add/delete/change positions follow
-    const char* helpLines; // "clientes.des" in the program folder
-    const char* helpText;  // "\ayuda\clientes.rtf" below the program folder
-    ToolbarHelp toolbarHelp;
-    int formatLine;                // company-file line naming the default format
-    bool emptyKeyFirst;            // Save checks the empty key before the duplicate key
-    bool guardBeforeConfirm;       // Delete tests the catalogue's guard before asking
-    const char* msgEmptyKey;       // Save with an empty key
-    const char* msgDuplicateKey;   // new key held by another record
-    const char* msgChangedKeyUsed; // changed key held by another record
-    const char* msgLeaveEmptyKey;  // leaving the key field empty; "" = only the focus returns
-    const char* msgEditError;
-    const char* msgFormatMissing; // what follows the file name when the format is missing
+    // Fields a Save of a change assigns from the edit copy, in this order.
+    std::vector<const char*> copyBack = {};
+    // Fields that postings own (sales, collections, purchases, movements): a Save never rolls them
+    // back. When one changed in the file while the record was being changed, the file's value is
+    // kept; one the person typed is saved only when the file still holds what it held when the
+    // change began.
+    std::vector<const char*> postedFields = {};
+
+    // ---- rights and help ----
+    int rightsModule = 0;       // module of the rights table: add/delete/change positions follow
+    const char* helpLines = ""; // "clientes.des" in the program folder
+    const char* helpText = "";  // "\ayuda\clientes.rtf" below the program folder
+    ToolbarHelp toolbarHelp = {};
+
+    // ---- printing ----
+    FormatSource printFormat = {};               // what Imprimir and Imprime Rango run
+    FormatSource previewFormat = {};             // what the preview runs; not given = the print format
+    const char* msgFormatMissing = " No Existe"; // follows "El Formato " + file
+
+    // ---- checks and their messages ----
+    bool emptyKeyFirst = false;      // Save checks the empty key before the duplicate key
+    bool guardBeforeConfirm = false; // Delete tests the catalogue's guard before asking
+    const char* msgEmptyKey = "Falta la Clave...";
+    const char* msgDuplicateKey = kMsgDuplicateKey;   // a new key held by another record
+    const char* msgChangedKeyUsed = kMsgDuplicateKey; // a changed key held by another record
+    const char* msgLeaveEmptyKey = "";                // leaving the key empty; "" = only the focus returns
+    const char* msgEditError = kMsgEditError;
 };
 
 // Where the duplicate-key check of a catalogue looks: its main file, by the key tag.
@@ -159,6 +214,10 @@ public:
     // Page Down / Page Up move through the records while the navigator is on; Escape abandons a
     // pending entry or change, or closes the window when there is none.
     void FormKeyDown(int key);
+    // Another window asks to show the record with this key: the tables are opened if the window
+    // was never activated, and the key is found exactly. False when there is no such key, or
+    // while a record is being entered or changed (it stays on screen: moving would write it).
+    bool showKey(const std::string& key);
 
     // ---- commands ----
     void BotonNuevoClick();
@@ -170,12 +229,13 @@ public:
     void BusquedaNoIndexada1Click();
     void BotonSalirClick();
     void NavegadorClick(NavButton button);
-    // Printing runs the chosen format over the record on screen, on the printer or PDF file
-    // chosen in the print dialog. The preview writes the preview file first and prints when the
-    // viewer's print button is pressed.
+    // Printing runs the print format over the record on screen, on the printer or PDF file
+    // chosen in the print dialog. The preview runs the preview format into the preview file
+    // first and prints it when the viewer's print button is pressed.
     void BotonImprimirClick();
     void BotonPreliminarClick();
-    // Chooses the format file the window prints with.
+    // Chooses the format file the window prints with (and previews with, when the catalogue has
+    // one format for both).
     void ElegirFormato1Click();
     void DisearFormato1Click();
     // Prints every record whose key lies between the range dialog's "De" and "Hasta".
@@ -193,8 +253,21 @@ public:
     // The text the editor shows: the edit copy while changing, the main record otherwise.
     std::string fieldText(int index) const;
     // The person typed `text` into the editor; a value the field cannot hold is refused with
-    // "Valor no Valido Revise Por Favor". Only while a mode is active.
+    // "Valor no Valido Revise Por Favor". Only while a mode is active, and only in line editors
+    // that take typing.
     bool setFieldText(int index, const std::string& text);
+    // Every keystroke in a field that asks for them (`eachKey`), before the text is finished.
+    void FieldChange(int index, const std::string& text);
+    // Check boxes: ticked when the field holds the box's `checked` text.
+    bool isChecked(int index) const;
+    bool setChecked(int index, bool on);
+    // The picture panel: the bitmap to show ("" when the field names no file that exists) and
+    // the caption (the stored path, or "Imagen").
+    std::string picturePath(int index) const;
+    std::string pictureCaption(int index) const;
+    // A double click on the picture: while entering or changing, the file dialog for "*.bmp"
+    // chooses the picture; otherwise the picture is shown (showPicture).
+    void PictureDblClick(int index);
     // Assigns a field of the record being entered or changed by name (fields without an editor
     // too); false after the message when the text is no value of the field.
     bool setSourceText(const std::string& name, const std::string& text);
@@ -207,7 +280,8 @@ public:
     void focusField(int index);
     // A mouse press on an editor: its help lines, without moving the focus.
     void MouseDownField(int index);
-    // Enter/Down, Up, F2 (lookup) and F1 (field description) in the focused editor.
+    // Enter/Down and Up walk the fields of the Enter walk; F2 opens the field's lookup at the
+    // nearest key to its text, or its choice dialog, and writes what was picked.
     void FieldKeyDown(int key);
 
     // ---- state the view shows ----
@@ -219,12 +293,13 @@ public:
     int botonNuevoTag = 0;
     int botonCambiosTag = 0;
     int botonSalirTag = 0;
-    // The format the print commands run: program folder + "\consulta\" + the company-file line
-    // of the catalogue, until the person chooses another.
+    // The formats the print commands run (CatalogueSpec::printFormat and previewFormat), until
+    // the person chooses another.
     std::string chosenFormat;
+    std::string previewFormat;
     // Labels of the record summary the catalogue shows beside the fields ("Cargos $ ...").
     virtual std::vector<std::string> summary() const { return {}; }
-    // Captions of the Reportes menu; ReportClick(i) runs the i-th.
+    // Captions of the Reportes menu; ReportClick(i) runs the i-th through runReport.
     virtual std::vector<std::string> reports() const { return {}; }
     void ReportClick(int index);
     // Commands of the catalogue's own ("Contactos"), offered on its toolbar.
@@ -256,11 +331,27 @@ protected:
     virtual std::optional<std::string> deleteRefusal() { return std::nullopt; }
     // Refreshes the record summary after the current record changed.
     virtual void recordChanged() {}
-    // The lookup of field `index` returned a pick; the catalogue copies what it needs.
+    // The lookup of field `index` returned a pick and its key was written; the catalogue copies
+    // what else it needs (the salesperson's name beside the key).
     virtual void lookupPicked(int /*index*/, shell::Window& /*lookup*/) {}
+    // The focus left field `index` while entering or changing (and Save runs from it): a value
+    // computed from it is computed here (the stock in sales units from the sales factor).
+    virtual void fieldExited(int /*index*/) {}
+    // A keystroke in a field with `eachKey` (the key's length shown while it is typed).
+    virtual void fieldTyped(int /*index*/, const std::string& /*text*/) {}
+    // The i-th report of reports(), with the tables open and no record pending. Each catalogue
+    // runs its own through the report engine; until a catalogue does, the person is told.
+    virtual void runReport(int index);
+    // The window was opened by showKey before any activation (the salespeople turn Print off).
+    virtual void openedForKey() {}
+    // A double click on the picture while browsing; without a picture, "No Tiene Imágen".
+    virtual void showPicture(int index);
 
     shell::Session& session() const { return Window::session(); }
     void message(const std::string& text);
+    // Runs a step on the tables; an engine error becomes the message `text` (the engine's own
+    // words when `text` is empty). False after the message.
+    bool step(const std::string& text, const std::function<void()>& body);
     // Opens the window's tables if it has not been activated yet; false after the open error.
     bool ensureOpen();
     // Positions the main table on the record with this key (exact); false when there is none.
@@ -278,6 +369,12 @@ private:
     bool refreshMain();
     bool keyHeldByAnother(const std::string& key);
     bool refuseKey(const std::string& text);
+    // Position of a field in postedFields; -1 when postings do not own it.
+    int postedIndex(const std::string& name) const;
+    // A posted field whose value in `fresh` (the file now) is not what it was when the change began.
+    bool changedMeanwhile(const store::Table& fresh, const std::string& name) const;
+    // A record changed in place takes back the posted values written meanwhile.
+    bool keepPostedValues();
     bool writeNewRecord(const std::string& key);
     bool copyBack();
     bool postMain();
@@ -291,12 +388,18 @@ private:
     void moveAfterDelete();
     void showHelp(int index);
     void focusKeyField();
+    // The next field of the Enter walk from `index` in `direction` (+1 / -1).
+    int walkFrom(int index, int direction) const;
+    void openLookup(int index);
+    void openChoices(int index);
+    // The file a format source names below the program folder.
+    std::string formatOf(const FormatSource& source);
     // ---- printing (printing.cpp) ----
     bool canPrint() const;
-    // The chosen format's file on disk, or "" after "El Formato " + file + `missing`.
-    std::string formatFile(const std::string& missing);
+    // The file of a format on disk, or "" after "El Formato " + file + msgFormatMissing.
+    std::string formatFile(const std::string& format);
     // What a printout is called ("clientes C001"): the format's name and the keys printed.
-    std::string documentName(const std::string& keys) const;
+    std::string documentName(const std::string& format, const std::string& keys) const;
     // The print dialog, then the device of the chosen target; null when the person cancelled or
     // the device failed (after its message).
     std::unique_ptr<shell::Canvas> openPrinter(const std::string& document);
@@ -313,8 +416,12 @@ private:
     std::unique_ptr<store::Table> m_main;
     std::unique_ptr<store::Table> m_copy;   // TablaAuxiliar: the edit copy while changing
     std::string m_rememberedKey;            // key when the change began (20 characters)
-    std::vector<std::string> m_startValues; // keepIfChangedMeanwhile values when it began
+    std::vector<std::string> m_startValues; // postedFields values when it began
 };
+
+// Runs a step on the tables of a window; an engine error becomes the message `text` (the
+// engine's own words when `text` is empty). False after the message.
+bool tableStep(shell::Session& session, const std::string& text, const std::function<void()>& step);
 
 // True when a live record other than record `self` holds `key` in `keyField`, searched from the
 // lookup's current order (its key tag). The lookup cursor is left anywhere.

@@ -244,4 +244,42 @@ void GridWindow::lastRow()
     reloadRows();
 }
 
+bool GridWindow::canFetchAfter() const
+{
+    return browsing() && m_rows.size() > 0 && !m_rows.atEnd();
+}
+
+bool GridWindow::canFetchBefore() const
+{
+    return browsing() && m_rows.size() > 0 && !m_rows.atStart();
+}
+
+int GridWindow::fetchAfter(const RowsAdded& added)
+{
+    if (!canFetchAfter())
+        return 0;
+    auto rows = m_rows.readAfter(*m_table, GridRows::kChunk);
+    int n = static_cast<int>(rows.size());
+    if (n > 0 && added.before)
+        added.before(m_rows.size(), m_rows.size() + n - 1);
+    m_rows.append(std::move(rows));
+    if (n > 0 && added.after)
+        added.after();
+    return n;
+}
+
+int GridWindow::fetchBefore(const RowsAdded& added)
+{
+    if (!canFetchBefore())
+        return 0;
+    auto rows = m_rows.readBefore(*m_table, GridRows::kChunk);
+    int n = static_cast<int>(rows.size());
+    if (n > 0 && added.before)
+        added.before(0, n - 1);
+    m_rows.prepend(std::move(rows));
+    if (n > 0 && added.after)
+        added.after();
+    return n;
+}
+
 } // namespace catalogues

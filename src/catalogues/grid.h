@@ -7,6 +7,7 @@
 #include "store/table.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,14 @@ struct GridSpec
 // records of exactly that key, not those whose key merely starts with it.
 std::string fullKey(const store::Table& table, const std::string& field, const std::string& key);
 
+// How a view hears of rows the window reads as it scrolls: `before` announces the rows that will
+// be added at positions first..last (a Qt model's beginInsertRows), `after` says they are there.
+struct RowsAdded
+{
+    std::function<void(int first, int last)> before;
+    std::function<void()> after;
+};
+
 // A window over one table of the data folder, opened on its first activation.
 class GridWindow : public shell::Window
 {
@@ -108,6 +117,14 @@ public:
     // Home / End of the grid.
     void firstRow();
     void lastRow();
+    // Paging: more rows can be read below the last one / above the first one (never while a
+    // record is being entered or changed: reading moves the cursor, which would write it).
+    bool canFetchAfter() const;
+    bool canFetchBefore() const;
+    // Reads the next chunk below / above and adds it, telling the view; how many rows came. A
+    // read that finds none marks that end.
+    int fetchAfter(const RowsAdded& added = {});
+    int fetchBefore(const RowsAdded& added = {});
 
 protected:
     // Called after the table was opened (a range to set).
