@@ -76,7 +76,8 @@ struct CatalogueField
     const char* choiceCaption = "";
     std::vector<const char*> choices = {};
     const char* preselected = "";
-    // The catalogue hears every keystroke in this field, not only the finished text (fieldTyped).
+    // The catalogue hears every keystroke in this field, not only the finished text (fieldTyped);
+    // the text then reaches the record with each keystroke, so it suits character fields (a key).
     bool eachKey = false;
     const char* suffix = "";     // text shown after the editor ("%")
     const char* checked = "S";   // Check: the stored text when ticked
