@@ -22,7 +22,7 @@ using cattest::CatalogueHarness;
 
 namespace {
 
-// Index of every field in the window, in the order of the spec below.
+// Index of every field in the window, in the order of articleFields() below.
 enum Field
 {
     kClave = 1,
