@@ -4,6 +4,7 @@
 #include "shell/qtui.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
@@ -214,11 +216,16 @@ QAction* CatalogueView::action(const QString& name) const
     return findChild<QAction*>(name);
 }
 
-QLineEdit* CatalogueView::editor(int index) const
+QWidget* CatalogueView::fieldWidget(int index) const
 {
     if (index < 1 || index > static_cast<int>(m_editors.size()))
         return nullptr;
     return m_editors[static_cast<std::size_t>(index - 1)];
+}
+
+QLineEdit* CatalogueView::editor(int index) const
+{
+    return qobject_cast<QLineEdit*>(fieldWidget(index));
 }
 
 int CatalogueView::editorIndex(QObject* object) const
@@ -227,6 +234,68 @@ int CatalogueView::editorIndex(QObject* object) const
         if (m_editors[i] == object)
             return static_cast<int>(i) + 1;
     return 0;
+}
+
+QWidget* CatalogueView::addLineField(int i, QWidget* page)
+{
+    const auto& f = m_window.field(i);
+    Field field{QString::fromUtf8(f.editor),
+                QString::fromUtf8(f.caption),
+                nullptr,
+                false,
+                [this, i] { return m_window.fieldText(i); },
+                [this, i](const std::string& text) {
+                    if (text != m_window.fieldText(i))
+                        forward([&] { m_window.setFieldText(i, text); });
+                }};
+    QLineEdit* edit = m_form->add(field);
+    edit->setAutoFillBackground(true);
+    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    edit->setMinimumWidth(charWidth * std::clamp(m_window.fieldWidth(i), 8, 60) * 2 / 3 + 16);
+    if (f.eachKey) {
+        // The text reaches the record with every keystroke, so what the window shows meanwhile
+        // (the key's length) follows the typing.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, i](const QString& text) { run([this, i, text] { m_window.FieldChange(i, ss(text)); }); });
+    }
+    if (f.suffix[0]) {
+        // "%" after the commission: the editor and its suffix share the field's cell.
+        int row = -1;
+        QFormLayout::ItemRole role;
+        m_form->layout()->getWidgetPosition(edit, &row, &role);
+        m_form->layout()->removeWidget(edit);
+        auto* cell = new QWidget(page);
+        auto* h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(edit);
+        h->addWidget(new QLabel(QString::fromUtf8(f.suffix), cell));
+        h->addStretch();
+        m_form->layout()->setWidget(row, QFormLayout::FieldRole, cell);
+    }
+    return edit;
+}
+
+QWidget* CatalogueView::addCheckField(int i, QWidget* page)
+{
+    const auto& f = m_window.field(i);
+    auto* box = new QCheckBox(QString::fromUtf8(f.caption), page);
+    box->setObjectName(QString::fromUtf8(f.editor));
+    m_form->layout()->addRow(QString(), box);
+    connect(box, &QCheckBox::clicked, this, [this, i](bool on) { run([this, i, on] { m_window.setChecked(i, on); }); });
+    return box;
+}
+
+QWidget* CatalogueView::addPictureField(int i, QWidget* page)
+{
+    const auto& f = m_window.field(i);
+    auto* panel = new QLabel(page);
+    panel->setObjectName(QString::fromUtf8(f.editor));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMinimumSize(160, 120);
+    panel->setWordWrap(true);
+    m_form->layout()->addRow(QString::fromUtf8(f.caption), panel);
+    return panel;
 }
 
 void CatalogueView::buildPanel(QWidget* parent)
@@ -239,38 +308,22 @@ void CatalogueView::buildPanel(QWidget* parent)
     auto* page = new QWidget(m_panel);
     m_form = std::make_unique<FormBuilder>(page);
     m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     for (int i = 1; i <= m_window.fieldCount(); ++i) {
-        const auto& f = m_window.field(i);
-        Field field{QString::fromUtf8(f.editor),
-                    QString::fromUtf8(f.caption),
-                    nullptr,
-                    false,
-                    [this, i] { return m_window.fieldText(i); },
-                    [this, i](const std::string& text) {
-                        if (text != m_window.fieldText(i))
-                            forward([&] { m_window.setFieldText(i, text); });
-                    }};
-        QLineEdit* edit = m_form->add(field);
-        edit->installEventFilter(this);
-        edit->setAutoFillBackground(true);
-        int width = std::clamp(m_window.fieldWidth(i), 8, 60);
-        edit->setMinimumWidth(charWidth * width * 2 / 3 + 16);
-        if (f.suffix[0]) {
-            // "%" after the commission: the editor and its suffix share the field's cell.
-            int row = -1;
-            QFormLayout::ItemRole role;
-            m_form->layout()->getWidgetPosition(edit, &row, &role);
-            m_form->layout()->removeWidget(edit);
-            auto* cell = new QWidget(page);
-            auto* h = new QHBoxLayout(cell);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(edit);
-            h->addWidget(new QLabel(QString::fromUtf8(f.suffix), cell));
-            h->addStretch();
-            m_form->layout()->setWidget(row, QFormLayout::FieldRole, cell);
+        QWidget* w = nullptr;
+        switch (m_window.field(i).kind) {
+        case catalogues::FieldKind::Check:
+            w = addCheckField(i, page);
+            break;
+        case catalogues::FieldKind::Picture:
+            w = addPictureField(i, page);
+            break;
+        case catalogues::FieldKind::Edit:
+        case catalogues::FieldKind::ReadOnly:
+            w = addLineField(i, page);
+            break;
         }
-        m_editors.push_back(edit);
+        w->installEventFilter(this);
+        m_editors.push_back(w);
     }
     m_panel->setWidget(page);
 }
@@ -279,6 +332,39 @@ void CatalogueView::run(const std::function<void()>& handler)
 {
     m_form->commit();
     forward(handler);
+}
+
+void CatalogueView::refreshField(int i)
+{
+    QWidget* w = fieldWidget(i);
+    bool typing = m_window.panelEnabled;
+    w->setFocusPolicy(typing ? Qt::StrongFocus : Qt::NoFocus);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A locked panel still shows the record legibly; its editors only take no input.
+        edit->setReadOnly(!typing || m_window.field(i).kind == catalogues::FieldKind::ReadOnly);
+        int width = m_window.fieldWidth(i);
+        edit->setMaxLength(width > 0 ? width : 32767);
+        QPalette palette = edit->parentWidget()->palette();
+        if (typing && i == m_window.focusIndex)
+            palette.setColor(QPalette::Base, focusColour());
+        edit->setPalette(palette);
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setEnabled(typing);
+        box->setChecked(m_window.isChecked(i));
+    } else if (auto* panel = qobject_cast<QLabel*>(w)) {
+        QString caption = qs(m_window.pictureCaption(i));
+        QPixmap picture;
+        std::string path = m_window.picturePath(i);
+        if (!path.empty())
+            picture.load(qs(path));
+        if (picture.isNull()) {
+            panel->setPixmap(QPixmap());
+            panel->setText(caption);
+        } else {
+            panel->setPixmap(picture.scaled(panel->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        panel->setToolTip(caption);
+    }
 }
 
 void CatalogueView::refresh()
@@ -299,32 +385,19 @@ void CatalogueView::refresh()
     for (const auto& sw : switches)
         if (QAction* a = action(QString::fromUtf8(sw.action)))
             a->setEnabled(sw.on);
-    // A locked panel still shows the record legibly; its editors only take no input.
-    for (QLineEdit* edit : m_editors) {
-        edit->setReadOnly(!m_window.panelEnabled);
-        edit->setFocusPolicy(m_window.panelEnabled ? Qt::StrongFocus : Qt::NoFocus);
-    }
-
     m_form->refresh();
-    QColor highlight = focusColour();
-    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
-        QLineEdit* edit = editor(i);
-        int width = m_window.fieldWidth(i);
-        edit->setMaxLength(width > 0 ? width : 32767);
-        QPalette palette = edit->parentWidget()->palette();
-        if (m_window.panelEnabled && i == m_window.focusIndex)
-            palette.setColor(QPalette::Base, highlight);
-        edit->setPalette(palette);
-    }
+    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i)
+        refreshField(i);
     m_uno->setText(qs(m_window.uno));
     m_dos->setText(qs(m_window.dos));
     std::vector<std::string> summary = m_window.summary();
     for (std::size_t i = 0; i < m_summary.size() && i < summary.size(); ++i)
         m_summary[i]->setText(qs(summary[i]));
     if (m_window.panelEnabled && isActiveWindow()) {
-        if (QLineEdit* edit = editor(m_window.focusIndex); edit && !edit->hasFocus()) {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+        if (QWidget* w = fieldWidget(m_window.focusIndex); w && !w->hasFocus()) {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
         }
     }
     m_refreshing = false;
@@ -356,6 +429,12 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         forward([this, index] { m_window.MouseDownField(index); });
         break;
+    case QEvent::MouseButtonDblClick:
+        if (m_window.field(index).kind == catalogues::FieldKind::Picture) {
+            run([this, index] { m_window.PictureDblClick(index); });
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -365,12 +444,8 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
 void CatalogueView::keyPressEvent(QKeyEvent* event)
 {
     int code = virtualKey(event->key());
-    if (code == vk::kPageDown || code == vk::kPageUp) {
+    if (code == vk::kPageDown || code == vk::kPageUp || code == vk::kEscape) {
         run([this, code] { m_window.FormKeyDown(code); });
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        run([this] { m_window.BotonSalirClick(); });
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -81,8 +81,12 @@ std::string displayText(const store::Table& table, int field)
         return {};
     if (def.type == store::FieldType::Date || def.type == store::FieldType::Timestamp)
         return store::dateText(table.getDate(field));
-    if (def.type == store::FieldType::Logical)
-        return table.getLogical(field) ? "T" : "F";
+    if (def.type == store::FieldType::Logical) {
+        // Only a stored yes or no reads as one: an unknown value ('?' or a blank) stays blank on
+        // screen, so a rewrite that does not touch the field keeps it unknown.
+        std::string text = table.getText(field);
+        return text == "T" || text == "F" ? text : std::string();
+    }
     if (isIntegral(def.type))
         return std::to_string(table.getInteger(field));
     if (store::isNumericType(def.type)) {

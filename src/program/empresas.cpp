@@ -2,6 +2,7 @@
 #include "program/windows.h"
 
 #include "base/fs.h"
+#include "base/path.h"
 #include "config/settings.h"
 #include "program/filecheck.h"
 #include "program/principal.h"
@@ -22,17 +23,13 @@ TFormaEmpresas::TFormaEmpresas(shell::Session& session) : shell::Window(session,
 
 std::string TFormaEmpresas::companyFile() const
 {
-    return config::companyFilePath(startFolder, empresa);
+    // Company files copied from Windows come in any letter case ("GENER1.CNF").
+    return base::resolveCaseInsensitive(session().fs, config::companyFilePath(startFolder, empresa));
 }
 
 std::optional<std::string> TFormaEmpresas::readLine(int n)
 {
-    shell::Session& s = session();
-    std::string path = companyFile();
-    auto line = config::readTextLine(s.fs, path, n);
-    if (line)
-        s.startup.rewrite(startFolder, empresa);
-    return line;
+    return config::readTextLine(session().fs, companyFile(), n);
 }
 
 void TFormaEmpresas::FormCreate()
@@ -115,6 +112,9 @@ void TFormaEmpresas::openCompany()
 {
     shell::Session& s = session();
     TFormaPrincipal& main = mainWindow(s);
+    // Only a login moves the program to the company shown: browsing the numbers, or closing the
+    // screen, leaves the start-up file (and with it every window's data folder) where it was.
+    s.startup.rewrite(startFolder, empresa);
     std::string name = readLine(9).value_or(std::string());
     s.login.programFolder = startFolder;
     s.login.companyFile = companyFile();

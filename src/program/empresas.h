@@ -30,11 +30,11 @@ public:
     std::string startFolder;   // current directory when the screen was created
     bool selectKey = false;    // the key text is selected and focused after a wrong key
 
-    // program folder + "\Gener" + N + ".cnf" of the number shown.
+    // program folder + "\Gener" + N + ".cnf" of the number shown, as the folder spells it.
     std::string companyFile() const;
 
 private:
-    // Line n of the shown company's file; rewrites the start-up file when the file exists.
+    // Line n of the shown company's file.
     std::optional<std::string> readLine(int n);
     void showCompany(bool fromChange);
     void openCompany();
