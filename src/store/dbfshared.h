@@ -65,6 +65,10 @@ public:
     // new day, autoincrement values) and, with `index`, the index blocks the change touched.
     void persist(const base::Clock& clock, bool index);
     void writeHeader(const base::Clock& clock);
+    // Reads the file's state again from the disk, dropping every cache and held write: after a
+    // transaction was abandoned (the caches hold changes that never reached the files) and
+    // before one begins (another workstation may have changed the files since).
+    void reload();
     // Bulk scopes of all cursors: while one is open, the index's writes are held (an
     // MdxFile::Batch) and appended records buffered; the last one to end writes them.
     void beginBulk();
@@ -111,11 +115,15 @@ private:
     struct Key;
     SharedFile(base::FileSystem& fs, std::string path, std::string canonical);
     void open(bool readOnly, bool exclusive);
+    void load(); // header, records, memo and tags from the open file
     void reopenWritable();
     void closeFiles();
 
     std::string m_canonical;
     int m_cursors = 0;
 };
+
+// reload() of every table file the process has open through `fs`.
+void reloadOpenFiles(base::FileSystem& fs);
 
 } // namespace store::dbf

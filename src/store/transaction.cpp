@@ -1,6 +1,7 @@
 #include "store/transaction.h"
 
 #include "base/error.h"
+#include "store/dbfshared.h"
 #include "store/error.h"
 
 #include <algorithm>
@@ -543,21 +544,48 @@ void TransactionalFileSystem::commit()
 Transaction::Transaction(base::FileSystem& fs, const std::string& folder)
     : m_fs(dynamic_cast<TransactionalFileSystem*>(&fs))
 {
-    if (m_fs)
-        m_fs->begin(folder);
+    if (!m_fs)
+        return;
+    m_fs->begin(folder);
+    // What the open tables cached may be older than what another workstation wrote before it
+    // released the company lock.
+    try {
+        dbf::reloadOpenFiles(*m_fs);
+    } catch (...) {
+        m_fs->abort();
+        throw;
+    }
 }
 
 Transaction::~Transaction()
 {
-    if (m_fs && !m_done)
+    if (m_fs && !m_done) {
         m_fs->abort();
+        forgetHeldChanges();
+    }
 }
 
 void Transaction::commit()
 {
     m_done = true;
-    if (m_fs)
+    if (!m_fs)
+        return;
+    try {
         m_fs->commit();
+    } catch (...) {
+        forgetHeldChanges();
+        throw;
+    }
+}
+
+void Transaction::forgetHeldChanges() noexcept
+{
+    // The open tables cached the changes the files never received.
+    try {
+        dbf::reloadOpenFiles(*m_fs);
+    } catch (...) {
+        // A table that cannot be read again fails at its next use, with its own message.
+    }
 }
 
 bool recoverJournal(base::FileSystem& fs, const std::string& folder)

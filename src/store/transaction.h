@@ -85,8 +85,10 @@ private:
     std::map<std::string, std::shared_ptr<Overlay>> m_overlays; // by canonical path
 };
 
-// The scope of one all-or-nothing change. Without commit() the destructor abandons it. On a
-// file system that keeps no transactions the scope changes nothing (writes go straight through).
+// The scope of one all-or-nothing change. Begins by reading every open table again (another
+// workstation may have written since); without commit() the destructor abandons it, and the open
+// tables forget what they cached of it. On a file system that keeps no transactions the scope
+// changes nothing (writes go straight through).
 class Transaction
 {
 public:
@@ -97,6 +99,7 @@ public:
     void commit();
 
 private:
+    void forgetHeldChanges() noexcept;
     TransactionalFileSystem* m_fs;
     bool m_done = false;
 };

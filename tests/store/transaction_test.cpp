@@ -290,3 +290,50 @@ TEST(Transaction, WorkstationsPostingAtOnceTakeDistinctNumbersAndLoseNoUpdate)
         EXPECT_EQ(docs->number("CLDOC_F"), expected++);
     EXPECT_EQ(expected - 1, kWorkers * kEach);
 }
+
+TEST(Transaction, TablesKeptOpenForgetAnAbandonedChange)
+{
+    fixtures::TempDir dir;
+    makeCompany(dir.path());
+    const auto before = snapshot(dir.path());
+    store::TransactionalFileSystem fs(base::FileSystem::real());
+    // As a window keeps them: opened once, outside any transaction.
+    auto products = store::openDbfTable(fs, dir.file("Inventa.dbf"), {"ICLAPRO"}, kClock);
+    auto movements = store::openDbfTable(fs, dir.file("Movinv.dbf"), {"CLDOC_MI"}, kClock);
+    {
+        store::Transaction tx(fs, dir.path());
+        movements->append();
+        movements->setNumber("CLDOC_MI", 5);
+        movements->setText("CLPRO_MI", productKey(3));
+        movements->post();
+        ASSERT_TRUE(products->findKey(store::Value(productKey(3))));
+        products->edit();
+        products->setNumber("EXIST_I", 1);
+        products->setText("NOTAS_I", "nunca");
+        products->post();
+        EXPECT_EQ(movements->recordCount(), 1);
+        // No commit: a later step failed.
+    }
+    EXPECT_EQ(movements->recordCount(), 0);
+    EXPECT_FALSE(movements->findKey(store::Value(5.0)));
+    ASSERT_TRUE(products->findKey(store::Value(productKey(3))));
+    EXPECT_EQ(products->number("EXIST_I"), 100);
+    EXPECT_EQ(products->text("NOTAS_I"), "alta");
+
+    // The next change starts from the files as they are, not from the forgotten one.
+    {
+        store::Transaction tx(fs, dir.path());
+        movements->append();
+        movements->setNumber("CLDOC_MI", 6);
+        movements->setText("CLPRO_MI", productKey(3));
+        movements->post();
+        tx.commit();
+    }
+    products->close();
+    movements->close();
+    auto check = store::openDbfTable(base::FileSystem::real(), dir.file("Movinv.dbf"), {"CLPRO_MI"}, kClock);
+    EXPECT_EQ(check->recordCount(), 1);
+    ASSERT_TRUE(check->findKey(store::Value(productKey(3))));
+    EXPECT_EQ(check->number("CLDOC_MI"), 6);
+    EXPECT_EQ(snapshot(dir.path()).at("Inventa.dbf"), before.at("Inventa.dbf"));
+}
