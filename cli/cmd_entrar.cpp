@@ -10,6 +10,7 @@
 #include "shell/scriptedui.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "store/transaction.h"
 
 #include <iostream>
 
@@ -34,7 +35,8 @@ int cmdEntrar(Context& ctx)
         return 1;
     }
 
-    base::FileSystem& fs = base::FileSystem::real();
+    store::TransactionalFileSystem transactional(base::FileSystem::real());
+    base::FileSystem& fs = transactional;
     // The program would create a missing start-up file holding the current folder; from a script
     // that only hides a wrong --ini behind a company that "does not exist".
     if (!config::StartupFile(fs, ctx.iniPath).exists()) {

@@ -465,14 +465,22 @@ bool CatalogueWindow::save()
     std::string key = currentKey();
     if (m_spec.emptyKeyFirst && key.empty())
         return refuseKey(m_spec.msgEmptyKey);
+    // The record and what its save copies back are written all or nothing.
+    std::optional<store::Transaction> change;
     if (current == Mode::New) {
-        if (!writeNewRecord(key))
+        if (!beginChange(change) || !writeNewRecord(key))
             return false;
     } else {
         if (key != m_rememberedKey && keyHeldByAnother(key))
             return refuseKey(m_spec.msgChangedKeyUsed);
         if (key.empty())
             return refuseKey(m_spec.msgEmptyKey);
+        // The edit copy holds the person's work: it is kept, outside the company's change, even
+        // when writing the record fails.
+        if (m_copy && m_copy->state() != store::EditState::Browse && !step(kMsgPostError, [&] { m_copy->post(); }))
+            return false;
+        if (!beginChange(change))
+            return false;
         if (m_copy) {
             if (!copyBack())
                 return false;
@@ -486,11 +494,35 @@ bool CatalogueWindow::save()
             return false;
         }
     }
+    try {
+        change->commit();
+    } catch (const std::exception&) {
+        // Nothing of the save reached the files; the window stays in its mode to try again.
+        message(kMsgPostError);
+        return false;
+    }
     setIdle();
     if (reopenAfterSave(session()))
         reopenMain(base::utf8Left(key, kKeyLength));
     recordChanged();
     return true;
+}
+
+bool CatalogueWindow::beginChange(std::optional<store::Transaction>& change)
+{
+    for (;;) {
+        try {
+            change.emplace(session().fs, m_dataFolder);
+            return true;
+        } catch (const store::Error& e) {
+            if (e.kind() != store::Error::Kind::Locked) {
+                message(kMsgPostError);
+                return false;
+            }
+            if (!session().ui.confirm(std::string(e.what()) + " ¿Reintentar?"))
+                return false;
+        }
+    }
 }
 
 std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& order)

@@ -9,6 +9,7 @@
 #include "shell/window.h"
 #include "shell/windownames.h"
 #include "store/table.h"
+#include "store/transaction.h"
 
 #include <functional>
 #include <memory>
@@ -365,6 +366,9 @@ private:
     bool openTables();
     std::string currentKey() const;
     std::unique_ptr<store::Table> openMain(const std::string& order);
+    // Starts the company change a save writes in; asks to try again while another workstation
+    // holds the company. False when the person gives up or the change cannot start.
+    bool beginChange(std::optional<store::Transaction>& change);
     KeyLookup keyLookup() const;
     // Reads the main table afresh from its file, on the same record and in the same order.
     bool refreshMain();

@@ -1,5 +1,6 @@
 #include "program/empresas.h"
 #include "program/windows.h"
+#include "store/transaction.h"
 
 #include "base/fs.h"
 #include "base/path.h"
@@ -108,6 +109,23 @@ void TFormaEmpresas::AceptarClick()
     selectKey = true;
 }
 
+// A change that a dead process or a lost disk left half-written is undone before any window reads
+// a table of the company.
+namespace {
+void recoverInterruptedChange(shell::Session& s)
+{
+    const std::string& folder = s.login.dataFolder;
+    if (folder.empty() || !s.fs.isDirectory(folder))
+        return;
+    try {
+        if (store::recoverJournal(s.fs, folder))
+            s.message(kMsgChangeUndone);
+    } catch (const std::exception& e) {
+        s.message(std::string(kMsgChangeNotUndone) + e.what());
+    }
+}
+} // namespace
+
 void TFormaEmpresas::openCompany()
 {
     shell::Session& s = session();
@@ -122,6 +140,7 @@ void TFormaEmpresas::openCompany()
     s.login.companyName = name;
     s.login.dataFolder = readLine(8).value_or(std::string());
     s.login.startFolder = startFolder;
+    recoverInterruptedChange(s);
     main.enabled = true;
     main.caption = kProgramTitle + name;
     s.ui.refresh(main);

@@ -540,7 +540,7 @@ TEST(CatalogueWindow, EditAndPostErrorsShowTheirMessages)
     auto& v = h.vendedor();
     v.BotonCambiosClick();
     v.setFieldText(2, "Ana María");
-    h.fs.failWritesAfter(0);
+    h.faults.failWritesAfter(0);
     v.BotonGuardarClick();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Pueden Guardar los Datos ha Ocurrido un Error"});
     EXPECT_EQ(v.mode(), Mode::Changing);
@@ -550,12 +550,13 @@ TEST(CatalogueWindow, EditAndPostErrorsShowTheirMessages)
     c.BotonCambiosClick();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Pueden Editar los Datos Registro en Uso"});
     EXPECT_EQ(c.mode(), Mode::Browsing);
-    h.fs.failWritesAfter(-1);
+    h.faults.failWritesAfter(-1);
 }
 
 TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
 {
-    // Reopening reads what others wrote meanwhile; a table kept open shows what it had read.
+    // Reopening reads what others wrote meanwhile; so does a table kept open, since a save starts
+    // its change from what the files hold now.
     for (const char* line : {"NO", "SI"}) {
         SCOPED_TRACE(line);
         CatalogueHarness h;
@@ -577,7 +578,7 @@ TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
         v.BotonGuardarClick();
         EXPECT_EQ(keyOf(v), "V03") << "the saved record is current";
         v.FormKeyDown(keys::kPageDown);
-        EXPECT_EQ(v.fieldText(2), std::string(line) == "NO" ? "Eva Cambiada" : "Eva");
+        EXPECT_EQ(v.fieldText(2), "Eva Cambiada");
         EXPECT_TRUE(h.takeMessages().empty());
     }
 }
