@@ -138,7 +138,9 @@ int QtUi::askButtons(const QString& objectName, const QString& caption, const QS
         QString name = "Boton" + QString(answers[i]).remove(QLatin1Char('&'));
         auto* button = new QPushButton(answers[i], &box);
         button->setObjectName(name);
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus (the default one until the person moves),
+        // as Tab then Enter must answer what it shows.
+        button->setAutoDefault(true);
         int value = static_cast<int>(i) + 1;
         if (value == defaultAnswer) {
             button->setDefault(true);
@@ -180,10 +182,11 @@ int QtUi::askSaveChanges()
                       {"&Si", "&No", "&Cancelar"}, 3, 1);
 }
 
-bool QtUi::confirm(const std::string& text)
+bool QtUi::confirm(const std::string& text, shell::DefaultAnswer byDefault)
 {
+    int defaultButton = byDefault == shell::DefaultAnswer::Yes ? 1 : 2;
     return askButtons(shell::win::kAdvertencia, "Advertencia", displayText(text), {QString::fromUtf8("&Sí"), "&No"}, 2,
-                      1) == 1;
+                      defaultButton) == 1;
 }
 
 void QtUi::showModal(shell::Window& window)

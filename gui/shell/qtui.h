@@ -49,7 +49,7 @@ public:
     void message(const std::string& text) override;
     void beep(int count) override;
     int askSaveChanges() override;
-    bool confirm(const std::string& text) override;
+    bool confirm(const std::string& text, shell::DefaultAnswer byDefault) override;
     void showModal(shell::Window& window) override;
     void show(shell::Window& window) override;
     void windowClosed(shell::Window& window) override;

@@ -589,7 +589,7 @@ void CatalogueWindow::Eliminar1Click()
             return;
         }
     }
-    if (!session().ui.confirm(kMsgConfirmDelete))
+    if (!session().ui.confirm(kMsgConfirmDelete, shell::DefaultAnswer::No))
         return;
     if (!m_spec.guardBeforeConfirm) {
         if (auto refusal = deleteRefusal()) {

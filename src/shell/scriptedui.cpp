@@ -23,9 +23,10 @@ int ScriptedUi::askSaveChanges()
     return answer;
 }
 
-bool ScriptedUi::confirm(const std::string& text)
+bool ScriptedUi::confirm(const std::string& text, DefaultAnswer byDefault)
 {
     confirmations.push_back(text);
+    confirmDefaults.push_back(byDefault);
     if (confirmAnswers.empty())
         throw UnexpectedDialog("unexpected confirmation: " + text);
     bool answer = confirmAnswers.front();

@@ -25,7 +25,7 @@ public:
     void message(const std::string& text) override;
     void beep(int count) override { beeps += count; }
     int askSaveChanges() override;
-    bool confirm(const std::string& text) override;
+    bool confirm(const std::string& text, DefaultAnswer byDefault) override;
     void showModal(Window& window) override;
     void show(Window& window) override;
     void windowClosed(Window& window) override;
@@ -63,8 +63,9 @@ public:
     // Record.
     std::vector<std::string> messages;
     std::vector<std::string> confirmations;
-    std::vector<std::string> shown;  // class names shown without blocking
-    std::vector<std::string> modals; // class names shown modally
+    std::vector<DefaultAnswer> confirmDefaults; // the default button of each confirmation
+    std::vector<std::string> shown;             // class names shown without blocking
+    std::vector<std::string> modals;            // class names shown modally
     std::vector<std::string> closed;
     std::vector<std::string> programs;
     std::vector<std::string> helpTexts;

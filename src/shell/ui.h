@@ -25,6 +25,14 @@ struct PrintTarget
     std::string pdfPath; // the file a PDF is written to
 };
 
+// The button a question's Enter presses. Questions that destroy something (deleting a record)
+// default to No, so a stray Enter never loses data.
+enum class DefaultAnswer
+{
+    Yes,
+    No,
+};
+
 class Ui
 {
 public:
@@ -36,8 +44,9 @@ public:
     // The "Cerrar" prompt "¿ Desea guardar los datos introducidos al sistema ?":
     // 1 = "&Si", 2 = "&No", 3 = "&Cancelar".
     virtual int askSaveChanges() = 0;
-    // A yes/no confirmation ("Esta Seguro de Eliminar este Registro ?" and the like).
-    virtual bool confirm(const std::string& text) = 0;
+    // A yes/no confirmation ("Esta Seguro de Eliminar este Registro ?" and the like); true for
+    // "Sí". `byDefault` is the answer Enter gives; Escape always answers "No".
+    virtual bool confirm(const std::string& text, DefaultAnswer byDefault) = 0;
     // Shows a window modally and returns once it has closed (its answer is in its Tag).
     virtual void showModal(Window& window) = 0;
     // Shows a window without blocking; it stays created.

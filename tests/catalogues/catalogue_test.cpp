@@ -320,6 +320,8 @@ TEST(CatalogueWindow, DeleteAsksFirstAndTheCustomerGuardRefusesABalance)
     h.ui.confirmAnswers = {true};
     c.Eliminar1Click();
     EXPECT_EQ(h.ui.confirmations, (std::vector<std::string>(2, "Esta Seguro de Eliminar este Registro ?")));
+    EXPECT_EQ(h.ui.confirmDefaults, (std::vector<shell::DefaultAnswer>(2, shell::DefaultAnswer::No)))
+        << "Enter on the question keeps the record";
     EXPECT_EQ(keyOf(c), "C03");
     EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C"), (std::vector<std::string>{"C01", "C03"}));
     EXPECT_EQ(h.keys("ContClie.dbf", "ICLACLI", "CLCLI_C"), std::vector<std::string>{"C02"}) << "contacts stay";

@@ -219,6 +219,7 @@ TEST(Clientes, ContactsAreThoseOfTheCustomerOnScreen)
         contacts.selectRow(0);
         contacts.EliminarClick();
         EXPECT_EQ(contacts.rows().size(), 2);
+        EXPECT_EQ(h.ui.confirmDefaults, std::vector<shell::DefaultAnswer>{shell::DefaultAnswer::No});
     });
     c.SpeedButton1Click();
     EXPECT_TRUE(h.ui.allAnswersUsed());

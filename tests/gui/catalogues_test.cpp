@@ -158,8 +158,16 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(view->editor(2)->text(), "Comercializadora del Norte");
 
-    // Eliminar asks first; Enter answers "Sí".
-    h.modals.expect(shell::win::kAdvertencia, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    // Eliminar asks first; Enter keeps the record, "Sí" deletes it.
+    h.modals.expect(shell::win::kAdvertencia, [](QWidget* w) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    });
+    view->action("Eliminar1")->trigger();
+    backTo(h, view);
+    EXPECT_EQ(view->editor(1)->text(), "C900");
+    EXPECT_EQ(clientes.mainTable()->recordCount(), 2);
+    h.modals.expect(shell::win::kAdvertencia,
+                    [](QWidget* w) { w->findChild<QPushButton*>(QString::fromUtf8("BotonSí"))->click(); });
     view->action("Eliminar1")->trigger();
     backTo(h, view);
     EXPECT_EQ(view->editor(1)->text(), "B200");

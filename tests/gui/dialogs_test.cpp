@@ -82,15 +82,36 @@ TEST(GuiDialogs, SaveChangesPromptAndConfirmationAnswerByButton)
         EXPECT_EQ(title, "Cerrar");
         EXPECT_EQ(text, QString::fromUtf8("¿ Desea guardar los datos introducidos al sistema ?"));
     }
-    for (bool yes : {true, false}) {
+}
+
+TEST(GuiDialogs, EnterAnswersAConfirmationWithItsDefaultOrTheButtonMovedTo)
+{
+    using shell::DefaultAnswer;
+    struct Case
+    {
+        DefaultAnswer byDefault;
+        std::vector<Qt::Key> keys;
+        bool answer;
+    };
+    const Case cases[] = {
+        {DefaultAnswer::No, {Qt::Key_Return}, false},
+        {DefaultAnswer::Yes, {Qt::Key_Return}, true},
+        {DefaultAnswer::No, {Qt::Key_Enter}, false},
+        {DefaultAnswer::Yes, {Qt::Key_Escape}, false},
+        {DefaultAnswer::No, {Qt::Key_Backtab, Qt::Key_Return}, true}, // Shift+Tab to "Sí"
+        {DefaultAnswer::Yes, {Qt::Key_Tab, Qt::Key_Return}, false},   // Tab to "No"
+    };
+    for (const Case& c : cases) {
         Prompts p;
-        p.modals.expect(shell::win::kAdvertencia, [yes](QWidget* box) {
-            if (yes)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
+        QString focused;
+        p.modals.expect(shell::win::kAdvertencia, [&](QWidget* box) {
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key);
         });
-        EXPECT_EQ(p.ui.confirm("Esta Seguro de Eliminar este Registro ?"), yes);
+        EXPECT_EQ(p.ui.confirm("Esta Seguro de Eliminar este Registro ?", c.byDefault), c.answer)
+            << c.keys.size() << " keys, default " << (c.byDefault == DefaultAnswer::Yes ? "Sí" : "No");
+        EXPECT_EQ(focused, c.byDefault == DefaultAnswer::Yes ? QString::fromUtf8("BotonSí") : QString("BotonNo"));
     }
 }
 
