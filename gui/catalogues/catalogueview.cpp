@@ -4,6 +4,7 @@
 #include "shell/qtui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -48,7 +49,9 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
                                   [w] { w->BotonCambiosClick(); });
     QAction* guardar = addCommand(archivo, "Guardar1", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G),
                                   [w] { w->BotonGuardarClick(); });
-    addCommand(archivo, "CancelaMovimiento1", "&Cancelar Movimiento", {}, [w] { w->CancelaMovimiento1Click(); });
+    // Cancelling drops what was typed, so a refused value does not stand in its way.
+    QAction* cancela = addCommand(archivo, "CancelaMovimiento1", "&Cancelar Movimiento", {}, {});
+    connect(cancela, &QAction::triggered, this, [this] { forward([this] { m_window.CancelaMovimiento1Click(); }); });
     addCommand(archivo, "Eliminar1", "&Eliminar", {}, [w] { w->Eliminar1Click(); });
     archivo->addSeparator();
     QAction* salir = addCommand(archivo, "Salir1", "&Salir", {}, [w] { w->BotonSalirClick(); });
@@ -205,7 +208,8 @@ QAction* CatalogueView::addCommand(QMenu* menu, const QString& name, const QStri
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
     return a;
 }
 
@@ -248,8 +252,10 @@ void CatalogueView::buildPanel(QWidget* parent)
                     false,
                     [this, i] { return m_window.fieldText(i); },
                     [this, i](const std::string& text) {
-                        if (text != m_window.fieldText(i))
-                            forward([&] { m_window.setFieldText(i, text); });
+                        bool taken = text == m_window.fieldText(i);
+                        if (!taken)
+                            call([&] { taken = m_window.setFieldText(i, text); });
+                        return taken;
                     }};
         QLineEdit* edit = m_form->add(field);
         edit->installEventFilter(this);
@@ -277,7 +283,11 @@ void CatalogueView::buildPanel(QWidget* parent)
 
 void CatalogueView::run(const std::function<void()>& handler)
 {
-    m_form->commit();
+    // A value the controller refused stays in its editor and the command waits for it.
+    if (!m_form->commit()) {
+        refresh();
+        return;
+    }
     forward(handler);
 }
 
@@ -300,17 +310,20 @@ void CatalogueView::refresh()
         if (QAction* a = action(QString::fromUtf8(sw.action)))
             a->setEnabled(sw.on);
     // A locked panel still shows the record legibly; its editors only take no input.
-    for (QLineEdit* edit : m_editors) {
+    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
+        QLineEdit* edit = editor(i);
         edit->setReadOnly(!m_window.panelEnabled);
         edit->setFocusPolicy(m_window.panelEnabled ? Qt::StrongFocus : Qt::NoFocus);
+        // Setting the length again would drop the editor's selection and its typed state.
+        int width = m_window.fieldWidth(i);
+        if (int length = width > 0 ? width : 32767; edit->maxLength() != length)
+            edit->setMaxLength(length);
     }
 
     m_form->refresh();
     QColor highlight = focusColour();
     for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
         QLineEdit* edit = editor(i);
-        int width = m_window.fieldWidth(i);
-        edit->setMaxLength(width > 0 ? width : 32767);
         QPalette palette = edit->parentWidget()->palette();
         if (m_window.panelEnabled && i == m_window.focusIndex)
             palette.setColor(QPalette::Base, highlight);
@@ -321,8 +334,11 @@ void CatalogueView::refresh()
     std::vector<std::string> summary = m_window.summary();
     for (std::size_t i = 0; i < m_summary.size() && i < summary.size(); ++i)
         m_summary[i]->setText(qs(summary[i]));
-    if (m_window.panelEnabled && isActiveWindow()) {
-        if (QLineEdit* edit = editor(m_window.focusIndex); edit && !edit->hasFocus()) {
+    // The typing goes where the highlight is. A message box that just closed leaves the window
+    // inactive until the window manager activates it again, and the activation gives the focus
+    // back to the window's focus widget: that is the one to set, active window or not.
+    if (m_window.panelEnabled) {
+        if (QLineEdit* edit = editor(m_window.focusIndex); edit && focusWidget() != edit) {
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
         }
@@ -351,6 +367,9 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
             break;
         if (index != m_window.focusIndex)
             run([this, index] { m_window.focusField(index); });
+        // The focus went back (a refused value, the empty key): this editor never gets it.
+        if (QApplication::focusWidget() != watched)
+            return true;
         break;
     }
     case QEvent::MouseButtonPress:
@@ -378,13 +397,16 @@ void CatalogueView::keyPressEvent(QKeyEvent* event)
 
 void CatalogueView::closeEvent(QCloseEvent* event)
 {
-    m_form->commit();
     if (!m_window.visible) {
         event->accept();
         return;
     }
-    bool mayClose = true;
-    forward([&] { mayClose = m_window.FormCloseQuery(); });
+    // A refused value stays on screen: the person corrects it or cancels the entry first.
+    bool mayClose = m_form->commit();
+    if (mayClose)
+        forward([&] { mayClose = m_window.FormCloseQuery(); });
+    else
+        refresh();
     if (!mayClose) {
         event->ignore();
         return;

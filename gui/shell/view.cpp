@@ -29,12 +29,17 @@ shell::Session& View::session() const
 
 void View::forward(const std::function<void()>& handler)
 {
+    call(handler);
+    refresh();
+}
+
+void View::call(const std::function<void()>& handler)
+{
     try {
         handler();
     } catch (const std::exception& e) {
         shell::showMessage(m_ui, e.what());
     }
-    refresh();
 }
 
 DialogView::DialogView(shell::Window& window, QtUi& ui) : QDialog(ui.mainWidget()), View(window, ui)

@@ -38,6 +38,8 @@ public:
     // Runs a controller handler, then shows the state it left. A failure the handler did not
     // report itself reaches the person as a "Mensaje" box instead of ending the program.
     void forward(const std::function<void()>& handler);
+    // The same without showing the state afterwards, for a call in the middle of a command.
+    void call(const std::function<void()>& handler);
 
 private:
     shell::Window& m_window;

@@ -339,3 +339,103 @@ TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
     EXPECT_EQ(contacts->recordCount(), 1);
     EXPECT_EQ(contacts->text("COBRA_C"), "Laura Perez");
 }
+
+TEST(GuiCatalogues, AfterAMessageTheTypingGoesToTheHighlightedField)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    auto highlighted = [view] {
+        for (int i = 1; view->editor(i); ++i)
+            if (view->editor(i)->palette().color(QPalette::Base) == QColor(0, 255, 255))
+                return view->editor(i);
+        return static_cast<QLineEdit*>(nullptr);
+    };
+
+    // A repeated key, refused by Ctrl+G while the focus is three fields further on (in Fax).
+    press(Qt::Key_N, Qt::ControlModifier);
+    type("B200");
+    type("Otra Beta");
+    type("");
+    EXPECT_EQ(focused(), view->findChild<QLineEdit*>("DBEdit1"));
+    QStringList messages;
+    h.modals.expectMessage(&messages);
+    press(Qt::Key_G, Qt::ControlModifier);
+    backTo(h, view);
+    EXPECT_EQ(messages, QStringList{"La Clave ya Existe Es Necesario Cambiarla"});
+    EXPECT_EQ(highlighted(), view->editor(1));
+    EXPECT_EQ(focused(), view->editor(1));
+    type("C901", Qt::Key_Tab);
+    EXPECT_EQ(view->editor(1)->text(), "C901");
+    EXPECT_EQ(view->findChild<QLineEdit*>("DBEdit1")->text(), "");
+    EXPECT_EQ(focused(), view->editor(2));
+}
+
+TEST(GuiCatalogues, ARefusedValueStaysSelectedInItsFieldUntilCorrected)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    auto& clientes = view->controller();
+    press(Qt::Key_M, Qt::ControlModifier);
+    auto* credito = view->findChild<QLineEdit*>("EditDCRED_C");
+    auto* fecha = view->findChild<QLineEdit*>("EditFULCO_C");
+    QTest::mouseClick(credito, Qt::LeftButton);
+    ASSERT_EQ(focused(), credito);
+
+    // A letter in a number: Enter, Tab, a click on the next field and Ctrl+G all keep the text
+    // where it was typed, selected, after the message.
+    struct Leave
+    {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Leave leaves[] = {
+        {"Enter", [] { press(Qt::Key_Return); }},
+        {"Tab", [] { press(Qt::Key_Tab); }},
+        {"click", [fecha] { QTest::mouseClick(fecha, Qt::LeftButton); }},
+        {"Ctrl+G", [] { press(Qt::Key_G, Qt::ControlModifier); }},
+    };
+    QTest::keyClicks(credito, "2x");
+    for (const Leave& leave : leaves) {
+        QStringList messages;
+        h.modals.expectMessage(&messages);
+        leave.act();
+        backTo(h, view);
+        EXPECT_EQ(messages, QStringList{"Valor no Valido Revise Por Favor"}) << leave.how;
+        EXPECT_EQ(focused(), credito) << leave.how;
+        EXPECT_EQ(clientes.focusIndex, clientes.fieldNumber("DCRED_C")) << leave.how;
+        EXPECT_EQ(credito->text(), "2x") << leave.how;
+        EXPECT_EQ(credito->selectedText(), "2x") << leave.how;
+        EXPECT_EQ(clientes.mode(), catalogues::Mode::Changing) << leave.how;
+    }
+    // Typing replaces the selection; the corrected value is taken and the focus moves on.
+    type("45");
+    EXPECT_EQ(focused(), fecha);
+    EXPECT_EQ(clientes.fieldText(clientes.fieldNumber("DCRED_C")), "45");
+
+    // A day that does not exist holds the window open too, until it is cleared; closing with
+    // "No" then leaves the customer as it was.
+    QTest::keyClicks(fecha, "31/02/2026");
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Escape}) {
+        QStringList messages;
+        h.modals.expectMessage(&messages);
+        press(key);
+        backTo(h, view);
+        EXPECT_EQ(messages, QStringList{"Valor no Valido Revise Por Favor"}) << key;
+        EXPECT_EQ(fecha->text(), "31/02/2026") << key;
+    }
+    EXPECT_TRUE(view->isVisible());
+    press(Qt::Key_Delete);
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    EXPECT_FALSE(view->isVisible());
+    clientes.closeTables();
+    auto table = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+    EXPECT_EQ(table->text("DCRED_C"), "");
+}
