@@ -342,6 +342,9 @@ void CatalogueView::refresh()
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
         }
+    } else if (editorIndex(focusWidget()) != 0) {
+        // A locked editor keeps no focus: the window's keys go to the window.
+        setFocus(Qt::OtherFocusReason);
     }
     m_refreshing = false;
 }
@@ -354,6 +357,12 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         int code = virtualKey(static_cast<QKeyEvent*>(event)->key());
+        // The page keys are the window's (records), before the scroll area around the editors
+        // takes them for scrolling.
+        if (code == vk::kPageDown || code == vk::kPageUp) {
+            run([this, code] { m_window.FormKeyDown(code); });
+            return true;
+        }
         if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF2)
             break;
         run([this, code] { m_window.FieldKeyDown(code); });

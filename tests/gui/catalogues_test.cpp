@@ -439,3 +439,31 @@ TEST(GuiCatalogues, ARefusedValueStaysSelectedInItsFieldUntilCorrected)
     auto table = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
     EXPECT_EQ(table->text("DCRED_C"), "");
 }
+
+TEST(GuiCatalogues, PageKeysBrowseRecordsAfterAFieldHadTheFocus)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_N, Qt::ControlModifier);
+    type("A100");
+    type("Abarrotes Alfa");
+    press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(view->editor(1)->text(), "A100");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(view->editor(1)->text(), "A100");
+
+    // The same after a change, and after a click on a field of the locked panel.
+    press(Qt::Key_M, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    press(Qt::Key_G, Qt::ControlModifier);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+    QTest::mouseClick(view->editor(2), Qt::LeftButton);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(view->editor(1)->text(), "A100");
+}
