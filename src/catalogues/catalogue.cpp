@@ -825,10 +825,7 @@ int CatalogueWindow::fieldWidth(int index) const
     int f = src->fieldIndex(field(index).field);
     if (f < 0)
         return 0;
-    const store::FieldDef& def = src->fields().at(static_cast<std::size_t>(f));
-    if (def.type == store::FieldType::Date)
-        return 10;
-    return def.width;
+    return editWidth(src->fields().at(static_cast<std::size_t>(f)));
 }
 
 void CatalogueWindow::showHelp(int index)

@@ -94,6 +94,15 @@ std::string displayText(const store::Table& table, int field)
     return trimRight(table.getText(field));
 }
 
+int editWidth(const store::FieldDef& field)
+{
+    if (field.type == store::FieldType::Date || field.type == store::FieldType::Timestamp)
+        return 10;
+    if (field.type == store::FieldType::Memo)
+        return 0;
+    return field.width;
+}
+
 std::optional<store::Value> searchValue(const store::FieldDef& field, const std::string& text)
 {
     if (field.type == store::FieldType::Date || field.type == store::FieldType::Timestamp) {

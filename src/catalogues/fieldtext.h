@@ -18,6 +18,9 @@ bool assignText(store::Table& table, int field, const std::string& text);
 // The value a search or a lookup hands the engine for a typed text in that field: text as typed,
 // a number for numeric fields, a date for date fields; nullopt when the text is no such value.
 std::optional<store::Value> searchValue(const store::FieldDef& field, const std::string& text);
+// Characters an editor of the field takes, so that nothing typed is cut when it is stored: the
+// width the table declares, 10 for a date ("dd/MM/yyyy"); 0 (no limit) for a memo.
+int editWidth(const store::FieldDef& field);
 // "dd/MM/yyyy" with an existing day; nullopt otherwise.
 std::optional<base::Date> parseDate(const std::string& text);
 // Blanks at the end cut off (dBase pads character fields with them).

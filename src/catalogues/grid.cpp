@@ -216,6 +216,15 @@ void GridWindow::selectRow(int row)
         m_table->goTo(m_rows.row(row).recNo);
 }
 
+int GridWindow::cellWidth(int column) const
+{
+    const auto& columns = m_rows.columns();
+    if (!m_table || column < 0 || column >= static_cast<int>(columns.size()))
+        return 0;
+    int f = m_table->fieldIndex(columns[static_cast<std::size_t>(column)].field);
+    return f < 0 ? 0 : editWidth(m_table->fields().at(static_cast<std::size_t>(f)));
+}
+
 void GridWindow::firstRow()
 {
     if (!m_table)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolBar>
@@ -466,4 +467,50 @@ TEST(GuiCatalogues, PageKeysBrowseRecordsAfterAFieldHadTheFocus)
     QTest::mouseClick(view->editor(2), Qt::LeftButton);
     press(Qt::Key_PageUp);
     EXPECT_EQ(view->editor(1)->text(), "A100");
+}
+
+TEST(GuiCatalogues, EnterWalksAContactAlongItsColumnsAndEveryColumnIsInSight)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    QList<int> columns;
+    std::vector<int> maxLengths;
+    bool inSight = false;
+    h.modals.expect(shell::win::kContactos, [&](QWidget* w) {
+        auto* grid = static_cast<gui::ContactsView*>(w)->grid();
+        int last = grid->model()->columnCount() - 1;
+        inSight = grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width() &&
+                  grid->columnWidth(last) >= grid->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('x')));
+        w->findChild<QPushButton*>("BotonNuevo")->click();
+        // Name, post, telephone, fax and e-mail, each followed by Enter; the e-mail is longer than
+        // its field holds.
+        const QString values[] = {"Laura Perez", "Compras", "55 1234 5678", "55 1234 5679",
+                                  "laura.perez.compras@comercialbeta.example.com.mx.invalid"};
+        for (const QString& value : values) {
+            columns << grid->currentIndex().column();
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            maxLengths.push_back(editor ? editor->maxLength() : -1);
+            QTest::keyClicks(QApplication::focusWidget(), value);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    for (QAction* a : view->toolbar()->actions())
+        if (a->objectName() == "SpeedButton1")
+            a->trigger();
+    backTo(h, view);
+    EXPECT_TRUE(inSight) << "the e-mail column fits in the window";
+    EXPECT_EQ(QApplication::primaryScreen()->size(), QSize(1366, 768));
+    EXPECT_EQ(columns, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(maxLengths, (std::vector<int>{30, 30, 36, 15, 50})) << "each cell takes what its field holds";
+    h.session.registry().get(shell::win::kContactos).closeTables();
+    auto contacts = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "ContClie.dbf");
+    ASSERT_EQ(contacts->recordCount(), 1);
+    EXPECT_EQ(contacts->text("CARGO_C"), "Compras");
+    EXPECT_EQ(contacts->text("FAXXX_C"), "55 1234 5679");
+    EXPECT_EQ(contacts->text("MAILX_C"), "laura.perez.compras@comercialbeta.example.com.mx.i");
 }
