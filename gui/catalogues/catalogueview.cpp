@@ -146,11 +146,12 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
         a->setObjectName(qs(command.button));
         // Also in the Archivo menu, so the keyboard reaches it (Alt+A).
         archivo->insertAction(salir, a);
-        a->setText(QStringLiteral("&") + qs(command.caption));
+        a->setText(qs(command.caption));
         a->setIconText(qs(command.caption));
         auto runCommand = command.run;
         connect(a, &QAction::triggered, this, [this, runCommand] { run(runCommand); });
     }
+    assignAccessKeys(menuBar());
     m_toolbar->addSeparator();
     salir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     salir->setIconText(QStringLiteral("Salir"));
