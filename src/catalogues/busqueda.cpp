@@ -4,10 +4,12 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "catalogues/catalogue.h"
+#include "config/fieldcatalog.h"
 #include "config/recordfile.h"
 #include "shell/buttonhelp.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "store/table.h"
 
 namespace catalogues {
 
@@ -52,6 +54,45 @@ void TFormaBusquedaNoIndexada::setFields(const std::vector<std::string>& descrip
     campo2 = names;
     selected = 0;
     valor.clear();
+}
+
+namespace {
+// A table's fields in the field catalogue: records 50t+1 to 50t+49 after its block's first record.
+constexpr int kCatalogueBlock = 50;
+constexpr int kCatalogueFields = 49;
+} // namespace
+
+void TFormaBusquedaNoIndexada::listFields(const store::Table& table, const std::string& fileName)
+{
+    std::vector<std::string> descriptions, names;
+    auto add = [&](const std::string& name, const std::string& description) {
+        if (name.empty() || table.fieldIndex(name) < 0)
+            return;
+        for (const auto& n : names)
+            if (base::equalsIgnoreCase(n, name))
+                return;
+        names.push_back(name);
+        descriptions.push_back(description.empty() ? name : description);
+    };
+    base::FileSystem& fs = session().fs;
+    std::string catalogue = base::resolveCaseInsensitive(fs, session().programFolder(), config::kFieldCatalogFile);
+    int t = -1;
+    try {
+        if (fs.exists(catalogue))
+            t = config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(fileName));
+    } catch (const base::IoError& e) {
+        session().message(e.what());
+    }
+    try {
+        int first = t * kCatalogueBlock + 1;
+        for (int r = first; t >= 0 && r < first + kCatalogueFields; ++r)
+            add(config::fieldCatalogItem(fs, catalogue, r, 1), config::fieldCatalogItem(fs, catalogue, r, 2));
+    } catch (const base::IoError&) {
+        // A catalogue that ends inside the table's block ends the list there.
+    }
+    for (const auto& def : table.fields())
+        add(def.name, def.name);
+    setFields(descriptions, names);
 }
 
 void TFormaBusquedaNoIndexada::Campo1Click(int index)

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace store {
+class Table;
+} // namespace store
+
 namespace catalogues {
 
 class TFormaBusqueda : public shell::Window
@@ -34,6 +38,11 @@ public:
     void FormActivate() override;
     // Fills the two parallel lists: descriptions shown, field names behind them.
     void setFields(const std::vector<std::string>& descriptions, const std::vector<std::string>& names);
+    // Fills them with the fields of `table`, whose file is `fileName`: first those the field
+    // catalogue describes, in its order (records 50t+1 to 50t+49, t being the table's number in
+    // the catalogue), then the table's other fields under their own names. A missing catalogue,
+    // or one that does not know the table, leaves the names alone; a damaged one is reported.
+    void listFields(const store::Table& table, const std::string& fileName);
     // Choosing a description selects the field name at the same position.
     void Campo1Click(int index);
     void ValorKeyDown(int key);

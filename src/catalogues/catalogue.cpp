@@ -33,7 +33,6 @@ const char* const kMsgNoReports = "Los Reportes Aún No Están Disponibles en Es
 
 namespace {
 constexpr std::size_t kKeyLength = 20; // the key a window remembers and finds again
-constexpr int kSearchFieldRecords = 49;
 } // namespace
 
 bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std::string& keyField,
@@ -664,35 +663,8 @@ void CatalogueWindow::BusquedaNoIndexada1Click()
 {
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
-    std::vector<std::string> descriptions, names;
-    auto addField = [&](const std::string& name, const std::string& description) {
-        if (m_main->fieldIndex(name) < 0)
-            return;
-        for (const auto& n : names)
-            if (base::equalsIgnoreCase(n, name))
-                return;
-        names.push_back(name);
-        descriptions.push_back(description.empty() ? name : description);
-    };
-    // The field catalogue describes the table's fields; what it does not name is offered by its
-    // own name.
-    std::string programFolder = session().programFolder();
-    std::string catalogue = base::resolveCaseInsensitive(session().fs, programFolder, config::kFieldCatalogFile);
-    try {
-        if (session().fs.exists(catalogue)) {
-            int t = config::fieldCatalogTableNumber(session().fs, catalogue, base::toLowerAscii(m_spec.mainFile));
-            for (int r = t + 1; t >= 0 && r <= t + kSearchFieldRecords; ++r)
-                addField(config::fieldCatalogItem(session().fs, catalogue, r, 1),
-                         config::fieldCatalogItem(session().fs, catalogue, r, 2));
-        }
-    } catch (const base::IoError&) {
-        // A catalogue shorter than the range ends the list there.
-    }
-    for (const auto& def : m_main->fields())
-        addField(def.name, def.name);
-
     auto& search = session().registry().as<TFormaBusquedaNoIndexada>();
-    search.setFields(descriptions, names);
+    search.listFields(*m_main, m_spec.mainFile);
     session().showModal(search);
     if (search.tag == 1) {
         int f = m_main->fieldIndex(search.chosenField());

@@ -6,6 +6,7 @@
 #include "harness.h"
 
 #include "base/path.h"
+#include "config/fieldcatalog.h"
 #include "shell/windownames.h"
 
 using catalogues::CatalogueWindow;
@@ -484,4 +485,57 @@ TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
         EXPECT_EQ(v.fieldText(2), std::string(line) == "NO" ? "Eva Cambiada" : "Eva");
         EXPECT_TRUE(h.takeMessages().empty());
     }
+}
+
+TEST(CatalogueWindow, NonIndexedSearchListsTheTablesFieldsFromItsCatalogueBlock)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"A10", "Zapata"}});
+    // Two tables: the salespeople's block first (entry 0, records 0..49), then the customers'
+    // (entry 1, records 50..), which the catalogue ends before its block is full.
+    auto record = [](const std::string& name, const std::string& description) {
+        return config::FieldCatalogRecord{"", name, description, "", "", ""};
+    };
+    config::FieldCatalogTable people{"vendedor.dbf",
+                                     {record("", "vendedor.dbf"), record("CLVEN_V", "Clave del Vendedor"),
+                                      record("NOMBR_V", "Nombre del Vendedor")}};
+    people.fields.resize(50, record("", "No Disponible"));
+    config::FieldCatalogTable customers{"cliente.dbf",
+                                        {record("", "cliente.dbf"), record("NOMBR_C", "Nombre o Razón Social"),
+                                         record("CLCLI_C", "Clave del Cliente"), record("", "No Disponible"),
+                                         record("SALDO_C", "Saldo Actual"), record("FAXXX_C", "")}};
+    std::string path = base::joinPath(h.inst.programFolder, config::kFieldCatalogFile);
+    config::writeFieldCatalog(h.fs, path, {people, customers});
+
+    auto& c = h.clientes();
+    std::vector<std::string> descriptions, names;
+    auto list = [&] {
+        h.ui.onModal(shell::win::kBusquedaNoIndexada, [&](shell::Window& w) {
+            auto& b = static_cast<catalogues::TFormaBusquedaNoIndexada&>(w);
+            descriptions = b.campo1;
+            names = b.campo2;
+            b.CancelarClick();
+        });
+        c.BusquedaNoIndexada1Click();
+    };
+    list();
+    int fieldCount = static_cast<int>(c.mainTable()->fields().size());
+    ASSERT_EQ(static_cast<int>(names.size()), fieldCount) << "every field once";
+    EXPECT_EQ(std::vector<std::string>(descriptions.begin(), descriptions.begin() + 4),
+              (std::vector<std::string>{"Nombre o Razón Social", "Clave del Cliente", "Saldo Actual", "FAXXX_C"}));
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+              (std::vector<std::string>{"NOMBR_C", "CLCLI_C", "SALDO_C", "FAXXX_C"}));
+    EXPECT_EQ(std::vector<std::string>(descriptions.begin() + 4, descriptions.end()),
+              std::vector<std::string>(names.begin() + 4, names.end()))
+        << "the fields the catalogue does not describe come by their names";
+    EXPECT_TRUE(h.takeMessages().empty());
+
+    // A damaged catalogue is reported; the fields are still offered by their names.
+    h.fs.writeAll(path, std::string(config::kFieldCatalogRecordSize * 2, 'x'));
+    list();
+    EXPECT_EQ(static_cast<int>(names.size()), fieldCount);
+    EXPECT_EQ(descriptions, names);
+    auto messages = h.takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("dañado"), std::string::npos) << messages[0];
 }
