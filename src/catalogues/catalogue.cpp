@@ -13,6 +13,7 @@
 #include "formats/interpreter.h"
 #include "shell/access.h"
 #include "shell/registry.h"
+#include "shell/routines.h"
 #include "shell/session.h"
 #include "shell/ui.h"
 #include "shell/windownames.h"
@@ -130,11 +131,7 @@ bool reopenAfterSave(shell::Session& session)
 
 std::string amountLabel(const std::string& label, double amount)
 {
-    static const std::string picture = "###,###,##0.00";
-    std::string digits = base::formatFloat(amount, picture);
-    if (digits.size() < picture.size())
-        digits.insert(0, picture.size() - digits.size(), ' ');
-    return label + "$" + digits;
+    return label + shell::screenAmount(amount, std::string_view("###,###,##0.00").size());
 }
 
 CatalogueWindow::CatalogueWindow(shell::Session& session, const CatalogueSpec& spec)
@@ -757,14 +754,24 @@ std::string CatalogueWindow::fieldText(int index) const
     if (!src || src->recNo() == 0 || index < 1 || index > fieldCount())
         return {};
     int f = src->fieldIndex(field(index).field);
-    return f < 0 ? std::string() : displayText(*src, f);
+    if (f < 0)
+        return {};
+    return field(index).amount ? amountText(*src, f) : displayText(*src, f);
 }
 
 bool CatalogueWindow::setFieldText(int index, const std::string& text)
 {
     if (index < 1 || index > fieldCount())
         return false;
-    return setSourceText(field(index).field, text);
+    if (!field(index).amount)
+        return setSourceText(field(index).field, text);
+    auto value = amountValue(text);
+    if (!value) {
+        if (tablesOpen() && mode() != Mode::Browsing)
+            message(kMsgInvalidValue);
+        return false;
+    }
+    return setSourceText(field(index).field, *value);
 }
 
 bool CatalogueWindow::setSourceText(const std::string& name, const std::string& text)
@@ -797,7 +804,7 @@ int CatalogueWindow::fieldWidth(int index) const
     int f = src->fieldIndex(field(index).field);
     if (f < 0)
         return 0;
-    return editWidth(src->fields().at(static_cast<std::size_t>(f)));
+    return field(index).amount ? kAmountWidth : editWidth(src->fields().at(static_cast<std::size_t>(f)));
 }
 
 void CatalogueWindow::showHelp(int index)

@@ -52,6 +52,7 @@ struct CatalogueField
     int helpLine = 0;        // first of its two lines in the description file; 0 = none
     const char* lookup = ""; // window that F2 opens on this field (shell::win::kConVendedores)
     const char* suffix = ""; // text shown after the editor ("%")
+    bool amount = false;     // shown and typed as an amount ("$1,500.00")
 };
 
 // Record numbers of "\ayuda\describe.des" shown by a right-button press on the toolbar.
