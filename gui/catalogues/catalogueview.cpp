@@ -13,13 +13,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gui {
+
+namespace {
+// What a window manager adds around a window: borders and a title bar.
+constexpr QSize kFrameAllowance(16, 48);
+} // namespace
 
 using catalogues::CatalogueWindow;
 using catalogues::NavButton;
@@ -84,6 +92,8 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     m_toolbar = addToolBar(QStringLiteral("Herramientas"));
     m_toolbar->setObjectName(QStringLiteral("Herramientas"));
     m_toolbar->setMovable(false);
+    // No menu of toolbars to hide: the toolbar is part of the window.
+    setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     struct Button
     {
@@ -192,11 +202,11 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     helpLayout->addWidget(m_dos);
     layout->addWidget(help);
     setCentralWidget(central);
-    // As tall as the fields need, within the screen.
+    // As large as the fields need, within the screen (its title bar and frame included).
     QSize wanted = sizeHint().expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
-    wanted.setHeight(std::min(
-        wanted.height() + m_panel->widget()->sizeHint().height() - m_panel->viewport()->sizeHint().height(), 760));
-    resize(wanted);
+    wanted += m_panel->widget()->sizeHint() - m_panel->viewport()->sizeHint();
+    QSize room = screen()->availableGeometry().size() - QSize(kFrameAllowance.width(), kFrameAllowance.height());
+    resize(wanted.boundedTo(room));
     refresh();
 }
 
@@ -234,6 +244,15 @@ int CatalogueView::editorIndex(QObject* object) const
     return 0;
 }
 
+namespace {
+// A catalogue with more fields than this shows them in two columns, so that its window fits a
+// 1366×768 screen without scrolling.
+constexpr int kOneColumnFields = 10;
+// Editors are wide enough for this many capitals of their field (an RFC, a CURP); wider fields
+// scroll inside their editor.
+constexpr int kWidestEditor = 32;
+} // namespace
+
 void CatalogueView::buildPanel(QWidget* parent)
 {
     m_panel = new QScrollArea(parent);
@@ -242,10 +261,24 @@ void CatalogueView::buildPanel(QWidget* parent)
     // Page Up and Page Down belong to the window (next and previous record), not to scrolling.
     m_panel->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget(m_panel);
-    m_form = std::make_unique<FormBuilder>(page);
+    auto* columns = new QHBoxLayout(page);
+    auto newColumn = [&] {
+        auto* column = new QWidget(page);
+        columns->addWidget(column, 0, Qt::AlignTop);
+        return column;
+    };
+    QWidget* column = newColumn();
+    m_form = std::make_unique<FormBuilder>(column);
     m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    for (int i = 1; i <= m_window.fieldCount(); ++i) {
+    int count = m_window.fieldCount();
+    int perColumn = count > kOneColumnFields ? (count + 1) / 2 : count;
+    for (int i = 1; i <= count; ++i) {
+        if (i == perColumn + 1) {
+            columns->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 2);
+            column = newColumn();
+            m_form->continueOn(column);
+            m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        }
         const auto& f = m_window.field(i);
         Field field{QString::fromUtf8(f.editor),
                     QString::fromUtf8(f.caption),
@@ -261,15 +294,17 @@ void CatalogueView::buildPanel(QWidget* parent)
         QLineEdit* edit = m_form->add(field);
         edit->installEventFilter(this);
         edit->setAutoFillBackground(true);
-        int width = std::clamp(m_window.fieldWidth(i), 8, 60);
-        edit->setMinimumWidth(charWidth * width * 2 / 3 + 16);
+        int letters = std::clamp(m_window.fieldWidth(i), 4, kWidestEditor);
+        QMargins margins = edit->textMargins();
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(letters, QLatin1Char('N'))) +
+                              margins.left() + margins.right() + 12);
         if (f.suffix[0]) {
             // "%" after the commission: the editor and its suffix share the field's cell.
             int row = -1;
             QFormLayout::ItemRole role;
             m_form->layout()->getWidgetPosition(edit, &row, &role);
             m_form->layout()->removeWidget(edit);
-            auto* cell = new QWidget(page);
+            auto* cell = new QWidget(column);
             auto* h = new QHBoxLayout(cell);
             h->setContentsMargins(0, 0, 0, 0);
             h->addWidget(edit);
@@ -279,6 +314,7 @@ void CatalogueView::buildPanel(QWidget* parent)
         }
         m_editors.push_back(edit);
     }
+    columns->addStretch();
     m_panel->setWidget(page);
 }
 

@@ -29,6 +29,8 @@ MainWindowView::MainWindowView(program::TFormaPrincipal& controller, QtUi& ui)
     setObjectName(shell::win::kPrincipal);
     m_toolbar->setObjectName("BarraBotones");
     m_toolbar->setMovable(false);
+    // No menu of toolbars to hide: the toolbar is part of the window.
+    setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(m_toolbar);
     buildCommands();

@@ -8,8 +8,15 @@
 
 namespace gui {
 
-FormBuilder::FormBuilder(QWidget* page) : m_page(page), m_layout(qobject_cast<QFormLayout*>(page->layout()))
+FormBuilder::FormBuilder(QWidget* page)
 {
+    continueOn(page);
+}
+
+void FormBuilder::continueOn(QWidget* page)
+{
+    m_page = page;
+    m_layout = qobject_cast<QFormLayout*>(page->layout());
     if (!m_layout)
         m_layout = new QFormLayout(page);
 }

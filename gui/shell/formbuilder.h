@@ -34,6 +34,8 @@ public:
 
     QLineEdit* add(const Field& field);
     void add(const std::vector<Field>& fields);
+    // The next rows go into a form layout on `page` (a second column of fields).
+    void continueOn(QWidget* page);
     // Runs after a typed text has been stored in its field (a controller's ...Change handler).
     void onEdited(std::function<void(const Field&)> handler) { m_edited = std::move(handler); }
 
@@ -45,6 +47,7 @@ public:
     // handed over again by the next commit.
     bool commit();
     QLineEdit* editor(const QString& name) const;
+    // The form layout the next rows go into.
     QFormLayout* layout() const { return m_layout; }
 
 private:

@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,6 +119,14 @@ int widestLine(const QFontMetrics& metrics, const QString& text)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
 }
+
+// The width a window manager needs to show a box's whole title: the caption (title fonts run
+// larger and bolder) beside the icon and the three buttons of the title bar.
+int titleWidth(const QWidget& box, const QString& caption)
+{
+    int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return box.fontMetrics().horizontalAdvance(caption) * 5 / 4 + 4 * button;
+}
 } // namespace
 
 int QtUi::askButtons(const QString& objectName, const QString& caption, const QString& text,
@@ -154,10 +163,15 @@ int QtUi::askButtons(const QString& objectName, const QString& caption, const QS
     }
     row->addStretch();
     layout->addLayout(row);
+    int forTitle = titleWidth(box, caption);
     if (objectName == QLatin1String("Mensaje")) {
-        // The box is as wide as its text plus 38 pixels, the text centred between equal margins.
+        // The box is as wide as its text plus 38 pixels, the text centred between equal margins,
+        // unless its title needs more.
         layout->setContentsMargins(19, 12, 19, 12);
-        box.setFixedWidth(widestLine(label->fontMetrics(), text) + 38);
+        box.setFixedWidth(std::max(widestLine(label->fontMetrics(), text) + 38, forTitle));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    } else {
+        box.setMinimumWidth(forTitle);
     }
     execReturning(box, box.parentWidget());
     return answer;

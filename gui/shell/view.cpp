@@ -126,6 +126,10 @@ void onKeyDown(QWidget* widget, std::function<bool(int key)> handler)
 void onRightButton(QWidget* widget, std::function<void()> handler)
 {
     new EventHook(widget, [handler = std::move(handler)](QEvent* event) {
+        // The window system follows the press with a context-menu request: it is the same
+        // gesture, already answered.
+        if (event->type() == QEvent::ContextMenu)
+            return true;
         if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
             return false;
         handler();

@@ -76,7 +76,7 @@ QPushButton* makeButton(const QString& text, const QString& objectName, QWidget*
 // Runs `handler` when a key is pressed in `widget`, with the key as the controller knows it
 // (Enter 13, Escape 27, F4 115...). The handler returns true when it consumed the key.
 void onKeyDown(QWidget* widget, std::function<bool(int key)> handler);
-// Runs `handler` on a right-button press in `widget`.
+// Runs `handler` on a right-button press in `widget`; the widget opens no context menu.
 void onRightButton(QWidget* widget, std::function<void()> handler);
 
 // Text of a controller field for a widget, and back (the controllers hold UTF-8).

@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolBar>
 
@@ -513,4 +515,33 @@ TEST(GuiCatalogues, EnterWalksAContactAlongItsColumnsAndEveryColumnIsInSight)
     EXPECT_EQ(contacts->text("CARGO_C"), "Compras");
     EXPECT_EQ(contacts->text("FAXXX_C"), "55 1234 5679");
     EXPECT_EQ(contacts->text("MAILX_C"), "laura.perez.compras@comercialbeta.example.com.mx.i");
+}
+
+TEST(GuiCatalogues, TheCustomerWindowFitsALaptopScreenWithEveryFieldInSight)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    QRect screen = view->screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768));
+    EXPECT_LE(view->frameGeometry().width(), screen.width());
+    EXPECT_LE(view->frameGeometry().height() + 30, screen.height()) << "with room for a title bar";
+    auto* panel = view->findChild<QScrollArea*>("Panel");
+    EXPECT_EQ(panel->verticalScrollBar()->maximum(), 0) << "no field is scrolled out of sight";
+    EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0);
+
+    // Keys of 18 capitals and digits show whole in the CURP and R.F.C. editors.
+    press(Qt::Key_M, Qt::ControlModifier);
+    for (const char* name : {"EditCURPX_C", "EditRFCXX_C"}) {
+        auto* edit = view->findChild<QLineEdit*>(name);
+        edit->setText("GOMW800101HDFRRN09");
+        edit->setCursorPosition(0);
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        EXPECT_GE(text.width(), edit->fontMetrics().horizontalAdvance(edit->text())) << name;
+    }
+    view->action("CancelaMovimiento1")->trigger();
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -30,16 +31,19 @@ TEST(GuiDialogs, MessageBoxIsAsWideAsItsTextAndClosesWithEnterOrEscape)
         const char* text;
         Qt::Key key;
         QString shown;
+        bool widerThanTitle; // the text, not the title, sets the width
     };
     const Case cases[] = {
-        {"Hola", Qt::Key_Return, "Hola         "}, // short texts get nine blanks
-        {"No Se Tiene Acceso...", Qt::Key_Escape, "No Se Tiene Acceso..."},
-        {"El Archivo Cliente.dbf No Existe\rUno o Mas", Qt::Key_Return, "El Archivo Cliente.dbf No Existe\nUno o Mas"},
+        {"Hola", Qt::Key_Return, "Hola         ", false}, // short texts get nine blanks
+        {"No Se Tiene Acceso...", Qt::Key_Escape, "No Se Tiene Acceso...", false},
+        {"El Archivo Cliente.dbf No Existe\rUno o Mas", Qt::Key_Return, "El Archivo Cliente.dbf No Existe\nUno o Mas",
+         true},
     };
     for (const Case& c : cases) {
         Prompts p;
         QString title, text, button;
         int width = 0, expectedWidth = 0;
+        bool titleFits = false;
         p.modals.expect("Mensaje", [&](QWidget* box) {
             auto* label = box->findChild<QLabel*>("Texto");
             title = box->windowTitle();
@@ -50,13 +54,40 @@ TEST(GuiDialogs, MessageBoxIsAsWideAsItsTextAndClosesWithEnterOrEscape)
             for (const QString& line : text.split('\n'))
                 widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
             expectedWidth = widest + 38;
+            // The title with the title bar's buttons beside it.
+            titleFits = box->width() >= box->fontMetrics().horizontalAdvance(title) +
+                                            3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
             QTest::keyClick(box, c.key);
         });
         shell::showMessage(p.ui, c.text);
         EXPECT_EQ(title, "Mensaje");
         EXPECT_EQ(text, c.shown);
         EXPECT_EQ(button, "&Aceptar");
-        EXPECT_EQ(width, expectedWidth) << c.text;
+        EXPECT_TRUE(titleFits) << c.text;
+        if (c.widerThanTitle)
+            EXPECT_EQ(width, expectedWidth) << c.text;
+        else
+            EXPECT_GE(width, expectedWidth) << c.text;
+    }
+}
+
+TEST(GuiDialogs, QuestionsShowTheirWholeTitle)
+{
+    for (bool save : {true, false}) {
+        Prompts p;
+        bool titleFits = false;
+        QString name = save ? shell::win::kCerrar : shell::win::kAdvertencia;
+        p.modals.expect(name, [&](QWidget* box) {
+            int titleBar = box->fontMetrics().horizontalAdvance(box->windowTitle()) +
+                           3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            titleFits = box->width() >= titleBar;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        if (save)
+            p.ui.askSaveChanges();
+        else
+            p.ui.confirm("No", shell::DefaultAnswer::No);
+        EXPECT_TRUE(titleFits) << name.toStdString();
     }
 }
 

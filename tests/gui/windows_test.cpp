@@ -1,6 +1,7 @@
 #include "guitest.h"
 #include "shell/buttonhelp.h"
 
+#include "demo/demo.h"
 #include "shell/helppopup.h"
 #include "shell/keys.h"
 #include "shell/view.h"
@@ -8,6 +9,7 @@
 #include "store/catalog.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
@@ -198,4 +201,52 @@ TEST(GuiWindows, AccessLettersKeepTheMarkedOnesAndFillTheRest)
             texts << a->text();
         EXPECT_EQ(texts, c.expected);
     }
+}
+
+TEST(GuiWindows, RightButtonOnAToolbarOpensTheHelpPopupAndNoMenu)
+{
+    GuiHarness h;
+    store::createCompanyTables(base::FileSystem::real(), h.inst.dataFolder);
+    demo::installProgramFiles(base::FileSystem::real(), h.inst.programFolder);
+    h.start("admin");
+    h.main->command("Clientes1Click")->trigger();
+    auto* clientes = qobject_cast<QMainWindow*>(visibleTopLevel(shell::win::kClientes));
+    ASSERT_NE(clientes, nullptr);
+    struct Case
+    {
+        QToolBar* toolbar;
+        const char* button;
+    };
+    const Case cases[] = {{h.main->toolbar(), "BotonClientes"},
+                          {clientes->findChild<QToolBar*>("Herramientas"), "BotonGuardar"}};
+    for (const Case& c : cases) {
+        QWidget* button = c.toolbar->findChild<QWidget*>(c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        // A menu opened by the context-menu event would wait in its own loop: note it and close it.
+        QStringList menus;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&menus] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menus << menu->objectName();
+                menu->close();
+            }
+        });
+        watch.start(20);
+        // As a window system delivers it: the press, then the context-menu request.
+        QTest::mousePress(button, Qt::RightButton);
+        QPoint centre = button->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, centre, button->mapToGlobal(centre));
+        QApplication::sendEvent(button, &request);
+        QTest::mouseRelease(button, Qt::RightButton);
+        QPoint onBar(c.toolbar->width() - 2, c.toolbar->height() / 2);
+        QContextMenuEvent besides(QContextMenuEvent::Mouse, onBar, c.toolbar->mapToGlobal(onBar));
+        QApplication::sendEvent(c.toolbar, &besides);
+        QTest::qWait(60);
+        EXPECT_TRUE(menus.isEmpty()) << c.button;
+        QWidget* popup = visibleTopLevel(shell::win::kDescribe);
+        EXPECT_NE(popup, nullptr) << c.button;
+        if (popup)
+            popup->close();
+    }
+    clientes->close();
 }
