@@ -6,9 +6,13 @@
 #include "shell/routines.h"
 #include "shell/windownames.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -223,4 +227,25 @@ TEST(GuiDialogs, CalculatorIsTheFirstOneInstalled)
     EXPECT_EQ(gui::externalProgram("CALC.EXE"), gui::qs(bin.file("galculator")));
     EXPECT_TRUE(ui.startProgram("calc.exe"));
     qputenv("PATH", oldPath);
+}
+
+TEST(GuiDialogs, TheStandardTextsOfQtAreInSpanish)
+{
+    application();
+    QLineEdit edit;
+    edit.setText("texto");
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << a->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(items.contains("&Copiar")) << items.join(", ").toStdString();
+    EXPECT_TRUE(items.contains("&Pegar")) << items.join(", ").toStdString();
+
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = files.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), "Cancelar");
 }

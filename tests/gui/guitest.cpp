@@ -3,6 +3,7 @@
 #include "program/windows.h"
 
 #include "shell/keys.h"
+#include "shell/translations.h"
 #include "shell/windownames.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ QApplication& application()
         static char name[] = "test_gui";
         static char* argv[] = {name, nullptr};
         auto* a = new QApplication(argc, argv);
+        gui::installSpanishTranslations(*a);
         gui::KeyTranslator::install();
         return a;
     }();
