@@ -400,7 +400,7 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
             run([this, code] { m_window.FormKeyDown(code); });
             return true;
         }
-        if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF2)
+        if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF1 && code != vk::kF2)
             break;
         run([this, code] { m_window.FieldKeyDown(code); });
         return true;

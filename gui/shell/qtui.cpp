@@ -335,23 +335,11 @@ bool QtUi::startProgram(const std::string& program)
     return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 
-void QtUi::showHelpText(const std::string& path)
+void QtUi::showHelp(const shell::HelpDocument& document)
 {
-    std::string file = base::resolveCaseInsensitive(m_fs, base::nativePath(path));
-    if (!m_fs.exists(file)) {
-        shell::showMessage(*this, "El Archivo " + path + " No Existe");
-        return;
-    }
-    std::string bytes;
-    try {
-        bytes = m_fs.readAll(file);
-    } catch (const std::exception& e) {
-        shell::showMessage(*this, e.what());
-        return;
-    }
     if (!m_helpViewer)
         m_helpViewer = std::make_unique<HelpViewer>();
-    m_helpViewer->showDocument(qs(base::fileName(file)), bytes);
+    m_helpViewer->showDocument(document);
 }
 
 void QtUi::progress(int position, int maximum, const std::string& caption)

@@ -13,6 +13,40 @@
 
 namespace catalogues {
 
+namespace {
+// A table's block in the field catalogue: its entry's record 50t, then its fields.
+constexpr int kCatalogueBlock = 50;
+constexpr int kCatalogueFields = 49;
+
+std::string catalogueFile(shell::Session& session)
+{
+    return base::resolveCaseInsensitive(session.fs, session.programFolder(), config::kFieldCatalogFile);
+}
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> catalogueFields(shell::Session& session, const std::string& fileName)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    base::FileSystem& fs = session.fs;
+    std::string catalogue = catalogueFile(session);
+    int t = -1;
+    try {
+        if (fs.exists(catalogue))
+            t = config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(fileName));
+    } catch (const base::IoError& e) {
+        session.message(e.what());
+    }
+    try {
+        int first = t * kCatalogueBlock + 1;
+        for (int r = first; t >= 0 && r < first + kCatalogueFields; ++r)
+            fields.emplace_back(config::fieldCatalogItem(fs, catalogue, r, 1),
+                                config::fieldCatalogItem(fs, catalogue, r, 2));
+    } catch (const base::IoError&) {
+        // A catalogue that ends inside the table's block ends the list there.
+    }
+    return fields;
+}
+
 TFormaBusqueda::TFormaBusqueda(shell::Session& session) : Window(session, shell::win::kBusqueda, "Busquedas Rápidas")
 {}
 
@@ -56,12 +90,6 @@ void TFormaBusquedaNoIndexada::setFields(const std::vector<std::string>& descrip
     valor.clear();
 }
 
-namespace {
-// A table's fields in the field catalogue: records 50t+1 to 50t+49 after its block's first record.
-constexpr int kCatalogueBlock = 50;
-constexpr int kCatalogueFields = 49;
-} // namespace
-
 void TFormaBusquedaNoIndexada::listFields(const store::Table& table, const std::string& fileName)
 {
     std::vector<std::string> descriptions, names;
@@ -74,22 +102,8 @@ void TFormaBusquedaNoIndexada::listFields(const store::Table& table, const std::
         names.push_back(name);
         descriptions.push_back(description.empty() ? name : description);
     };
-    base::FileSystem& fs = session().fs;
-    std::string catalogue = base::resolveCaseInsensitive(fs, session().programFolder(), config::kFieldCatalogFile);
-    int t = -1;
-    try {
-        if (fs.exists(catalogue))
-            t = config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(fileName));
-    } catch (const base::IoError& e) {
-        session().message(e.what());
-    }
-    try {
-        int first = t * kCatalogueBlock + 1;
-        for (int r = first; t >= 0 && r < first + kCatalogueFields; ++r)
-            add(config::fieldCatalogItem(fs, catalogue, r, 1), config::fieldCatalogItem(fs, catalogue, r, 2));
-    } catch (const base::IoError&) {
-        // A catalogue that ends inside the table's block ends the list there.
-    }
+    for (const auto& [name, description] : catalogueFields(session(), fileName))
+        add(name, description);
     for (const auto& def : table.fields())
         add(def.name, def.name);
     setFields(descriptions, names);
@@ -137,6 +151,26 @@ void TFormaDescribe::showTopic(int record)
     if (!topic)
         return;
     texto = topic->description.empty() ? topic->title : topic->title + "\n" + topic->description;
+    session().show(*this);
+}
+
+void TFormaDescribe::describeField(const std::string& fileName, const std::string& fieldName,
+                                   const std::string& caption)
+{
+    if (!session().fs.exists(catalogueFile(session()))) {
+        session().message(std::string("El Archivo ") + config::kFieldCatalogFile + " No Existe");
+        return;
+    }
+    std::string description = "Sin descripción en el catálogo de campos";
+    for (const auto& [name, text] : catalogueFields(session(), fileName))
+        if (base::equalsIgnoreCase(name, fieldName)) {
+            description = text;
+            break;
+        }
+    std::string title = caption;
+    while (!title.empty() && (title.back() == ':' || title.back() == ' '))
+        title.pop_back();
+    texto = (title.empty() ? fieldName : title) + "\n" + description;
     session().show(*this);
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/windownames.h"
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -14,6 +15,12 @@ class Table;
 } // namespace store
 
 namespace catalogues {
+
+// A table's fields as the field catalogue describes them: field name and description (item kinds
+// 1 and 2) of the records 50t+1 to 50t+49, t being the table's number in the catalogue, up to the
+// end of the file. Empty when there is no catalogue or it does not know the table; a damaged
+// catalogue is reported through the session and gives what was read before the damage.
+std::vector<std::pair<std::string, std::string>> catalogueFields(shell::Session& session, const std::string& fileName);
 
 class TFormaBusqueda : public shell::Window
 {
@@ -63,6 +70,9 @@ public:
     explicit TFormaDescribe(shell::Session& session);
     // Shows record n of "\ayuda\describe.des"; a record beyond the file shows nothing.
     void showTopic(int record);
+    // F1 in a field: its caption over its description in the field catalogue (the table's file
+    // `fileName`, the field `fieldName`). A missing catalogue is reported instead.
+    void describeField(const std::string& fileName, const std::string& fieldName, const std::string& caption);
     // Any key or click closes the popup.
     void FormKeyDown(int key);
     void FormClick();

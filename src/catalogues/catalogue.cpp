@@ -12,6 +12,7 @@
 #include "config/users.h"
 #include "formats/interpreter.h"
 #include "shell/access.h"
+#include "shell/help.h"
 #include "shell/registry.h"
 #include "shell/routines.h"
 #include "shell/session.h"
@@ -701,7 +702,7 @@ void CatalogueWindow::ReportClick(int index)
 
 void CatalogueWindow::Temas1Click()
 {
-    session().ui.showHelpText(base::joinPath(session().programFolder(), m_spec.helpText));
+    shell::showHelpFile(session(), base::joinPath(session().programFolder(), m_spec.helpText));
 }
 
 void CatalogueWindow::toolbarHelp(ToolButton button)
@@ -866,6 +867,10 @@ void CatalogueWindow::FieldKeyDown(int key)
     } else if (key == keys::kUp) {
         int prior = focusIndex - 1;
         focusField(prior <= 0 ? 1 : prior);
+    } else if (key == keys::kF1) {
+        if (focusIndex >= 1 && focusIndex <= fieldCount())
+            session().registry().as<TFormaDescribe>().describeField(m_spec.mainFile, field(focusIndex).field,
+                                                                    field(focusIndex).caption);
     } else if (key == keys::kF2) {
         if (mode() == Mode::Browsing || focusIndex < 1 || focusIndex > fieldCount())
             return;

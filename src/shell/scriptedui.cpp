@@ -34,6 +34,11 @@ bool ScriptedUi::confirm(const std::string& text, DefaultAnswer byDefault)
     return answer;
 }
 
+void ScriptedUi::showHelp(const HelpDocument& document)
+{
+    helpDocuments.push_back(document);
+}
+
 void ScriptedUi::onModal(const std::string& className, std::function<void(Window&)> action)
 {
     m_modalScripts.emplace_back(className, std::move(action));

@@ -8,6 +8,7 @@
 namespace shell {
 
 class Canvas;
+struct HelpDocument;
 
 class Window;
 
@@ -61,8 +62,8 @@ public:
     virtual void choosePrinter() = 0;
     // Starts an external program (the calculator); false when it could not be started.
     virtual bool startProgram(const std::string& program) = 0;
-    // Opens a help text (rich text or plain) in the help viewer.
-    virtual void showHelpText(const std::string& path) = 0;
+    // Shows a help text in the help viewer (shell::showHelpFile reads it).
+    virtual void showHelp(const HelpDocument& document) = 0;
     // The data-entry dialog "Inserta un Dato" of the formats: shows `prompt` and returns the text
     // typed when "Aceptar" is pressed. A numeric entry accepts digits and '.' only.
     virtual std::string enterData(const std::string& prompt, bool numeric) = 0;

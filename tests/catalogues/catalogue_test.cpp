@@ -7,6 +7,7 @@
 
 #include "base/path.h"
 #include "config/fieldcatalog.h"
+#include "demo/demo.h"
 #include "shell/windownames.h"
 
 using catalogues::CatalogueWindow;
@@ -538,4 +539,45 @@ TEST(CatalogueWindow, NonIndexedSearchListsTheTablesFieldsFromItsCatalogueBlock)
     auto messages = h.takeMessages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("dañado"), std::string::npos) << messages[0];
+}
+
+TEST(CatalogueWindow, F1ShowsTheFieldsDescriptionFromTheFieldCatalogue)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"A10", "Zapata"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    auto& c = h.clientes();
+    c.focusField(c.fieldNumber("NOMBR_C"));
+    c.FieldKeyDown(keys::kF1);
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"El Archivo confcamp.cmp No Existe"});
+
+    demo::writeShippedFieldCatalog(h.fs, h.inst.programFolder);
+    auto& popup = h.window<catalogues::TFormaDescribe>();
+    struct Case
+    {
+        CatalogueWindow* window;
+        const char* field;
+        const char* shown;
+    };
+    auto& v = h.vendedor();
+    const Case cases[] = {
+        {&c, "NOMBR_C", "Nombre\nNombre o Razón Social"},
+        {&c, "CURPX_C", "C.U.R.P\nC.U.R.P."},
+        {&c, "SALDO_C", "Saldo\nSaldo"},
+        {&v, "CLVEN_V", "Clave\nClave del Vendedor"},
+    };
+    for (const Case& k : cases) {
+        k.window->focusField(k.window->fieldNumber(k.field));
+        h.ui.shown.clear();
+        k.window->FieldKeyDown(keys::kF1);
+        EXPECT_EQ(h.ui.shown, std::vector<std::string>{shell::win::kDescribe}) << k.field;
+        EXPECT_EQ(popup.texto, k.shown) << k.field;
+    }
+    EXPECT_TRUE(h.takeMessages().empty());
+
+    // A catalogue that does not describe the table says so in the popup.
+    config::FieldCatalogTable other{"otra.dbf", {config::FieldCatalogRecord{"", "", "otra.dbf", "", "", ""}}};
+    config::writeFieldCatalog(h.fs, base::joinPath(h.inst.programFolder, config::kFieldCatalogFile), {other});
+    c.FieldKeyDown(keys::kF1);
+    EXPECT_EQ(popup.texto, "Saldo\nSin descripción en el catálogo de campos");
 }

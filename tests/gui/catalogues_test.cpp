@@ -545,3 +545,30 @@ TEST(GuiCatalogues, TheCustomerWindowFitsALaptopScreenWithEveryFieldInSight)
     }
     view->action("CancelaMovimiento1")->trigger();
 }
+
+TEST(GuiCatalogues, F1InAFieldShowsItsDescriptionBelowIt)
+{
+    GuiHarness h;
+    installTables(h);
+    demo::writeShippedFieldCatalog(base::FileSystem::real(), h.inst.programFolder);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_M, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    QLineEdit* name = view->editor(2);
+    ASSERT_EQ(focused(), name);
+    press(Qt::Key_F1);
+    QWidget* popup = visibleTopLevel(shell::win::kDescribe);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->findChild<QLabel*>("Texto")->text(), QString::fromUtf8("Nombre\nNombre o Razón Social"));
+    EXPECT_EQ(popup->pos(), name->mapToGlobal(QPoint(0, name->height())));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isActiveWindow(); }, 5000));
+    EXPECT_EQ(focused(), name) << "the typing goes on in the field";
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    view->action("Salir1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+}

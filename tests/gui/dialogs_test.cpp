@@ -3,6 +3,8 @@
 #include "shell/colors.h"
 #include "shell/helpviewer.h"
 
+#include "shell/help.h"
+
 #include "shell/routines.h"
 #include "shell/windownames.h"
 
@@ -172,42 +174,17 @@ TEST(GuiDialogs, ColourNamesAreTheStoredOnes)
     EXPECT_FALSE(gui::colorFromName("clNoExiste").isValid());
 }
 
-TEST(GuiDialogs, HelpTextsShowTheirTextOrReportTheMissingFile)
+TEST(GuiDialogs, TheHelpViewerShowsTextAsTextAndHtmlAsAPage)
 {
     Prompts p;
-    std::string missing = p.dir.file("ayuda/principal.rtf");
-    QStringList messages;
-    p.modals.expectMessage(&messages);
-    p.ui.showHelpText(missing);
-    EXPECT_EQ(messages, QStringList{gui::qs("El Archivo " + missing + " No Existe")});
-
-    QDir().mkpath(gui::qs(p.dir.file("ayuda")));
-    fixtures::writeFile(p.dir.file("ayuda/PRINCIPAL.RTF"),
-                        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Bienvenido a la ayuda\\par Secci\\'f3n 1}");
-    p.ui.showHelpText(missing); // letter case does not matter
+    p.ui.showHelp(shell::HelpDocument{"clientes.rtf", "Catálogo de Clientes\nF1 <b>ayuda</b>", false});
     auto* viewer = qobject_cast<gui::HelpViewer*>(visibleTopLevel(shell::win::kAyudaLinea));
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->browser()->toPlainText(), QString::fromUtf8("Bienvenido a la ayuda\nSección 1"));
+    EXPECT_EQ(viewer->windowTitle(), "Ayuda - clientes.rtf");
+    EXPECT_EQ(viewer->browser()->toPlainText(), QString::fromUtf8("Catálogo de Clientes\nF1 <b>ayuda</b>"));
+    p.ui.showHelp(shell::HelpDocument{"notas.htm", "<p>Hola <b>mundo</b></p>", true});
+    EXPECT_EQ(viewer->browser()->toPlainText(), "Hola mundo");
     viewer->close();
-}
-
-TEST(GuiDialogs, RtfTextDropsFormattingAndDecodesCharacters)
-{
-    struct Case
-    {
-        const char* rtf;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"{\\rtf1 Hola\\par Mundo}", "Hola\nMundo"},
-        {"{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator Wordpad;}Texto}", "Texto"},
-        {"{\\rtf1 A\\tab B\\line C}", "A\tB\nC"},
-        {"{\\rtf1 llaves \\{ \\} y \\\\}", "llaves { } y \\"},
-        {"{\\rtf1 a\\'f1o \\u241?o}", "año ño"},
-        {"{\\rtf1\\uc2 x\\u8364\\'80\\'80y}", "x€y"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(gui::rtfToText(c.rtf), c.text) << c.rtf;
 }
 
 TEST(GuiDialogs, CalculatorIsTheFirstOneInstalled)
