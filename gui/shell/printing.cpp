@@ -250,9 +250,6 @@ void PrintOutput::bitmap(const shell::BitmapRun& run)
 
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 55;
-
 // x2 and y2 of an image entry are kept as decimal text.
 int wholeOr(const std::string& text, int fallback)
 {
@@ -282,8 +279,8 @@ QImage previewPage(const std::vector<formats::PreviewRecord>& records, int page,
     painter.setPen(QPen(Qt::blue, 2));
     painter.drawRect(sheet.adjusted(1, 1, -2, -2));
     painter.translate(printable.topLeft());
-    double column = printable.width() / double(kColumns);
-    double row = printable.height() / double(kRows);
+    double column = printable.width() / double(shell::kPageColumns);
+    double row = printable.height() / double(shell::kPageRows);
     auto across = [column](int x) { return static_cast<int>(std::lround(x * column)); };
     auto down = [row](int y) { return static_cast<int>(std::lround(y * row)); };
 
@@ -306,7 +303,7 @@ QImage previewPage(const std::vector<formats::PreviewRecord>& records, int page,
             }
             continue;
         }
-        if (r.x >= kColumns)
+        if (r.x >= shell::kPageColumns)
             continue;
         shell::TextRun run;
         run.x = across(r.x);

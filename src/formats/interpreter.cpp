@@ -238,9 +238,8 @@ void Run::execute(const std::vector<std::string>& fileLines)
 
     if (printer()) {
         m_canvas.beginJob();
-        // 80 columns across and 55 rows down the printable area.
-        m_columnUnit = m_canvas.pageWidth() / 80;
-        m_rowUnit = m_canvas.pageHeight() / 55;
+        m_columnUnit = m_canvas.pageWidth() / shell::kPageColumns;
+        m_rowUnit = m_canvas.pageHeight() / shell::kPageRows;
     }
 
     std::size_t i = 0;
