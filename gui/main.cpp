@@ -5,6 +5,7 @@
 #include "program/windows.h"
 #include "shell/keys.h"
 #include "shell/qtui.h"
+#include "shell/translations.h"
 #include "shell/view.h"
 #include "store/transaction.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Kaldex");
+    gui::installSpanishTranslations(application);
 
     std::string iniPath = config::defaultStartupPath();
     const QStringList args = QApplication::arguments();

@@ -4,6 +4,7 @@
 #include "shell/qtui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -14,13 +15,21 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gui {
+
+namespace {
+// What a window manager adds around a window: borders and a title bar.
+constexpr QSize kFrameAllowance(16, 48);
+} // namespace
 
 using catalogues::CatalogueWindow;
 using catalogues::NavButton;
@@ -50,7 +59,9 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
                                   [w] { w->BotonCambiosClick(); });
     QAction* guardar = addCommand(archivo, "Guardar1", "&Guardar", QKeySequence(Qt::CTRL | Qt::Key_G),
                                   [w] { w->BotonGuardarClick(); });
-    addCommand(archivo, "CancelaMovimiento1", "&Cancelar Movimiento", {}, [w] { w->CancelaMovimiento1Click(); });
+    // Cancelling drops what was typed, so a refused value does not stand in its way.
+    QAction* cancela = addCommand(archivo, "CancelaMovimiento1", "&Cancelar Movimiento", {}, {});
+    connect(cancela, &QAction::triggered, this, [this] { forward([this] { m_window.CancelaMovimiento1Click(); }); });
     addCommand(archivo, "Eliminar1", "&Eliminar", {}, [w] { w->Eliminar1Click(); });
     archivo->addSeparator();
     QAction* salir = addCommand(archivo, "Salir1", "&Salir", {}, [w] { w->BotonSalirClick(); });
@@ -83,6 +94,8 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     m_toolbar = addToolBar(QStringLiteral("Herramientas"));
     m_toolbar->setObjectName(QStringLiteral("Herramientas"));
     m_toolbar->setMovable(false);
+    // No menu of toolbars to hide: the toolbar is part of the window.
+    setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     struct Button
     {
@@ -145,11 +158,12 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
         a->setObjectName(qs(command.button));
         // Also in the Archivo menu, so the keyboard reaches it (Alt+A).
         archivo->insertAction(salir, a);
-        a->setText(QStringLiteral("&") + qs(command.caption));
+        a->setText(qs(command.caption));
         a->setIconText(qs(command.caption));
         auto runCommand = command.run;
         connect(a, &QAction::triggered, this, [this, runCommand] { run(runCommand); });
     }
+    assignAccessKeys(menuBar());
     m_toolbar->addSeparator();
     salir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     salir->setIconText(QStringLiteral("Salir"));
@@ -190,11 +204,11 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     helpLayout->addWidget(m_dos);
     layout->addWidget(help);
     setCentralWidget(central);
-    // As tall as the fields need, within the screen.
+    // As large as the fields need, within the screen (its title bar and frame included).
     QSize wanted = sizeHint().expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
-    wanted.setHeight(std::min(
-        wanted.height() + m_panel->widget()->sizeHint().height() - m_panel->viewport()->sizeHint().height(), 760));
-    resize(wanted);
+    wanted += m_panel->widget()->sizeHint() - m_panel->viewport()->sizeHint();
+    QSize room = screen()->availableGeometry().size() - QSize(kFrameAllowance.width(), kFrameAllowance.height());
+    resize(wanted.boundedTo(room));
     refresh();
 }
 
@@ -207,7 +221,8 @@ QAction* CatalogueView::addCommand(QMenu* menu, const QString& name, const QStri
         a->setShortcut(shortcut);
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
+    if (handler)
+        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
     return a;
 }
 
@@ -236,6 +251,15 @@ int CatalogueView::editorIndex(QObject* object) const
     return 0;
 }
 
+namespace {
+// A catalogue with more fields than this shows them in two columns, so that its window fits a
+// 1366×768 screen without scrolling.
+constexpr int kOneColumnFields = 10;
+// Editors are wide enough for this many capitals of their field (an RFC, a CURP); wider fields
+// scroll inside their editor.
+constexpr int kWidestEditor = 32;
+} // namespace
+
 QWidget* CatalogueView::addLineField(int i, QWidget* page)
 {
     const auto& f = m_window.field(i);
@@ -245,13 +269,17 @@ QWidget* CatalogueView::addLineField(int i, QWidget* page)
                 false,
                 [this, i] { return m_window.fieldText(i); },
                 [this, i](const std::string& text) {
-                    if (text != m_window.fieldText(i))
-                        forward([&] { m_window.setFieldText(i, text); });
+                    bool taken = text == m_window.fieldText(i);
+                    if (!taken)
+                        call([&] { taken = m_window.setFieldText(i, text); });
+                    return taken;
                 }};
     QLineEdit* edit = m_form->add(field);
     edit->setAutoFillBackground(true);
-    int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    edit->setMinimumWidth(charWidth * std::clamp(m_window.fieldWidth(i), 8, 60) * 2 / 3 + 16);
+    int letters = std::clamp(m_window.fieldWidth(i), 4, kWidestEditor);
+    QMargins margins = edit->textMargins();
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(letters, QLatin1Char('N'))) + margins.left() +
+                          margins.right() + 12);
     if (f.eachKey) {
         // The text reaches the record with every keystroke, so what the window shows meanwhile
         // (the key's length) follows the typing.
@@ -306,31 +334,51 @@ void CatalogueView::buildPanel(QWidget* parent)
     // Page Up and Page Down belong to the window (next and previous record), not to scrolling.
     m_panel->setFocusPolicy(Qt::NoFocus);
     auto* page = new QWidget(m_panel);
-    m_form = std::make_unique<FormBuilder>(page);
+    auto* columns = new QHBoxLayout(page);
+    auto newColumn = [&] {
+        auto* column = new QWidget(page);
+        columns->addWidget(column, 0, Qt::AlignTop);
+        return column;
+    };
+    QWidget* column = newColumn();
+    m_form = std::make_unique<FormBuilder>(column);
     m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    for (int i = 1; i <= m_window.fieldCount(); ++i) {
+    int count = m_window.fieldCount();
+    int perColumn = count > kOneColumnFields ? (count + 1) / 2 : count;
+    for (int i = 1; i <= count; ++i) {
+        if (i == perColumn + 1) {
+            columns->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 2);
+            column = newColumn();
+            m_form->continueOn(column);
+            m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        }
         QWidget* w = nullptr;
         switch (m_window.field(i).kind) {
         case catalogues::FieldKind::Check:
-            w = addCheckField(i, page);
+            w = addCheckField(i, column);
             break;
         case catalogues::FieldKind::Picture:
-            w = addPictureField(i, page);
+            w = addPictureField(i, column);
             break;
         case catalogues::FieldKind::Edit:
         case catalogues::FieldKind::ReadOnly:
-            w = addLineField(i, page);
+            w = addLineField(i, column);
             break;
         }
         w->installEventFilter(this);
         m_editors.push_back(w);
     }
+    columns->addStretch();
     m_panel->setWidget(page);
 }
 
 void CatalogueView::run(const std::function<void()>& handler)
 {
-    m_form->commit();
+    // A value the controller refused stays in its editor and the command waits for it.
+    if (!m_form->commit()) {
+        refresh();
+        return;
+    }
     forward(handler);
 }
 
@@ -342,8 +390,10 @@ void CatalogueView::refreshField(int i)
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         // A locked panel still shows the record legibly; its editors only take no input.
         edit->setReadOnly(!typing || m_window.field(i).kind == catalogues::FieldKind::ReadOnly);
+        // Setting the length again would drop the editor's selection and its typed state.
         int width = m_window.fieldWidth(i);
-        edit->setMaxLength(width > 0 ? width : 32767);
+        if (int length = width > 0 ? width : 32767; edit->maxLength() != length)
+            edit->setMaxLength(length);
         QPalette palette = edit->parentWidget()->palette();
         if (typing && i == m_window.focusIndex)
             palette.setColor(QPalette::Base, focusColour());
@@ -385,20 +435,28 @@ void CatalogueView::refresh()
     for (const auto& sw : switches)
         if (QAction* a = action(QString::fromUtf8(sw.action)))
             a->setEnabled(sw.on);
-    m_form->refresh();
+    // Editors are locked before their texts are refreshed: a locked editor shows the record, not
+    // what was typed into it before the entry was abandoned.
     for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i)
         refreshField(i);
+    m_form->refresh();
     m_uno->setText(qs(m_window.uno));
     m_dos->setText(qs(m_window.dos));
     std::vector<std::string> summary = m_window.summary();
     for (std::size_t i = 0; i < m_summary.size() && i < summary.size(); ++i)
         m_summary[i]->setText(qs(summary[i]));
-    if (m_window.panelEnabled && isActiveWindow()) {
-        if (QWidget* w = fieldWidget(m_window.focusIndex); w && !w->hasFocus()) {
+    // The typing goes where the highlight is. A message box that just closed leaves the window
+    // inactive until the window manager activates it again, and the activation gives the focus
+    // back to the window's focus widget: that is the one to set, active window or not.
+    if (m_window.panelEnabled) {
+        if (QWidget* w = fieldWidget(m_window.focusIndex); w && focusWidget() != w) {
             w->setFocus(Qt::OtherFocusReason);
             if (auto* edit = qobject_cast<QLineEdit*>(w))
                 edit->selectAll();
         }
+    } else if (editorIndex(focusWidget()) != 0) {
+        // A locked editor keeps no focus: the window's keys go to the window.
+        setFocus(Qt::OtherFocusReason);
     }
     m_refreshing = false;
 }
@@ -411,7 +469,13 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         int code = virtualKey(static_cast<QKeyEvent*>(event)->key());
-        if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF2)
+        // The page keys are the window's (records), before the scroll area around the editors
+        // takes them for scrolling.
+        if (code == vk::kPageDown || code == vk::kPageUp) {
+            run([this, code] { m_window.FormKeyDown(code); });
+            return true;
+        }
+        if (code != vk::kEnter && code != vk::kDown && code != vk::kUp && code != vk::kF1 && code != vk::kF2)
             break;
         run([this, code] { m_window.FieldKeyDown(code); });
         return true;
@@ -424,6 +488,9 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
             break;
         if (index != m_window.focusIndex)
             run([this, index] { m_window.focusField(index); });
+        // The focus went back (a refused value, the empty key): this editor never gets it.
+        if (QApplication::focusWidget() != watched)
+            return true;
         break;
     }
     case QEvent::MouseButtonPress:
@@ -453,13 +520,16 @@ void CatalogueView::keyPressEvent(QKeyEvent* event)
 
 void CatalogueView::closeEvent(QCloseEvent* event)
 {
-    m_form->commit();
     if (!m_window.visible) {
         event->accept();
         return;
     }
-    bool mayClose = true;
-    forward([&] { mayClose = m_window.FormCloseQuery(); });
+    // A refused value stays on screen: the person corrects it or cancels the entry first.
+    bool mayClose = m_form->commit();
+    if (mayClose)
+        forward([&] { mayClose = m_window.FormCloseQuery(); });
+    else
+        refresh();
     if (!mayClose) {
         event->ignore();
         return;

@@ -3,6 +3,7 @@
 #include "shell/keys.h"
 #include "shell/qtui.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace gui {
@@ -190,7 +192,12 @@ void DescribeView::refresh()
 
 void DescribeView::showEvent(QShowEvent* event)
 {
-    move(QCursor::pos() + QPoint(8, 16));
+    // Beside the toolbar button the mouse pressed, or below the field F1 was pressed in.
+    QPoint at = QCursor::pos() + QPoint(8, 16);
+    QWidget* focus = QApplication::focusWidget();
+    if (!qobject_cast<QToolButton*>(QApplication::widgetAt(QCursor::pos())) && qobject_cast<QLineEdit*>(focus))
+        at = focus->mapToGlobal(QPoint(0, focus->height()));
+    move(at);
     QFrame::showEvent(event);
 }
 

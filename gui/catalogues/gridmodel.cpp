@@ -4,7 +4,9 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 namespace gui {
 
@@ -95,10 +97,32 @@ void GridModel::sync()
     endResetModel();
 }
 
+namespace {
+// Cell editors take no more characters than the cell's field holds, so nothing typed is cut
+// without a word when it is stored.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    CellDelegate(catalogues::GridWindow& window, QObject* parent) : QStyledItemDelegate(parent), m_window(window) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            if (int width = m_window.cellWidth(index.column()); width > 0)
+                line->setMaxLength(width);
+        return editor;
+    }
+
+private:
+    catalogues::GridWindow& m_window;
+};
+} // namespace
+
 GridView::GridView(catalogues::GridWindow& window, GridModel& model, QWidget* parent)
     : QTableView(parent), m_window(window), m_model(model)
 {
     setModel(&model);
+    setItemDelegate(new CellDelegate(window, this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -139,6 +163,11 @@ void GridView::refresh()
         scrollTo(m_model.index(row, column));
     }
     m_syncing = false;
+}
+
+int GridView::fullWidth() const
+{
+    return horizontalHeader()->length() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 void GridView::topReached(int value)

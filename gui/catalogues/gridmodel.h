@@ -51,6 +51,8 @@ public:
     GridView(catalogues::GridWindow& window, GridModel& model, QWidget* parent = nullptr);
     // Shows the window's rows and selects its current record.
     void refresh();
+    // The width that shows every column whole, frame and scroll bar included.
+    int fullWidth() const;
 
 signals:
     void rowChosen(); // Enter or a double click

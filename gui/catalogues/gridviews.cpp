@@ -7,9 +7,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gui {
+
+namespace {
+// Wide enough to show every column of the grid whole, within the screen.
+int fittingWidth(const QWidget& dialog, const GridView& grid)
+{
+    QMargins margins = dialog.layout()->contentsMargins();
+    int wanted = grid.fullWidth() + margins.left() + margins.right();
+    int screen = dialog.screen()->availableGeometry().width();
+    return std::clamp(wanted, 480, std::max(480, screen - 40));
+}
+} // namespace
 
 LookupView::LookupView(catalogues::LookupWindow& window, QtUi& ui)
     : DialogView(window, ui), m_window(window), m_customers(dynamic_cast<catalogues::TFormaConClientes*>(&window))
@@ -68,7 +82,7 @@ LookupView::LookupView(catalogues::LookupWindow& window, QtUi& ui)
             forward([this] { m_window.pick(); });
     });
     connect(m_grid, &GridView::escapePressed, this, [this] { reject(); });
-    resize(780, 440);
+    resize(fittingWidth(*this, *m_grid), 440);
 }
 
 void LookupView::refresh()
@@ -129,6 +143,8 @@ ContactsView::ContactsView(catalogues::ContactsWindow& window, QtUi& ui) : Dialo
     };
     m_grid = new GridView(window, *m_model, this);
     m_grid->setObjectName(QStringLiteral("Rejilla"));
+    // Contacts are typed in: Enter goes on to the next column, as in every data-entry grid.
+    m_grid->setProperty("kaldexDataGrid", false);
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     QPushButton* nuevo = makeButton(QStringLiteral("&Nuevo"), QStringLiteral("BotonNuevo"), this);
@@ -149,7 +165,7 @@ ContactsView::ContactsView(catalogues::ContactsWindow& window, QtUi& ui) : Dialo
     connect(eliminar, &QPushButton::clicked, this, [this] { forward([this] { m_window.EliminarClick(); }); });
     connect(cerrar, &QPushButton::clicked, this, [this] { forward([this] { m_window.close(); }); });
     connect(m_grid, &GridView::escapePressed, this, [this] { reject(); });
-    resize(780, 380);
+    resize(fittingWidth(*this, *m_grid), 380);
 }
 
 void ContactsView::refresh()

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "shell/helppopup.h"
+#include "shell/keys.h"
 #include "shell/qtui.h"
 
 #include "program/principal.h"
@@ -28,9 +29,12 @@ MainWindowView::MainWindowView(program::TFormaPrincipal& controller, QtUi& ui)
     setObjectName(shell::win::kPrincipal);
     m_toolbar->setObjectName("BarraBotones");
     m_toolbar->setMovable(false);
+    // No menu of toolbars to hide: the toolbar is part of the window.
+    setContextMenuPolicy(Qt::NoContextMenu);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     addToolBar(m_toolbar);
     buildCommands();
+    assignAccessKeys(menuBar());
 
     auto* central = new QWidget(this);
     central->setObjectName("Fondo");
@@ -65,7 +69,7 @@ QMenu* MainWindowView::menuFor(const QString& path)
         QMenu* next = menu ? menu->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly)
                            : menuBar()->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
         if (!next) {
-            next = menu ? menu->addMenu(part) : menuBar()->addMenu("&" + part);
+            next = menu ? menu->addMenu(part) : menuBar()->addMenu(part);
             next->setObjectName(name);
         }
         menu = next;

@@ -125,7 +125,7 @@ private:
             }
             break;
         case 5:
-        case 7:
+        case 9:
             // One tick for the catalogue window to be painted with its record.
             if (!modal && Tour::shown(m_stage == 5 ? shell::win::kClientes : shell::win::kVendedor))
                 ++m_stage;
@@ -133,12 +133,29 @@ private:
         case 6:
             if (QWidget* w = Tour::shown(shell::win::kClientes)) {
                 save(w, "clientes.png");
+                // The contacts of the customer on screen wait in their modal grid.
+                QTimer::singleShot(0, w, [w] {
+                    if (auto* contactos = w->findChild<QAction*>("SpeedButton1"))
+                        contactos->trigger();
+                });
+                ++m_stage;
+            }
+            break;
+        case 7:
+            if (shown == shell::win::kContactos) {
+                save(modal, "contactos.png");
+                modal->close();
+                ++m_stage;
+            }
+            break;
+        case 8:
+            if (QWidget* w = Tour::shown(shell::win::kClientes); w && !modal) {
                 w->close();
                 trigger(main, "Vendedores1");
                 ++m_stage;
             }
             break;
-        case 8:
+        case 10:
             if (QWidget* w = Tour::shown(shell::win::kVendedor)) {
                 save(w, "vendedores.png");
                 w->close();

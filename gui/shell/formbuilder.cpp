@@ -8,8 +8,15 @@
 
 namespace gui {
 
-FormBuilder::FormBuilder(QWidget* page) : m_page(page), m_layout(qobject_cast<QFormLayout*>(page->layout()))
+FormBuilder::FormBuilder(QWidget* page)
 {
+    continueOn(page);
+}
+
+void FormBuilder::continueOn(QWidget* page)
+{
+    m_page = page;
+    m_layout = qobject_cast<QFormLayout*>(page->layout());
     if (!m_layout)
         m_layout = new QFormLayout(page);
 }
@@ -25,10 +32,8 @@ QLineEdit* FormBuilder::add(const Field& field)
     m_layout->addRow(label, edit);
     std::size_t index = m_bound.size();
     m_bound.push_back({field, edit});
-    if (!field.value) {
-        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { commit(); });
+    if (!field.value)
         return edit;
-    }
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, index](const QString& text) {
         const Bound& b = m_bound[index];
         *b.field.value = ss(text);
@@ -47,6 +52,8 @@ void FormBuilder::add(const std::vector<Field>& fields)
 void FormBuilder::refresh()
 {
     for (const Bound& b : m_bound) {
+        if (!b.field.value && b.edit->isModified() && !b.edit->isReadOnly())
+            continue;
         QString value = qs(b.field.value ? *b.field.value : b.field.get());
         if (b.edit->text() != value)
             b.edit->setText(value);
@@ -54,14 +61,23 @@ void FormBuilder::refresh()
     }
 }
 
-void FormBuilder::commit()
+bool FormBuilder::commit()
 {
     for (const Bound& b : m_bound) {
-        if (b.field.value || !b.edit->isModified())
+        if (b.field.value || !b.edit->isModified() || b.edit->isReadOnly())
             continue;
+        if (!b.field.set(ss(b.edit->text()))) {
+            b.edit->setModified(true);
+            b.edit->selectAll();
+            return false;
+        }
         b.edit->setModified(false);
-        b.field.set(ss(b.edit->text()));
+        // The controller's own form of the value ("4.5" reads back as "4.50").
+        QString value = qs(b.field.get());
+        if (b.edit->text() != value)
+            b.edit->setText(value);
     }
+    return true;
 }
 
 QLineEdit* FormBuilder::editor(const QString& name) const

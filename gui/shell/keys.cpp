@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTableView>
 #include <QWidget>
+
+#include <vector>
 
 namespace gui {
 
@@ -54,6 +58,79 @@ int virtualKey(int qtKey)
 }
 
 namespace {
+
+// Position of the character after the marking '&'; -1 when there is none.
+qsizetype markedAt(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&'))
+            continue;
+        if (caption[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+// The caption without its marking '&' ("&&" stays).
+QString unmarked(const QString& caption)
+{
+    qsizetype at = markedAt(caption);
+    return at < 0 ? caption : caption.left(at - 1) + caption.mid(at);
+}
+
+bool plainLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+}
+
+// Where the access letter of a caption without a free marked one goes: a free initial, else a
+// free letter; -1 when every letter is taken. Only letters every keyboard types are chosen.
+qsizetype freeLetterAt(const QString& text, const QString& taken)
+{
+    auto isFree = [&](qsizetype i) { return plainLetter(text[i]) && !taken.contains(text[i].toLower()); };
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if ((i == 0 || text[i - 1].isSpace()) && isFree(i))
+            return i;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isFree(i))
+            return i;
+    return -1;
+}
+
+void assignAmong(const QList<QAction*>& actions)
+{
+    QString taken;
+    std::vector<QAction*> unassigned;
+    // Marked letters first, in order; then the captions left without one.
+    for (QAction* a : actions) {
+        if (a->isSeparator() || a->text().isEmpty())
+            continue;
+        QChar key = accessKey(a->text());
+        if (!key.isNull() && !taken.contains(key)) {
+            taken += key;
+            continue;
+        }
+        unassigned.push_back(a);
+    }
+    for (QAction* a : unassigned) {
+        QString text = unmarked(a->text());
+        qsizetype at = freeLetterAt(text, taken);
+        if (at < 0) {
+            a->setText(text);
+            continue;
+        }
+        taken += text[at].toLower();
+        a->setText(text.left(at) + QLatin1Char('&') + text.mid(at));
+    }
+    for (QAction* a : actions)
+        if (QMenu* sub = a->menu())
+            assignAmong(sub->actions());
+}
+
 // A table view, or a cell editor or cell widget inside one.
 bool inGrid(QWidget* widget)
 {
@@ -67,6 +144,22 @@ bool inGrid(QWidget* widget)
     return false;
 }
 } // namespace
+
+QChar accessKey(const QString& caption)
+{
+    qsizetype at = markedAt(caption);
+    return at < 0 ? QChar() : caption[at].toLower();
+}
+
+void assignAccessKeys(QMenuBar* bar)
+{
+    assignAmong(bar->actions());
+}
+
+void assignAccessKeys(QMenu* menu)
+{
+    assignAmong(menu->actions());
+}
 
 void KeyTranslator::install()
 {

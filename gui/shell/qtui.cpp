@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -118,6 +119,14 @@ int widestLine(const QFontMetrics& metrics, const QString& text)
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
 }
+
+// The width a window manager needs to show a box's whole title: the caption (title fonts run
+// larger and bolder) beside the icon and the three buttons of the title bar.
+int titleWidth(const QWidget& box, const QString& caption)
+{
+    int button = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return box.fontMetrics().horizontalAdvance(caption) * 5 / 4 + 4 * button;
+}
 } // namespace
 
 int QtUi::askButtons(const QString& objectName, const QString& caption, const QString& text,
@@ -138,7 +147,9 @@ int QtUi::askButtons(const QString& objectName, const QString& caption, const QS
         QString name = "Boton" + QString(answers[i]).remove(QLatin1Char('&'));
         auto* button = new QPushButton(answers[i], &box);
         button->setObjectName(name);
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus (the default one until the person moves),
+        // as Tab then Enter must answer what it shows.
+        button->setAutoDefault(true);
         int value = static_cast<int>(i) + 1;
         if (value == defaultAnswer) {
             button->setDefault(true);
@@ -152,10 +163,15 @@ int QtUi::askButtons(const QString& objectName, const QString& caption, const QS
     }
     row->addStretch();
     layout->addLayout(row);
+    int forTitle = titleWidth(box, caption);
     if (objectName == QLatin1String("Mensaje")) {
-        // The box is as wide as its text plus 38 pixels, the text centred between equal margins.
+        // The box is as wide as its text plus 38 pixels, the text centred between equal margins,
+        // unless its title needs more.
         layout->setContentsMargins(19, 12, 19, 12);
-        box.setFixedWidth(widestLine(label->fontMetrics(), text) + 38);
+        box.setFixedWidth(std::max(widestLine(label->fontMetrics(), text) + 38, forTitle));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    } else {
+        box.setMinimumWidth(forTitle);
     }
     execReturning(box, box.parentWidget());
     return answer;
@@ -180,10 +196,11 @@ int QtUi::askSaveChanges()
                       {"&Si", "&No", "&Cancelar"}, 3, 1);
 }
 
-bool QtUi::confirm(const std::string& text)
+bool QtUi::confirm(const std::string& text, shell::DefaultAnswer byDefault)
 {
+    int defaultButton = byDefault == shell::DefaultAnswer::Yes ? 1 : 2;
     return askButtons(shell::win::kAdvertencia, "Advertencia", displayText(text), {QString::fromUtf8("&Sí"), "&No"}, 2,
-                      1) == 1;
+                      defaultButton) == 1;
 }
 
 void QtUi::showModal(shell::Window& window)
@@ -318,23 +335,11 @@ bool QtUi::startProgram(const std::string& program)
     return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 
-void QtUi::showHelpText(const std::string& path)
+void QtUi::showHelp(const shell::HelpDocument& document)
 {
-    std::string file = base::resolveCaseInsensitive(m_fs, base::nativePath(path));
-    if (!m_fs.exists(file)) {
-        shell::showMessage(*this, "El Archivo " + path + " No Existe");
-        return;
-    }
-    std::string bytes;
-    try {
-        bytes = m_fs.readAll(file);
-    } catch (const std::exception& e) {
-        shell::showMessage(*this, e.what());
-        return;
-    }
     if (!m_helpViewer)
         m_helpViewer = std::make_unique<HelpViewer>();
-    m_helpViewer->showDocument(qs(base::fileName(file)), bytes);
+    m_helpViewer->showDocument(document);
 }
 
 void QtUi::progress(int position, int maximum, const std::string& caption)

@@ -49,7 +49,7 @@ public:
     void message(const std::string& text) override;
     void beep(int count) override;
     int askSaveChanges() override;
-    bool confirm(const std::string& text) override;
+    bool confirm(const std::string& text, shell::DefaultAnswer byDefault) override;
     void showModal(shell::Window& window) override;
     void show(shell::Window& window) override;
     void windowClosed(shell::Window& window) override;
@@ -57,7 +57,7 @@ public:
     std::optional<std::string> chooseColor(const std::string& current) override;
     void choosePrinter() override;
     bool startProgram(const std::string& program) override;
-    void showHelpText(const std::string& path) override;
+    void showHelp(const shell::HelpDocument& document) override;
     std::string enterData(const std::string& prompt, bool numeric) override;
     void progress(int position, int maximum, const std::string& caption) override;
     shell::PrintTarget choosePrintTarget(const std::string& document) override;

@@ -29,12 +29,17 @@ shell::Session& View::session() const
 
 void View::forward(const std::function<void()>& handler)
 {
+    call(handler);
+    refresh();
+}
+
+void View::call(const std::function<void()>& handler)
+{
     try {
         handler();
     } catch (const std::exception& e) {
         shell::showMessage(m_ui, e.what());
     }
-    refresh();
 }
 
 DialogView::DialogView(shell::Window& window, QtUi& ui) : QDialog(ui.mainWidget()), View(window, ui)
@@ -121,6 +126,10 @@ void onKeyDown(QWidget* widget, std::function<bool(int key)> handler)
 void onRightButton(QWidget* widget, std::function<void()> handler)
 {
     new EventHook(widget, [handler = std::move(handler)](QEvent* event) {
+        // The window system follows the press with a context-menu request: it is the same
+        // gesture, already answered.
+        if (event->type() == QEvent::ContextMenu)
+            return true;
         if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
             return false;
         handler();

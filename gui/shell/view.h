@@ -38,6 +38,8 @@ public:
     // Runs a controller handler, then shows the state it left. A failure the handler did not
     // report itself reaches the person as a "Mensaje" box instead of ending the program.
     void forward(const std::function<void()>& handler);
+    // The same without showing the state afterwards, for a call in the middle of a command.
+    void call(const std::function<void()>& handler);
 
 private:
     shell::Window& m_window;
@@ -74,7 +76,7 @@ QPushButton* makeButton(const QString& text, const QString& objectName, QWidget*
 // Runs `handler` when a key is pressed in `widget`, with the key as the controller knows it
 // (Enter 13, Escape 27, F4 115...). The handler returns true when it consumed the key.
 void onKeyDown(QWidget* widget, std::function<bool(int key)> handler);
-// Runs `handler` on a right-button press in `widget`.
+// Runs `handler` on a right-button press in `widget`; the widget opens no context menu.
 void onRightButton(QWidget* widget, std::function<void()> handler);
 
 // Text of a controller field for a widget, and back (the controllers hold UTF-8).

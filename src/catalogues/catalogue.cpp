@@ -14,7 +14,9 @@
 #include "config/users.h"
 #include "formats/interpreter.h"
 #include "shell/access.h"
+#include "shell/help.h"
 #include "shell/registry.h"
+#include "shell/routines.h"
 #include "shell/session.h"
 #include "shell/ui.h"
 #include "shell/windownames.h"
@@ -37,8 +39,6 @@ const char* const kPictureCaption = "Imagen";
 
 namespace {
 constexpr std::size_t kKeyLength = 20; // the key a window remembers and finds again
-constexpr int kSearchFieldRecords = 49;
-
 // A record to show: a stored one, or the one being entered.
 bool onRecord(const store::Table& table)
 {
@@ -105,11 +105,7 @@ bool reopenAfterSave(shell::Session& session)
 
 std::string amountLabel(const std::string& label, double amount)
 {
-    static const std::string picture = "###,###,##0.00";
-    std::string digits = base::formatFloat(amount, picture);
-    if (digits.size() < picture.size())
-        digits.insert(0, picture.size() - digits.size(), ' ');
-    return label + "$" + digits;
+    return label + shell::screenAmount(amount, std::string_view("###,###,##0.00").size());
 }
 
 CatalogueWindow::CatalogueWindow(shell::Session& session, const CatalogueSpec& spec)
@@ -519,7 +515,7 @@ bool CatalogueWindow::beginChange(std::optional<store::Transaction>& change)
                 message(kMsgPostError);
                 return false;
             }
-            if (!session().ui.confirm(std::string(e.what()) + " ¿Reintentar?"))
+            if (!session().ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
                 return false;
         }
     }
@@ -645,7 +641,7 @@ void CatalogueWindow::Eliminar1Click()
             return;
         }
     }
-    if (!session().ui.confirm(kMsgConfirmDelete))
+    if (!session().ui.confirm(kMsgConfirmDelete, shell::DefaultAnswer::No))
         return;
     if (!m_spec.guardBeforeConfirm) {
         if (auto refusal = deleteRefusal()) {
@@ -721,35 +717,8 @@ void CatalogueWindow::BusquedaNoIndexada1Click()
 {
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
-    std::vector<std::string> descriptions, names;
-    auto addField = [&](const std::string& name, const std::string& description) {
-        if (m_main->fieldIndex(name) < 0)
-            return;
-        for (const auto& n : names)
-            if (base::equalsIgnoreCase(n, name))
-                return;
-        names.push_back(name);
-        descriptions.push_back(description.empty() ? name : description);
-    };
-    // The field catalogue describes the table's fields; what it does not name is offered by its
-    // own name.
-    std::string programFolder = session().programFolder();
-    std::string catalogue = base::resolveCaseInsensitive(session().fs, programFolder, config::kFieldCatalogFile);
-    try {
-        if (session().fs.exists(catalogue)) {
-            int t = config::fieldCatalogTableNumber(session().fs, catalogue, base::toLowerAscii(m_spec.mainFile));
-            for (int r = t + 1; t >= 0 && r <= t + kSearchFieldRecords; ++r)
-                addField(config::fieldCatalogItem(session().fs, catalogue, r, 1),
-                         config::fieldCatalogItem(session().fs, catalogue, r, 2));
-        }
-    } catch (const base::IoError&) {
-        // A catalogue shorter than the range ends the list there.
-    }
-    for (const auto& def : m_main->fields())
-        addField(def.name, def.name);
-
     auto& search = session().registry().as<TFormaBusquedaNoIndexada>();
-    search.setFields(descriptions, names);
+    search.listFields(*m_main, m_spec.mainFile);
     session().showModal(search);
     if (search.tag == 1) {
         int f = m_main->fieldIndex(search.chosenField());
@@ -795,7 +764,7 @@ void CatalogueWindow::runReport(int /*index*/)
 
 void CatalogueWindow::Temas1Click()
 {
-    session().ui.showHelpText(base::joinPath(session().programFolder(), m_spec.helpText));
+    shell::showHelpFile(session(), base::joinPath(session().programFolder(), m_spec.helpText));
 }
 
 void CatalogueWindow::toolbarHelp(ToolButton button)
@@ -848,7 +817,9 @@ std::string CatalogueWindow::fieldText(int index) const
     if (!src || !onRecord(*src) || index < 1 || index > fieldCount())
         return {};
     int f = src->fieldIndex(field(index).field);
-    return f < 0 ? std::string() : displayText(*src, f);
+    if (f < 0)
+        return {};
+    return field(index).amount ? amountText(*src, f) : displayText(*src, f);
 }
 
 bool CatalogueWindow::setFieldText(int index, const std::string& text)
@@ -857,7 +828,15 @@ bool CatalogueWindow::setFieldText(int index, const std::string& text)
     // by postings (a read-only field).
     if (index < 1 || index > fieldCount() || field(index).kind != FieldKind::Edit)
         return false;
-    return setSourceText(field(index).field, text);
+    if (!field(index).amount)
+        return setSourceText(field(index).field, text);
+    auto value = amountValue(text);
+    if (!value) {
+        if (tablesOpen() && mode() != Mode::Browsing)
+            message(kMsgInvalidValue);
+        return false;
+    }
+    return setSourceText(field(index).field, *value);
 }
 
 bool CatalogueWindow::setSourceText(const std::string& name, const std::string& text)
@@ -886,10 +865,7 @@ int CatalogueWindow::fieldWidth(int index) const
     int f = src->fieldIndex(field(index).field);
     if (f < 0)
         return 0;
-    const store::FieldDef& def = src->fields().at(static_cast<std::size_t>(f));
-    if (def.type == store::FieldType::Date)
-        return 10;
-    return def.width;
+    return field(index).amount ? kAmountWidth : editWidth(src->fields().at(static_cast<std::size_t>(f)));
 }
 
 bool CatalogueWindow::isChecked(int index) const
@@ -1026,6 +1002,10 @@ void CatalogueWindow::FieldKeyDown(int key)
         focusField(walkFrom(focusIndex, 1));
     } else if (key == keys::kUp) {
         focusField(walkFrom(focusIndex, -1));
+    } else if (key == keys::kF1) {
+        if (focusIndex >= 1 && focusIndex <= fieldCount())
+            session().registry().as<TFormaDescribe>().describeField(m_spec.mainFile, field(focusIndex).field,
+                                                                    field(focusIndex).caption);
     } else if (key == keys::kF2) {
         if (mode() == Mode::Browsing || focusIndex < 1 || focusIndex > fieldCount())
             return;

@@ -83,6 +83,7 @@ struct CatalogueField
     const char* suffix = "";     // text shown after the editor ("%")
     const char* checked = "S";   // Check: the stored text when ticked
     const char* unchecked = "N"; // Check: and when not
+    bool amount = false;         // shown and typed as an amount ("$1,500.00")
 };
 
 // Where a print command finds its format file.

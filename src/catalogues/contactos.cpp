@@ -70,7 +70,7 @@ void ContactsWindow::NuevoClick()
 void ContactsWindow::EliminarClick()
 {
     store::Table* t = table();
-    if (!t || t->recNo() == 0 || !session().ui.confirm(kMsgConfirmDelete))
+    if (!t || t->recNo() == 0 || !session().ui.confirm(kMsgConfirmDelete, shell::DefaultAnswer::No))
         return;
     bool removed = tableStep(session(), kMsgPostError, [&] {
         t->remove();

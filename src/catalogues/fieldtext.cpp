@@ -1,6 +1,7 @@
 #include "catalogues/fieldtext.h"
 
 #include "base/money.h"
+#include "shell/routines.h"
 #include "store/keyexpr.h"
 
 #include <cstdio>
@@ -96,6 +97,30 @@ std::string displayText(const store::Table& table, int field)
         return base::fixedDecimal(table.getNumber(field), decimals);
     }
     return trimRight(table.getText(field));
+}
+
+int editWidth(const store::FieldDef& field)
+{
+    if (field.type == store::FieldType::Date || field.type == store::FieldType::Timestamp)
+        return 10;
+    if (field.type == store::FieldType::Memo)
+        return 0;
+    return field.width;
+}
+
+std::string amountText(const store::Table& table, int field)
+{
+    return table.isBlank(field) ? std::string() : shell::screenAmount(table.getNumber(field));
+}
+
+std::optional<std::string> amountValue(const std::string& text)
+{
+    if (trimBlanks(text).empty())
+        return std::string();
+    auto amount = shell::parseScreenAmount(text);
+    if (!amount)
+        return std::nullopt;
+    return base::Decimal::fromDouble(*amount).toString();
 }
 
 std::optional<store::Value> searchValue(const store::FieldDef& field, const std::string& text)

@@ -227,6 +227,15 @@ bool GridWindow::browsing() const
     return m_table && m_table->state() == store::EditState::Browse;
 }
 
+int GridWindow::cellWidth(int column) const
+{
+    const auto& columns = m_rows.columns();
+    if (!m_table || column < 0 || column >= static_cast<int>(columns.size()))
+        return 0;
+    int f = m_table->fieldIndex(columns[static_cast<std::size_t>(column)].field);
+    return f < 0 ? 0 : editWidth(m_table->fields().at(static_cast<std::size_t>(f)));
+}
+
 void GridWindow::firstRow()
 {
     // Moving the cursor would post a record being entered.

@@ -114,6 +114,9 @@ public:
     // The grid's current row: the table's current record.
     int currentRow() const;
     void selectRow(int row);
+    // Characters a cell editor of the column takes (the open table's width of its field); 0
+    // when there is no limit to give.
+    int cellWidth(int column) const;
     // Home / End of the grid.
     void firstRow();
     void lastRow();

@@ -21,6 +21,8 @@ namespace {
 
 const char* const kHelpLineFiles[] = {"clientes.des", "proveedo.des", "vendedor.des", "factu.des",
                                       "compra.des",   "inventa.des",  "movin.des"};
+// The help pages of the windows built so far, shown by Ayuda > Temas and Ver Temas.
+const char* const kHelpPages[] = {"principal.rtf", "clientes.rtf", "vendedor.rtf"};
 
 std::vector<std::string> shippedLines(const std::string& shippedFolder, const std::string& name)
 {
@@ -67,6 +69,9 @@ void installProgramFiles(base::FileSystem& fs, const std::string& programFolder,
     for (const auto& topic : parseButtonHelp(shippedLines(shippedFolder, "ayuda/describe.txt")))
         records += topic.encode();
     fs.writeAll(base::joinPath(helpFolder, "describe.des"), records);
+    for (const char* page : kHelpPages)
+        fs.writeAll(base::joinPath(helpFolder, page),
+                    base::FileSystem::real().readAll(base::joinPath(shippedFolder, std::string("ayuda/") + page)));
 }
 
 std::string demoClerkRights()

@@ -6,6 +6,7 @@
 #include "program/browser.h"
 #include "program/empresas.h"
 #include "shell/access.h"
+#include "shell/help.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
@@ -356,7 +357,7 @@ void TFormaPrincipal::Impresora1Click()
 
 void TFormaPrincipal::VerTemas1Click()
 {
-    session().ui.showHelpText(base::joinPath(session().programFolder(), "\\ayuda\\principal.rtf"));
+    shell::showHelpFile(session(), base::joinPath(session().programFolder(), "\\ayuda\\principal.rtf"));
 }
 
 } // namespace program

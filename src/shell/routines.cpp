@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/formatfloat.h"
+#include "base/money.h"
 #include "shell/ui.h"
 
 #include <cerrno>
@@ -27,6 +28,32 @@ void showMessage(Ui& ui, const std::string& text)
 std::string formatAmount(double amount)
 {
     return base::formatFloat(amount, "###########0.00");
+}
+
+std::string screenAmount(double amount, std::size_t digitsWidth)
+{
+    std::string digits = base::formatFloat(amount, "###,###,##0.00");
+    if (digits.size() < digitsWidth)
+        digits.insert(0, digitsWidth - digits.size(), ' ');
+    if (!digits.empty() && digits[0] == '-')
+        return "-$" + digits.substr(1);
+    return "$" + digits;
+}
+
+std::optional<double> parseScreenAmount(const std::string& text)
+{
+    std::string plain;
+    for (char c : text)
+        if (c != ' ')
+            plain += c;
+    // The sign may stand before or after the dollar sign.
+    std::size_t sign = !plain.empty() && (plain[0] == '-' || plain[0] == '+') ? 1 : 0;
+    if (plain.size() > sign && plain[sign] == '$')
+        plain.erase(sign, 1);
+    auto decimal = base::Decimal::parse(plain);
+    if (!decimal)
+        return std::nullopt;
+    return std::strtod(decimal->toString().c_str(), nullptr);
 }
 
 char toUpperLetter(char c)

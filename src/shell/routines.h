@@ -16,6 +16,12 @@ std::string messageText(const std::string& text);
 
 // An amount with the picture "###########0.00" (halves away from zero).
 std::string formatAmount(double amount);
+// An amount as the screens show it: "$" and the picture "###,###,##0.00" ("$1,500.00"), the
+// digits padded with blanks on the left to `digitsWidth` characters ("$      1,500.00" for 14).
+std::string screenAmount(double amount, std::size_t digitsWidth = 0);
+// The amount of a text typed as one: the screen form ("$1,500.00", "-$3.50") or a plain number
+// ("1500.5"); nullopt for anything else.
+std::optional<double> parseScreenAmount(const std::string& text);
 // 'a'..'z' (and the other characters between 'A' and 'z') upper-cased; others unchanged.
 char toUpperLetter(char c);
 // The text's integer value, or -1 when it is not a valid integer.

@@ -23,14 +23,20 @@ int ScriptedUi::askSaveChanges()
     return answer;
 }
 
-bool ScriptedUi::confirm(const std::string& text)
+bool ScriptedUi::confirm(const std::string& text, DefaultAnswer byDefault)
 {
     confirmations.push_back(text);
+    confirmDefaults.push_back(byDefault);
     if (confirmAnswers.empty())
         throw UnexpectedDialog("unexpected confirmation: " + text);
     bool answer = confirmAnswers.front();
     confirmAnswers.pop_front();
     return answer;
+}
+
+void ScriptedUi::showHelp(const HelpDocument& document)
+{
+    helpDocuments.push_back(document);
 }
 
 void ScriptedUi::onModal(const std::string& className, std::function<void(Window&)> action)

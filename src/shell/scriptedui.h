@@ -2,6 +2,7 @@
 // A Ui without windows: records every message and answers every question from queues filled in
 // advance. A question with no answer queued throws UnexpectedDialog, so a test fails on a
 // dialog it did not expect. kaldex-cli uses it too.
+#include "shell/help.h"
 #include "shell/recordingcanvas.h"
 #include "shell/ui.h"
 
@@ -25,14 +26,14 @@ public:
     void message(const std::string& text) override;
     void beep(int count) override { beeps += count; }
     int askSaveChanges() override;
-    bool confirm(const std::string& text) override;
+    bool confirm(const std::string& text, DefaultAnswer byDefault) override;
     void showModal(Window& window) override;
     void show(Window& window) override;
     void windowClosed(Window& window) override;
     std::optional<std::string> chooseColor(const std::string& current) override;
     void choosePrinter() override { ++printerDialogs; }
     bool startProgram(const std::string& program) override;
-    void showHelpText(const std::string& path) override { helpTexts.push_back(path); }
+    void showHelp(const HelpDocument& document) override;
     std::string enterData(const std::string& prompt, bool numeric) override;
     PrintTarget choosePrintTarget(const std::string& document) override;
     // Every canvas draws into `printout`.
@@ -63,11 +64,12 @@ public:
     // Record.
     std::vector<std::string> messages;
     std::vector<std::string> confirmations;
-    std::vector<std::string> shown;  // class names shown without blocking
-    std::vector<std::string> modals; // class names shown modally
+    std::vector<DefaultAnswer> confirmDefaults; // the default button of each confirmation
+    std::vector<std::string> shown;             // class names shown without blocking
+    std::vector<std::string> modals;            // class names shown modally
     std::vector<std::string> closed;
     std::vector<std::string> programs;
-    std::vector<std::string> helpTexts;
+    std::vector<HelpDocument> helpDocuments; // help texts shown
     std::vector<std::string> dataPrompts;    // "prompt" or "prompt (numérico)"
     std::vector<std::string> printDocuments; // what the print dialog was asked to print
     std::vector<PrintTarget> printOutputs;   // the targets canvases were opened for

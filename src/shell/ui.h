@@ -8,6 +8,7 @@
 namespace shell {
 
 class Canvas;
+struct HelpDocument;
 
 class Window;
 
@@ -25,6 +26,14 @@ struct PrintTarget
     std::string pdfPath; // the file a PDF is written to
 };
 
+// The button a question's Enter presses. Questions that destroy something (deleting a record)
+// default to No, so a stray Enter never loses data.
+enum class DefaultAnswer
+{
+    Yes,
+    No,
+};
+
 class Ui
 {
 public:
@@ -36,8 +45,9 @@ public:
     // The "Cerrar" prompt "¿ Desea guardar los datos introducidos al sistema ?":
     // 1 = "&Si", 2 = "&No", 3 = "&Cancelar".
     virtual int askSaveChanges() = 0;
-    // A yes/no confirmation ("Esta Seguro de Eliminar este Registro ?" and the like).
-    virtual bool confirm(const std::string& text) = 0;
+    // A yes/no confirmation ("Esta Seguro de Eliminar este Registro ?" and the like); true for
+    // "Sí". `byDefault` is the answer Enter gives; Escape always answers "No".
+    virtual bool confirm(const std::string& text, DefaultAnswer byDefault) = 0;
     // Shows a window modally and returns once it has closed (its answer is in its Tag).
     virtual void showModal(Window& window) = 0;
     // Shows a window without blocking; it stays created.
@@ -52,8 +62,8 @@ public:
     virtual void choosePrinter() = 0;
     // Starts an external program (the calculator); false when it could not be started.
     virtual bool startProgram(const std::string& program) = 0;
-    // Opens a help text (rich text or plain) in the help viewer.
-    virtual void showHelpText(const std::string& path) = 0;
+    // Shows a help text in the help viewer (shell::showHelpFile reads it).
+    virtual void showHelp(const HelpDocument& document) = 0;
     // The data-entry dialog "Inserta un Dato" of the formats: shows `prompt` and returns the text
     // typed when "Aceptar" is pressed. A numeric entry accepts digits and '.' only.
     virtual std::string enterData(const std::string& prompt, bool numeric) = 0;

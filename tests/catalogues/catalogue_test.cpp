@@ -6,6 +6,8 @@
 #include "harness.h"
 
 #include "base/path.h"
+#include "config/fieldcatalog.h"
+#include "demo/demo.h"
 #include "shell/windownames.h"
 
 using catalogues::CatalogueWindow;
@@ -418,6 +420,8 @@ TEST(CatalogueWindow, DeleteAsksFirstAndTheCustomerGuardRefusesABalance)
     h.ui.confirmAnswers = {true};
     c.Eliminar1Click();
     EXPECT_EQ(h.ui.confirmations, (std::vector<std::string>(2, "Esta Seguro de Eliminar este Registro ?")));
+    EXPECT_EQ(h.ui.confirmDefaults, (std::vector<shell::DefaultAnswer>(2, shell::DefaultAnswer::No)))
+        << "Enter on the question keeps the record";
     EXPECT_EQ(keyOf(c), "C03");
     EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C"), (std::vector<std::string>{"C01", "C03"}));
     EXPECT_EQ(h.keys("ContClie.dbf", "ICLACLI", "CLCLI_C"), std::vector<std::string>{"C02"}) << "contacts stay";
@@ -581,4 +585,98 @@ TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
         EXPECT_EQ(v.fieldText(2), "Eva Cambiada");
         EXPECT_TRUE(h.takeMessages().empty());
     }
+}
+
+TEST(CatalogueWindow, NonIndexedSearchListsTheTablesFieldsFromItsCatalogueBlock)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"A10", "Zapata"}});
+    // Two tables: the salespeople's block first (entry 0, records 0..49), then the customers'
+    // (entry 1, records 50..), which the catalogue ends before its block is full.
+    auto record = [](const std::string& name, const std::string& description) {
+        return config::FieldCatalogRecord{"", name, description, "", "", ""};
+    };
+    config::FieldCatalogTable people{"vendedor.dbf",
+                                     {record("", "vendedor.dbf"), record("CLVEN_V", "Clave del Vendedor"),
+                                      record("NOMBR_V", "Nombre del Vendedor")}};
+    people.fields.resize(50, record("", "No Disponible"));
+    config::FieldCatalogTable customers{"cliente.dbf",
+                                        {record("", "cliente.dbf"), record("NOMBR_C", "Nombre o Razón Social"),
+                                         record("CLCLI_C", "Clave del Cliente"), record("", "No Disponible"),
+                                         record("SALDO_C", "Saldo Actual"), record("FAXXX_C", "")}};
+    std::string path = base::joinPath(h.inst.programFolder, config::kFieldCatalogFile);
+    config::writeFieldCatalog(h.fs, path, {people, customers});
+
+    auto& c = h.clientes();
+    std::vector<std::string> descriptions, names;
+    auto list = [&] {
+        h.ui.onModal(shell::win::kBusquedaNoIndexada, [&](shell::Window& w) {
+            auto& b = static_cast<catalogues::TFormaBusquedaNoIndexada&>(w);
+            descriptions = b.campo1;
+            names = b.campo2;
+            b.CancelarClick();
+        });
+        c.BusquedaNoIndexada1Click();
+    };
+    list();
+    int fieldCount = static_cast<int>(c.mainTable()->fields().size());
+    ASSERT_EQ(static_cast<int>(names.size()), fieldCount) << "every field once";
+    EXPECT_EQ(std::vector<std::string>(descriptions.begin(), descriptions.begin() + 4),
+              (std::vector<std::string>{"Nombre o Razón Social", "Clave del Cliente", "Saldo Actual", "FAXXX_C"}));
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+              (std::vector<std::string>{"NOMBR_C", "CLCLI_C", "SALDO_C", "FAXXX_C"}));
+    EXPECT_EQ(std::vector<std::string>(descriptions.begin() + 4, descriptions.end()),
+              std::vector<std::string>(names.begin() + 4, names.end()))
+        << "the fields the catalogue does not describe come by their names";
+    EXPECT_TRUE(h.takeMessages().empty());
+
+    // A damaged catalogue is reported; the fields are still offered by their names.
+    h.fs.writeAll(path, std::string(config::kFieldCatalogRecordSize * 2, 'x'));
+    list();
+    EXPECT_EQ(static_cast<int>(names.size()), fieldCount);
+    EXPECT_EQ(descriptions, names);
+    auto messages = h.takeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("dañado"), std::string::npos) << messages[0];
+}
+
+TEST(CatalogueWindow, F1ShowsTheFieldsDescriptionFromTheFieldCatalogue)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"A10", "Zapata"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    auto& c = h.clientes();
+    c.focusField(c.fieldNumber("NOMBR_C"));
+    c.FieldKeyDown(keys::kF1);
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"El Archivo confcamp.cmp No Existe"});
+
+    demo::writeShippedFieldCatalog(h.fs, h.inst.programFolder);
+    auto& popup = h.window<catalogues::TFormaDescribe>();
+    struct Case
+    {
+        CatalogueWindow* window;
+        const char* field;
+        const char* shown;
+    };
+    auto& v = h.vendedor();
+    const Case cases[] = {
+        {&c, "NOMBR_C", "Nombre\nNombre o Razón Social"},
+        {&c, "CURPX_C", "C.U.R.P\nC.U.R.P."},
+        {&c, "SALDO_C", "Saldo\nSaldo"},
+        {&v, "CLVEN_V", "Clave\nClave del Vendedor"},
+    };
+    for (const Case& k : cases) {
+        k.window->focusField(k.window->fieldNumber(k.field));
+        h.ui.shown.clear();
+        k.window->FieldKeyDown(keys::kF1);
+        EXPECT_EQ(h.ui.shown, std::vector<std::string>{shell::win::kDescribe}) << k.field;
+        EXPECT_EQ(popup.texto, k.shown) << k.field;
+    }
+    EXPECT_TRUE(h.takeMessages().empty());
+
+    // A catalogue that does not describe the table says so in the popup.
+    config::FieldCatalogTable other{"otra.dbf", {config::FieldCatalogRecord{"", "", "otra.dbf", "", "", ""}}};
+    config::writeFieldCatalog(h.fs, base::joinPath(h.inst.programFolder, config::kFieldCatalogFile), {other});
+    c.FieldKeyDown(keys::kF1);
+    EXPECT_EQ(popup.texto, "Saldo\nSin descripción en el catálogo de campos");
 }

@@ -159,6 +159,31 @@ TEST(Clientes, ChargeAndCreditLabelsFollowTheRecord)
     EXPECT_EQ(c.summary(), (std::vector<std::string>{c.cargo, c.abono}));
 }
 
+TEST(Clientes, BalancesShowAsAmountsAndTakeWhatTheyShow)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno", 1500, 1500, 0}});
+    auto& c = h.clientes();
+    int saldo = c.fieldNumber("SALDO_C"), ventas = c.fieldNumber("COMPR_C");
+    EXPECT_EQ(c.fieldText(saldo), "$1,500.00");
+    EXPECT_EQ(c.fieldText(ventas), "") << "never written";
+    EXPECT_EQ(c.fieldText(c.fieldNumber("DCRED_C")), "") << "other numbers stay numbers";
+    EXPECT_GE(c.fieldWidth(saldo), static_cast<int>(std::string("-$999,999,999.99").size()));
+
+    c.BotonCambiosClick();
+    EXPECT_TRUE(c.setFieldText(saldo, "$1,500.00")) << "the text shown is the value it holds";
+    EXPECT_TRUE(c.setFieldText(ventas, "$12,345.5"));
+    EXPECT_FALSE(c.setFieldText(saldo, "$1.500,00"));
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Valor no Valido Revise Por Favor"});
+    EXPECT_TRUE(c.setFieldText(saldo, "2000"));
+    c.BotonGuardarClick();
+    EXPECT_EQ(c.fieldText(saldo), "$2,000.00");
+    EXPECT_EQ(c.fieldText(ventas), "$12,345.50");
+    auto t = customer(h, "C01");
+    EXPECT_EQ(t->number("SALDO_C"), 2000);
+    EXPECT_EQ(t->number("COMPR_C"), 12345.5);
+}
+
 TEST(Clientes, F2OnTheSalespersonKeyPicksFromTheLookup)
 {
     CatalogueHarness h;
@@ -219,6 +244,7 @@ TEST(Clientes, ContactsAreThoseOfTheCustomerOnScreen)
         contacts.selectRow(0);
         contacts.EliminarClick();
         EXPECT_EQ(contacts.rows().size(), 2);
+        EXPECT_EQ(h.ui.confirmDefaults, std::vector<shell::DefaultAnswer>{shell::DefaultAnswer::No});
     });
     c.SpeedButton1Click();
     EXPECT_TRUE(h.ui.allAnswersUsed());

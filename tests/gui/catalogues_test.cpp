@@ -21,7 +21,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolBar>
 
@@ -162,8 +165,16 @@ TEST(GuiCatalogues, ACustomerFromTheKeyboardAlone)
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(view->editor(2)->text(), "Comercializadora del Norte");
 
-    // Eliminar asks first; Enter answers "Sí".
-    h.modals.expect(shell::win::kAdvertencia, [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+    // Eliminar asks first; Enter keeps the record, "Sí" deletes it.
+    h.modals.expect(shell::win::kAdvertencia, [](QWidget* w) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    });
+    view->action("Eliminar1")->trigger();
+    backTo(h, view);
+    EXPECT_EQ(view->editor(1)->text(), "C900");
+    EXPECT_EQ(clientes.mainTable()->recordCount(), 2);
+    h.modals.expect(shell::win::kAdvertencia,
+                    [](QWidget* w) { w->findChild<QPushButton*>(QString::fromUtf8("BotonSí"))->click(); });
     view->action("Eliminar1")->trigger();
     backTo(h, view);
     EXPECT_EQ(view->editor(1)->text(), "B200");
@@ -491,4 +502,234 @@ TEST(GuiCatalogues, CheckBoxesPicturesReadOnlyFieldsAndChoicesAreDrawnFromTheFie
     EXPECT_EQ(t->text("TICOS_X"), "UEPS");
     EXPECT_EQ(t->text("SERIE_X"), "N");
     EXPECT_EQ(t->text("EXIST_X"), "12.00");
+}
+
+TEST(GuiCatalogues, AfterAMessageTheTypingGoesToTheHighlightedField)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    auto highlighted = [view] {
+        for (int i = 1; view->editor(i); ++i)
+            if (view->editor(i)->palette().color(QPalette::Base) == QColor(0, 255, 255))
+                return view->editor(i);
+        return static_cast<QLineEdit*>(nullptr);
+    };
+
+    // A repeated key, refused by Ctrl+G while the focus is three fields further on (in Fax).
+    press(Qt::Key_N, Qt::ControlModifier);
+    type("B200");
+    type("Otra Beta");
+    type("");
+    EXPECT_EQ(focused(), view->findChild<QLineEdit*>("DBEdit1"));
+    QStringList messages;
+    h.modals.expectMessage(&messages);
+    press(Qt::Key_G, Qt::ControlModifier);
+    backTo(h, view);
+    EXPECT_EQ(messages, QStringList{"La Clave ya Existe Es Necesario Cambiarla"});
+    EXPECT_EQ(highlighted(), view->editor(1));
+    EXPECT_EQ(focused(), view->editor(1));
+    type("C901", Qt::Key_Tab);
+    EXPECT_EQ(view->editor(1)->text(), "C901");
+    EXPECT_EQ(view->findChild<QLineEdit*>("DBEdit1")->text(), "");
+    EXPECT_EQ(focused(), view->editor(2));
+}
+
+TEST(GuiCatalogues, ARefusedValueStaysSelectedInItsFieldUntilCorrected)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    auto& clientes = view->controller();
+    press(Qt::Key_M, Qt::ControlModifier);
+    auto* credito = view->findChild<QLineEdit*>("EditDCRED_C");
+    auto* fecha = view->findChild<QLineEdit*>("EditFULCO_C");
+    QTest::mouseClick(credito, Qt::LeftButton);
+    ASSERT_EQ(focused(), credito);
+
+    // A letter in a number: Enter, Tab, a click on the next field and Ctrl+G all keep the text
+    // where it was typed, selected, after the message.
+    struct Leave
+    {
+        const char* how;
+        std::function<void()> act;
+    };
+    const Leave leaves[] = {
+        {"Enter", [] { press(Qt::Key_Return); }},
+        {"Tab", [] { press(Qt::Key_Tab); }},
+        {"click", [fecha] { QTest::mouseClick(fecha, Qt::LeftButton); }},
+        {"Ctrl+G", [] { press(Qt::Key_G, Qt::ControlModifier); }},
+    };
+    QTest::keyClicks(credito, "2x");
+    for (const Leave& leave : leaves) {
+        QStringList messages;
+        h.modals.expectMessage(&messages);
+        leave.act();
+        backTo(h, view);
+        EXPECT_EQ(messages, QStringList{"Valor no Valido Revise Por Favor"}) << leave.how;
+        EXPECT_EQ(focused(), credito) << leave.how;
+        EXPECT_EQ(clientes.focusIndex, clientes.fieldNumber("DCRED_C")) << leave.how;
+        EXPECT_EQ(credito->text(), "2x") << leave.how;
+        EXPECT_EQ(credito->selectedText(), "2x") << leave.how;
+        EXPECT_EQ(clientes.mode(), catalogues::Mode::Changing) << leave.how;
+    }
+    // Typing replaces the selection; the corrected value is taken and the focus moves on.
+    type("45");
+    EXPECT_EQ(focused(), fecha);
+    EXPECT_EQ(clientes.fieldText(clientes.fieldNumber("DCRED_C")), "45");
+
+    // A day that does not exist holds the window open too, until it is cleared; closing with
+    // "No" then leaves the customer as it was.
+    QTest::keyClicks(fecha, "31/02/2026");
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Escape}) {
+        QStringList messages;
+        h.modals.expectMessage(&messages);
+        press(key);
+        backTo(h, view);
+        EXPECT_EQ(messages, QStringList{"Valor no Valido Revise Por Favor"}) << key;
+        EXPECT_EQ(fecha->text(), "31/02/2026") << key;
+    }
+    EXPECT_TRUE(view->isVisible());
+    press(Qt::Key_Delete);
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    view->action("Salir1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    EXPECT_FALSE(view->isVisible());
+    clientes.closeTables();
+    auto table = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Cliente.dbf");
+    EXPECT_EQ(table->text("DCRED_C"), "");
+}
+
+TEST(GuiCatalogues, PageKeysBrowseRecordsAfterAFieldHadTheFocus)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_N, Qt::ControlModifier);
+    type("A100");
+    type("Abarrotes Alfa");
+    press(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(view->editor(1)->text(), "A100");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(view->editor(1)->text(), "A100");
+
+    // The same after a change, and after a click on a field of the locked panel.
+    press(Qt::Key_M, Qt::ControlModifier);
+    press(Qt::Key_Down);
+    press(Qt::Key_G, Qt::ControlModifier);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+    QTest::mouseClick(view->editor(2), Qt::LeftButton);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(view->editor(1)->text(), "A100");
+}
+
+TEST(GuiCatalogues, EnterWalksAContactAlongItsColumnsAndEveryColumnIsInSight)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    QList<int> columns;
+    std::vector<int> maxLengths;
+    bool inSight = false;
+    h.modals.expect(shell::win::kContactos, [&](QWidget* w) {
+        auto* grid = static_cast<gui::ContactsView*>(w)->grid();
+        int last = grid->model()->columnCount() - 1;
+        inSight = grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width() &&
+                  grid->columnWidth(last) >= grid->fontMetrics().horizontalAdvance(QString(30, QLatin1Char('x')));
+        w->findChild<QPushButton*>("BotonNuevo")->click();
+        // Name, post, telephone, fax and e-mail, each followed by Enter; the e-mail is longer than
+        // its field holds.
+        const QString values[] = {"Laura Perez", "Compras", "55 1234 5678", "55 1234 5679",
+                                  "laura.perez.compras@comercialbeta.example.com.mx.invalid"};
+        for (const QString& value : values) {
+            columns << grid->currentIndex().column();
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            maxLengths.push_back(editor ? editor->maxLength() : -1);
+            QTest::keyClicks(QApplication::focusWidget(), value);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    });
+    for (QAction* a : view->toolbar()->actions())
+        if (a->objectName() == "SpeedButton1")
+            a->trigger();
+    backTo(h, view);
+    EXPECT_TRUE(inSight) << "the e-mail column fits in the window";
+    EXPECT_EQ(QApplication::primaryScreen()->size(), QSize(1366, 768));
+    EXPECT_EQ(columns, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(maxLengths, (std::vector<int>{30, 30, 36, 15, 50})) << "each cell takes what its field holds";
+    h.session.registry().get(shell::win::kContactos).closeTables();
+    auto contacts = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "ContClie.dbf");
+    ASSERT_EQ(contacts->recordCount(), 1);
+    EXPECT_EQ(contacts->text("CARGO_C"), "Compras");
+    EXPECT_EQ(contacts->text("FAXXX_C"), "55 1234 5679");
+    EXPECT_EQ(contacts->text("MAILX_C"), "laura.perez.compras@comercialbeta.example.com.mx.i");
+}
+
+TEST(GuiCatalogues, TheCustomerWindowFitsALaptopScreenWithEveryFieldInSight)
+{
+    GuiHarness h;
+    installTables(h);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    QRect screen = view->screen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1366, 768));
+    EXPECT_LE(view->frameGeometry().width(), screen.width());
+    EXPECT_LE(view->frameGeometry().height() + 30, screen.height()) << "with room for a title bar";
+    auto* panel = view->findChild<QScrollArea*>("Panel");
+    EXPECT_EQ(panel->verticalScrollBar()->maximum(), 0) << "no field is scrolled out of sight";
+    EXPECT_EQ(panel->horizontalScrollBar()->maximum(), 0);
+
+    // Keys of 18 capitals and digits show whole in the CURP and R.F.C. editors.
+    press(Qt::Key_M, Qt::ControlModifier);
+    for (const char* name : {"EditCURPX_C", "EditRFCXX_C"}) {
+        auto* edit = view->findChild<QLineEdit*>(name);
+        edit->setText("GOMW800101HDFRRN09");
+        edit->setCursorPosition(0);
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        EXPECT_GE(text.width(), edit->fontMetrics().horizontalAdvance(edit->text())) << name;
+    }
+    view->action("CancelaMovimiento1")->trigger();
+}
+
+TEST(GuiCatalogues, F1InAFieldShowsItsDescriptionBelowIt)
+{
+    GuiHarness h;
+    installTables(h);
+    demo::writeShippedFieldCatalog(base::FileSystem::real(), h.inst.programFolder);
+    h.start("admin");
+    gui::CatalogueView* view = openFromMain(h, Qt::Key_L, shell::win::kClientes);
+    ASSERT_NE(view, nullptr);
+    press(Qt::Key_M, Qt::ControlModifier);
+    press(Qt::Key_Return);
+    QLineEdit* name = view->editor(2);
+    ASSERT_EQ(focused(), name);
+    press(Qt::Key_F1);
+    QWidget* popup = visibleTopLevel(shell::win::kDescribe);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->findChild<QLabel*>("Texto")->text(), QString::fromUtf8("Nombre\nNombre o Razón Social"));
+    EXPECT_EQ(popup->pos(), name->mapToGlobal(QPoint(0, name->height())));
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isVisible());
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isActiveWindow(); }, 5000));
+    EXPECT_EQ(focused(), name) << "the typing goes on in the field";
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    view->action("Salir1")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
 }

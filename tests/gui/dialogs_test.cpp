@@ -3,13 +3,20 @@
 #include "shell/colors.h"
 #include "shell/helpviewer.h"
 
+#include "shell/help.h"
+
 #include "shell/routines.h"
 #include "shell/windownames.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -30,16 +37,19 @@ TEST(GuiDialogs, MessageBoxIsAsWideAsItsTextAndClosesWithEnterOrEscape)
         const char* text;
         Qt::Key key;
         QString shown;
+        bool widerThanTitle; // the text, not the title, sets the width
     };
     const Case cases[] = {
-        {"Hola", Qt::Key_Return, "Hola         "}, // short texts get nine blanks
-        {"No Se Tiene Acceso...", Qt::Key_Escape, "No Se Tiene Acceso..."},
-        {"El Archivo Cliente.dbf No Existe\rUno o Mas", Qt::Key_Return, "El Archivo Cliente.dbf No Existe\nUno o Mas"},
+        {"Hola", Qt::Key_Return, "Hola         ", false}, // short texts get nine blanks
+        {"No Se Tiene Acceso...", Qt::Key_Escape, "No Se Tiene Acceso...", false},
+        {"El Archivo Cliente.dbf No Existe\rUno o Mas", Qt::Key_Return, "El Archivo Cliente.dbf No Existe\nUno o Mas",
+         true},
     };
     for (const Case& c : cases) {
         Prompts p;
         QString title, text, button;
         int width = 0, expectedWidth = 0;
+        bool titleFits = false;
         p.modals.expect("Mensaje", [&](QWidget* box) {
             auto* label = box->findChild<QLabel*>("Texto");
             title = box->windowTitle();
@@ -50,13 +60,40 @@ TEST(GuiDialogs, MessageBoxIsAsWideAsItsTextAndClosesWithEnterOrEscape)
             for (const QString& line : text.split('\n'))
                 widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
             expectedWidth = widest + 38;
+            // The title with the title bar's buttons beside it.
+            titleFits = box->width() >= box->fontMetrics().horizontalAdvance(title) +
+                                            3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
             QTest::keyClick(box, c.key);
         });
         shell::showMessage(p.ui, c.text);
         EXPECT_EQ(title, "Mensaje");
         EXPECT_EQ(text, c.shown);
         EXPECT_EQ(button, "&Aceptar");
-        EXPECT_EQ(width, expectedWidth) << c.text;
+        EXPECT_TRUE(titleFits) << c.text;
+        if (c.widerThanTitle)
+            EXPECT_EQ(width, expectedWidth) << c.text;
+        else
+            EXPECT_GE(width, expectedWidth) << c.text;
+    }
+}
+
+TEST(GuiDialogs, QuestionsShowTheirWholeTitle)
+{
+    for (bool save : {true, false}) {
+        Prompts p;
+        bool titleFits = false;
+        QString name = save ? shell::win::kCerrar : shell::win::kAdvertencia;
+        p.modals.expect(name, [&](QWidget* box) {
+            int titleBar = box->fontMetrics().horizontalAdvance(box->windowTitle()) +
+                           3 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+            titleFits = box->width() >= titleBar;
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        if (save)
+            p.ui.askSaveChanges();
+        else
+            p.ui.confirm("No", shell::DefaultAnswer::No);
+        EXPECT_TRUE(titleFits) << name.toStdString();
     }
 }
 
@@ -82,15 +119,36 @@ TEST(GuiDialogs, SaveChangesPromptAndConfirmationAnswerByButton)
         EXPECT_EQ(title, "Cerrar");
         EXPECT_EQ(text, QString::fromUtf8("¿ Desea guardar los datos introducidos al sistema ?"));
     }
-    for (bool yes : {true, false}) {
+}
+
+TEST(GuiDialogs, EnterAnswersAConfirmationWithItsDefaultOrTheButtonMovedTo)
+{
+    using shell::DefaultAnswer;
+    struct Case
+    {
+        DefaultAnswer byDefault;
+        std::vector<Qt::Key> keys;
+        bool answer;
+    };
+    const Case cases[] = {
+        {DefaultAnswer::No, {Qt::Key_Return}, false},
+        {DefaultAnswer::Yes, {Qt::Key_Return}, true},
+        {DefaultAnswer::No, {Qt::Key_Enter}, false},
+        {DefaultAnswer::Yes, {Qt::Key_Escape}, false},
+        {DefaultAnswer::No, {Qt::Key_Backtab, Qt::Key_Return}, true}, // Shift+Tab to "Sí"
+        {DefaultAnswer::Yes, {Qt::Key_Tab, Qt::Key_Return}, false},   // Tab to "No"
+    };
+    for (const Case& c : cases) {
         Prompts p;
-        p.modals.expect(shell::win::kAdvertencia, [yes](QWidget* box) {
-            if (yes)
-                QTest::keyClick(box, Qt::Key_Return);
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
+        QString focused;
+        p.modals.expect(shell::win::kAdvertencia, [&](QWidget* box) {
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            for (Qt::Key key : c.keys)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, key);
         });
-        EXPECT_EQ(p.ui.confirm("Esta Seguro de Eliminar este Registro ?"), yes);
+        EXPECT_EQ(p.ui.confirm("Esta Seguro de Eliminar este Registro ?", c.byDefault), c.answer)
+            << c.keys.size() << " keys, default " << (c.byDefault == DefaultAnswer::Yes ? "Sí" : "No");
+        EXPECT_EQ(focused, c.byDefault == DefaultAnswer::Yes ? QString::fromUtf8("BotonSí") : QString("BotonNo"));
     }
 }
 
@@ -116,42 +174,17 @@ TEST(GuiDialogs, ColourNamesAreTheStoredOnes)
     EXPECT_FALSE(gui::colorFromName("clNoExiste").isValid());
 }
 
-TEST(GuiDialogs, HelpTextsShowTheirTextOrReportTheMissingFile)
+TEST(GuiDialogs, TheHelpViewerShowsTextAsTextAndHtmlAsAPage)
 {
     Prompts p;
-    std::string missing = p.dir.file("ayuda/principal.rtf");
-    QStringList messages;
-    p.modals.expectMessage(&messages);
-    p.ui.showHelpText(missing);
-    EXPECT_EQ(messages, QStringList{gui::qs("El Archivo " + missing + " No Existe")});
-
-    QDir().mkpath(gui::qs(p.dir.file("ayuda")));
-    fixtures::writeFile(p.dir.file("ayuda/PRINCIPAL.RTF"),
-                        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Bienvenido a la ayuda\\par Secci\\'f3n 1}");
-    p.ui.showHelpText(missing); // letter case does not matter
+    p.ui.showHelp(shell::HelpDocument{"clientes.rtf", "Catálogo de Clientes\nF1 <b>ayuda</b>", false});
     auto* viewer = qobject_cast<gui::HelpViewer*>(visibleTopLevel(shell::win::kAyudaLinea));
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->browser()->toPlainText(), QString::fromUtf8("Bienvenido a la ayuda\nSección 1"));
+    EXPECT_EQ(viewer->windowTitle(), "Ayuda - clientes.rtf");
+    EXPECT_EQ(viewer->browser()->toPlainText(), QString::fromUtf8("Catálogo de Clientes\nF1 <b>ayuda</b>"));
+    p.ui.showHelp(shell::HelpDocument{"notas.htm", "<p>Hola <b>mundo</b></p>", true});
+    EXPECT_EQ(viewer->browser()->toPlainText(), "Hola mundo");
     viewer->close();
-}
-
-TEST(GuiDialogs, RtfTextDropsFormattingAndDecodesCharacters)
-{
-    struct Case
-    {
-        const char* rtf;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"{\\rtf1 Hola\\par Mundo}", "Hola\nMundo"},
-        {"{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator Wordpad;}Texto}", "Texto"},
-        {"{\\rtf1 A\\tab B\\line C}", "A\tB\nC"},
-        {"{\\rtf1 llaves \\{ \\} y \\\\}", "llaves { } y \\"},
-        {"{\\rtf1 a\\'f1o \\u241?o}", "año ño"},
-        {"{\\rtf1\\uc2 x\\u8364\\'80\\'80y}", "x€y"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(gui::rtfToText(c.rtf), c.text) << c.rtf;
 }
 
 TEST(GuiDialogs, CalculatorIsTheFirstOneInstalled)
@@ -171,4 +204,25 @@ TEST(GuiDialogs, CalculatorIsTheFirstOneInstalled)
     EXPECT_EQ(gui::externalProgram("CALC.EXE"), gui::qs(bin.file("galculator")));
     EXPECT_TRUE(ui.startProgram("calc.exe"));
     qputenv("PATH", oldPath);
+}
+
+TEST(GuiDialogs, TheStandardTextsOfQtAreInSpanish)
+{
+    application();
+    QLineEdit edit;
+    edit.setText("texto");
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << a->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(items.contains("&Copiar")) << items.join(", ").toStdString();
+    EXPECT_TRUE(items.contains("&Pegar")) << items.join(", ").toStdString();
+
+    QFileDialog files;
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* buttons = files.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), "Cancelar");
 }

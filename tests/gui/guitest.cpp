@@ -3,11 +3,14 @@
 #include "program/windows.h"
 
 #include "shell/keys.h"
+#include "shell/translations.h"
 #include "shell/windownames.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
@@ -16,12 +19,25 @@
 QApplication& application()
 {
     static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Without a display the windows get one screen the size of the smallest the program is
+        // used on (a 1366×768 laptop), so what must fit on it is checked.
+        QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (platform.isEmpty() || platform == "offscreen") {
+            static QTemporaryFile screens(QDir::tempPath() + "/kaldex-screens-XXXXXX.json");
+            if (screens.open()) {
+                screens.write(R"({"screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                screens.flush();
+                qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+            } else {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            }
+        }
         static int argc = 1;
         static char name[] = "test_gui";
         static char* argv[] = {name, nullptr};
         auto* a = new QApplication(argc, argv);
+        gui::installSpanishTranslations(*a);
         gui::KeyTranslator::install();
         return a;
     }();

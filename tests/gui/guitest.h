@@ -23,6 +23,13 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// QString in test failures as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The application, created on first use: listing the tests must not need a display.
 QApplication& application();

@@ -111,7 +111,7 @@ TEST(GuiLogin, MenusToolbarAndShortcutsComeFromTheCommandTable)
     for (const program::MainCommand& c : program::mainCommands()) {
         QAction* action = h.main->command(c.handler);
         ASSERT_NE(action, nullptr) << c.handler;
-        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(action->text().remove(QLatin1Char('&')), QString::fromUtf8(c.caption)) << "with an access letter";
         EXPECT_EQ(action->shortcut(), QKeySequence::fromString(c.shortcut, QKeySequence::PortableText)) << c.handler;
         if (*c.button) {
             QWidget* button = h.main->toolbar()->findChild<QWidget*>(c.button);

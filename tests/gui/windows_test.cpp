@@ -1,18 +1,25 @@
 #include "guitest.h"
 #include "shell/buttonhelp.h"
 
+#include "demo/demo.h"
 #include "shell/helppopup.h"
 #include "shell/keys.h"
 #include "shell/view.h"
 #include "shell/windownames.h"
+#include "store/catalog.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <filesystem>
@@ -122,4 +129,124 @@ TEST(GuiWindows, EnterAndDownInAGridActAsTab)
             EXPECT_TRUE(after->hasFocus()) << c.key;
         }
     }
+}
+
+namespace {
+// Every item of the menu and of the menus below it has an access letter, none twice in a menu.
+void expectAccessLetters(const QList<QAction*>& actions, const QString& where)
+{
+    QString seen;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        QChar key = gui::accessKey(a->text());
+        EXPECT_FALSE(key.isNull()) << where.toStdString() << ": " << a->text().toStdString();
+        if (key.isNull())
+            continue;
+        EXPECT_FALSE(seen.contains(key)) << where.toStdString() << ": " << a->text().toStdString() << " repeats "
+                                         << QString(key).toStdString();
+        seen += key;
+        if (a->menu())
+            expectAccessLetters(a->menu()->actions(), where + " > " + a->text());
+    }
+}
+} // namespace
+
+TEST(GuiWindows, EveryMenuItemHasAnAccessLetterOfItsOwn)
+{
+    GuiHarness h;
+    store::createCompanyTables(base::FileSystem::real(), h.inst.dataFolder);
+    h.start("admin");
+    expectAccessLetters(h.main->menuBar()->actions(), "Principal");
+    auto title = [&](const char* name) {
+        auto* menu = h.main->menuBar()->findChild<QMenu*>(name, Qt::FindDirectChildrenOnly);
+        return menu ? menu->title() : QString();
+    };
+    EXPECT_NE(gui::accessKey(title("MenuCatálogos")), gui::accessKey(title("MenuConfiguración")));
+
+    for (auto [handler, name] :
+         {std::pair{"Clientes1Click", shell::win::kClientes}, std::pair{"Vendedores1Click", shell::win::kVendedor}}) {
+        h.main->command(handler)->trigger();
+        auto* window = qobject_cast<QMainWindow*>(visibleTopLevel(name));
+        ASSERT_NE(window, nullptr) << handler;
+        expectAccessLetters(window->menuBar()->actions(), window->objectName());
+        window->close();
+    }
+}
+
+TEST(GuiWindows, AccessLettersKeepTheMarkedOnesAndFillTheRest)
+{
+    application();
+    struct Case
+    {
+        QStringList captions;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{"&Nuevo", "&Cancelar Movimiento", "&Contactos", "&Salir"},
+         {"&Nuevo", "&Cancelar Movimiento", "C&ontactos", "&Salir"}},
+        {{"Archivo", "Catálogos", "Opciones", "Configuración", "Ayuda", "Acerca de..."},
+         {"&Archivo", "&Catálogos", "&Opciones", "Co&nfiguración", "A&yuda", "Acerca &de..."}},
+        {{"Ver Temas", "Sistema", "Ventas", "Clientes && Otros"},
+         {"&Ver Temas", "&Sistema", "V&entas", "&Clientes && Otros"}},
+        {{"Imprime", "Elige Form&ato", "Ñandú"}, {"&Imprime", "Elige Form&ato", "Ña&ndú"}},
+    };
+    for (const Case& c : cases) {
+        QMenu menu;
+        for (const QString& caption : c.captions)
+            menu.addAction(caption);
+        gui::assignAccessKeys(&menu);
+        QStringList texts;
+        for (QAction* a : menu.actions())
+            texts << a->text();
+        EXPECT_EQ(texts, c.expected);
+    }
+}
+
+TEST(GuiWindows, RightButtonOnAToolbarOpensTheHelpPopupAndNoMenu)
+{
+    GuiHarness h;
+    store::createCompanyTables(base::FileSystem::real(), h.inst.dataFolder);
+    demo::installProgramFiles(base::FileSystem::real(), h.inst.programFolder);
+    h.start("admin");
+    h.main->command("Clientes1Click")->trigger();
+    auto* clientes = qobject_cast<QMainWindow*>(visibleTopLevel(shell::win::kClientes));
+    ASSERT_NE(clientes, nullptr);
+    struct Case
+    {
+        QToolBar* toolbar;
+        const char* button;
+    };
+    const Case cases[] = {{h.main->toolbar(), "BotonClientes"},
+                          {clientes->findChild<QToolBar*>("Herramientas"), "BotonGuardar"}};
+    for (const Case& c : cases) {
+        QWidget* button = c.toolbar->findChild<QWidget*>(c.button);
+        ASSERT_NE(button, nullptr) << c.button;
+        // A menu opened by the context-menu event would wait in its own loop: note it and close it.
+        QStringList menus;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&menus] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menus << menu->objectName();
+                menu->close();
+            }
+        });
+        watch.start(20);
+        // As a window system delivers it: the press, then the context-menu request.
+        QTest::mousePress(button, Qt::RightButton);
+        QPoint centre = button->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, centre, button->mapToGlobal(centre));
+        QApplication::sendEvent(button, &request);
+        QTest::mouseRelease(button, Qt::RightButton);
+        QPoint onBar(c.toolbar->width() - 2, c.toolbar->height() / 2);
+        QContextMenuEvent besides(QContextMenuEvent::Mouse, onBar, c.toolbar->mapToGlobal(onBar));
+        QApplication::sendEvent(c.toolbar, &besides);
+        QTest::qWait(60);
+        EXPECT_TRUE(menus.isEmpty()) << c.button;
+        QWidget* popup = visibleTopLevel(shell::win::kDescribe);
+        EXPECT_NE(popup, nullptr) << c.button;
+        if (popup)
+            popup->close();
+    }
+    clientes->close();
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 using namespace shell;
 
 TEST(Routines, MessageBoxPadsShortTextsAndBeeps)
@@ -79,6 +82,37 @@ TEST(Routines, AmountsRoundHalvesAwayFromZero)
         {-0.001, "0.00"}};
     for (const auto& [v, text] : cases)
         EXPECT_EQ(formatAmount(v), text) << v;
+}
+
+TEST(Routines, AmountsOnScreenCarryTheDollarSignAndGroupsAndReadBack)
+{
+    struct Case
+    {
+        double amount;
+        std::size_t width;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1500, 0, "$1,500.00"},
+        {0.005, 0, "$0.01"},
+        {-3.5, 0, "-$3.50"},
+        {1234567.891, 0, "$1,234,567.89"},
+        {1234.5, 14, "$      1,234.50"},
+        {1000000, 14, "$  1,000,000.00"},
+        {-1500, 14, "$     -1,500.00"},
+        {123456789012.0, 14, "$123,456,789,012.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(screenAmount(c.amount, c.width), c.shown) << c.amount;
+        EXPECT_EQ(parseScreenAmount(c.shown), std::round(c.amount * 100) / 100) << c.shown;
+    }
+    const std::pair<const char*, std::optional<double>> typed[] = {
+        {"2500.5", 2500.5},     {" $ 2,500.50 ", 2500.5},    {"$-7", -7.0},         {"1,234", 1234.0},
+        {"", std::nullopt},     {"$", std::nullopt},         {"$$5", std::nullopt}, {"5$", std::nullopt},
+        {"diez", std::nullopt}, {"1,2,3.4.5", std::nullopt},
+    };
+    for (const auto& [text, amount] : typed)
+        EXPECT_EQ(parseScreenAmount(text), amount) << text;
 }
 
 TEST(Routines, LongDateInSpanish)
