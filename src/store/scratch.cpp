@@ -1,5 +1,7 @@
 #include "store/scratch.h"
 
+#include "base/date.h"
+
 #include "base/codepage.h"
 #include "base/fs.h"
 #include "base/money.h"
@@ -39,7 +41,7 @@ using sqlite::Transaction;
 constexpr const char* kPosColumn = "kaldex_pos";
 constexpr const char* kMetaTable = "kaldex_definition";
 constexpr std::int64_t kPosStep = 1024;
-constexpr long kDayZeroJdn = 2415019; // 30/12/1899, day 0 of the stored date arithmetic
+using base::kDayZeroJdn; // 30/12/1899, day 0 of the stored date arithmetic
 
 std::string stemOf(const std::string& path)
 {
