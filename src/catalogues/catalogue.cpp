@@ -99,7 +99,7 @@ NewKey postNewRecord(shell::Session& session, store::Table& table, const KeyLook
 
 bool reopenAfterSave(shell::Session& session)
 {
-    auto line = session.companyLine(1);
+    auto line = session.companyLine(config::line::kTablesOpen);
     return line && *line == "NO";
 }
 

@@ -58,7 +58,7 @@ const CatalogueSpec& clientesSpec()
         .helpLines = "clientes.des",
         .helpText = "\\ayuda\\clientes.rtf",
         .toolbarHelp = {.cambios = 0, .nuevo = 1, .guardar = 2, .buscar = 3, .imprimir = 4},
-        .printFormat = {.companyLine = 12},
+        .printFormat = {.companyLine = config::line::kCustomerFormat},
         .msgFormatMissing = "No Existe",
         .emptyKeyFirst = true,
         .guardBeforeConfirm = true,

@@ -28,7 +28,7 @@ const CatalogueSpec& vendedorSpec()
         .helpLines = "vendedor.des",
         .helpText = "\\ayuda\\vendedor.rtf",
         .toolbarHelp = {.cambios = 5, .nuevo = 6, .guardar = 7, .buscar = 8, .imprimir = 9},
-        .printFormat = {.companyLine = 13},
+        .printFormat = {.companyLine = config::line::kSalespersonFormat},
     };
     return spec;
 }

@@ -141,15 +141,15 @@ Lookup programFileLine(base::FileSystem& fs, const std::string& programFolder, c
 CompanyLines defaultCompanyLines(const std::string& dataFolder)
 {
     CompanyLines lines; // every format name and the reserved lines start empty
-    lines[0] = "SI";
-    lines[1] = "SI";
-    lines[2] = "SI";
+    lines[line::kTablesOpen - 1] = "SI";
+    lines[line::kReceivables - 1] = "SI";
+    lines[line::kPayables - 1] = "SI";
     lines[3] = "Edit4";
-    lines[4] = "15";
-    lines[5] = "0";
-    lines[6] = "9.50";
-    lines[7] = dataFolder;
-    lines[20] = "N"; // line 21: invoicing without stock, unchecked
+    lines[line::kIva - 1] = "15";
+    lines[line::kDiscount - 1] = "0";
+    lines[line::kExchangeRate - 1] = "9.50";
+    lines[line::kDataFolder - 1] = dataFolder;
+    lines[line::kSellWithoutStock - 1] = "N";
     for (int line = 31; line <= kCompanyLineCount; ++line)
         lines[static_cast<std::size_t>(line) - 1] = "N"; // standard colours unchecked, colour boxes unticked
     return lines;

@@ -65,6 +65,22 @@ std::string companyFilePath(const std::string& programFolder, int company);
 // ---- company file -----------------------------------------------------------------------------
 
 constexpr int kCompanyLineCount = 40;
+
+// Lines of the company file, by what they hold (1-based).
+namespace line {
+constexpr int kTablesOpen = 1;      // "SI" keeps tables open; "NO" reopens after each save
+constexpr int kReceivables = 2;     // "SI"/"NO": receivables integration
+constexpr int kPayables = 3;        // "SI"/"NO": payables integration
+constexpr int kIva = 5;             // value-added tax, percent
+constexpr int kDiscount = 6;        // commercial discount, percent
+constexpr int kExchangeRate = 7;    // exchange rate
+constexpr int kDataFolder = 8;      // the company's tables
+constexpr int kCompanyName = 9;     // shown in the caption and on the company screen
+constexpr int kCompanyKey = 11;     // opens the company without a user
+constexpr int kCustomerFormat = 12; // formats: customers, then the other documents
+constexpr int kSalespersonFormat = 13;
+constexpr int kSellWithoutStock = 21; // "S": invoices may sell more than the stock on hand
+} // namespace line
 // Line 10 was kept for later (the settings screen wrote back what it read, no screen used it). It
 // holds the spelling of amounts in words: "S" the standard spelling, anything else (an empty line
 // in every older file) the traditional one that printed documents have always carried.

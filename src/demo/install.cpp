@@ -119,8 +119,8 @@ DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const Dem
 
     const std::string companyFile = config::companyFilePath(folder, 1);
     config::CompanyLines lines = config::defaultCompanyLines(dataFolder);
-    lines[4] = "16"; // I.V.A. in Mexico
-    lines[8] = kDemoCompanyName;
+    lines[config::line::kIva - 1] = "16"; // I.V.A. in Mexico
+    lines[config::line::kCompanyName - 1] = kDemoCompanyName;
     for (const auto& [line, fileName] : formats::shippedFormatLines())
         lines[line - 1] = fileName;
     config::writeCompanyFile(fs, companyFile, lines);

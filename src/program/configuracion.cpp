@@ -170,7 +170,7 @@ std::vector<std::string> TFormaConfiguracionGeneral::problems() const
         if (!fits)
             out.push_back(std::string(n.name) + ": escriba " + n.expected);
     }
-    if (trimmed(lines[7]).empty())
+    if (trimmed(lines[config::line::kDataFolder - 1]).empty())
         out.push_back("Ruta de Base de Datos: escriba la carpeta de las tablas de la empresa");
     return out;
 }

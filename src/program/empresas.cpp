@@ -36,15 +36,15 @@ std::optional<std::string> TFormaEmpresas::readLine(int n)
 void TFormaEmpresas::FormCreate()
 {
     startFolder = session().currentDirectory;
-    rutainicio = readLine(8).value_or(std::string());
+    rutainicio = readLine(config::line::kDataFolder).value_or(std::string());
 }
 
 void TFormaEmpresas::showCompany(bool fromChange)
 {
-    auto path = readLine(8);
+    auto path = readLine(config::line::kDataFolder);
     if (path) {
         rutainicio = *path;
-        nombreEmpresa = readLine(9).value_or(std::string());
+        nombreEmpresa = readLine(config::line::kCompanyName).value_or(std::string());
         return;
     }
     if (fromChange)
@@ -94,7 +94,7 @@ void TFormaEmpresas::AceptarClick()
     }
     // The company's own key opens it without a user. An empty key line never matches: a
     // company with no key set must not open with an empty key.
-    std::string companyKey = readLine(11).value_or(std::string());
+    std::string companyKey = readLine(config::line::kCompanyKey).value_or(std::string());
     if (!companyKey.empty() && clave == companyKey) {
         openCompany();
         // Without a user the session has no rights; a user number left from an earlier login
@@ -133,12 +133,12 @@ void TFormaEmpresas::openCompany()
     // Only a login moves the program to the company shown: browsing the numbers, or closing the
     // screen, leaves the start-up file (and with it every window's data folder) where it was.
     s.startup.rewrite(startFolder, empresa);
-    std::string name = readLine(9).value_or(std::string());
+    std::string name = readLine(config::line::kCompanyName).value_or(std::string());
     s.login.programFolder = startFolder;
     s.login.companyFile = companyFile();
     s.login.company = empresa;
     s.login.companyName = name;
-    s.login.dataFolder = readLine(8).value_or(std::string());
+    s.login.dataFolder = readLine(config::line::kDataFolder).value_or(std::string());
     s.login.startFolder = startFolder;
     recoverInterruptedChange(s);
     main.enabled = true;

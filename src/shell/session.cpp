@@ -48,7 +48,7 @@ std::optional<std::string> Session::programFileLine(const std::string& name, int
 
 std::string Session::dataFolder()
 {
-    return companyLine(8).value_or(std::string());
+    return companyLine(config::line::kDataFolder).value_or(std::string());
 }
 
 void Session::show(Window& window)
