@@ -41,6 +41,7 @@ const std::string& folder()
         for (int i = 0; i < kCustomers; ++i)
             order[static_cast<std::size_t>(i)] = i;
         std::shuffle(order.begin(), order.end(), std::mt19937(7));
+        table->beginBulk(); // ended by the close
         for (int i : order) {
             table->append();
             table->setText("CLCLI_C", key(i));

@@ -233,12 +233,13 @@ void prepare()
     store::TableDef def;
     def.fields = kFields;
     auto t = store::createDbfTable(base::FileSystem::real(), dbfPath(), def);
+    t->beginBulk();
     for (std::uint32_t i = 1; i <= n; ++i) {
         t->append();
         fillKaldexRecord(*t, makeRow(i));
         t->post();
     }
-    t->close();
+    t->close(); // ends the bulk scope
     std::filesystem::remove(sqlitePath());
     sqlite3* db = openSqlite(sqlitePath());
     createSqliteTable(db, "facturas");
@@ -487,11 +488,13 @@ void appendKaldex(benchmark::State& state)
     std::string path = benchDir() + "/ALTAS.DBF";
     for (auto _ : state) {
         auto t = store::createDbfTable(base::FileSystem::real(), path, def);
+        store::BulkLoad bulk(*t);
         for (const Row& r : rows) {
             t->append();
             fillKaldexRecord(*t, r);
             t->post();
         }
+        bulk.finish();
         t->close();
     }
     state.SetItemsProcessed(state.iterations() * kAppends);

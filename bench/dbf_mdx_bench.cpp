@@ -4,9 +4,13 @@
 //
 // Each repetition starts from empty files in the temporary folder: a customers table of six
 // fields with the tags NOMBRE (30-character names in random order, many repeated) and SALDO
-// (a number), and 100 000 appends, the close included (it writes what the buffers hold). SQLite
-// gets the same rows in one transaction with synchronous=OFF (neither side syncs), COMMIT
-// included.
+// (a number), and 100 000 appends inside one bulk scope, the close included (it writes what the
+// scope held). SQLite gets the same rows in one transaction with synchronous=OFF (neither side
+// syncs), COMMIT included.
+//
+// BM_SingleSavesWithTwoTags measures the saves a window makes, one record at a time without a
+// bulk scope: each post writes its record, the header's count and the touched index blocks
+// before it returns. It reports save_us, the time of one save.
 #include "base/fs.h"
 #include "store/dbftable.h"
 
@@ -15,6 +19,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -77,7 +82,7 @@ void exec(sqlite3* db, const char* sql)
     check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
 }
 
-double appendThroughCursor(const std::string& folder)
+double appendThroughCursor(const std::string& folder, std::size_t count, bool bulk)
 {
     store::TableDef def;
     def.fields = {{"CODIGO", store::FieldType::Character, 10, 0}, {"NOMBRE", store::FieldType::Character, 30, 0},
@@ -89,7 +94,11 @@ double appendThroughCursor(const std::string& folder)
     auto t = store::createDbfTable(fs, folder + "/clientes.dbf", def);
     const int code = t->fieldIndex("CODIGO"), name = t->fieldIndex("NOMBRE"), rfc = t->fieldIndex("RFC"),
               city = t->fieldIndex("CIUDAD"), balance = t->fieldIndex("SALDO"), since = t->fieldIndex("ALTA");
-    for (const Row& r : rows()) {
+    std::optional<store::BulkLoad> scope;
+    if (bulk)
+        scope.emplace(*t);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Row& r = rows()[i];
         t->append();
         t->setText(code, r.code);
         t->setText(name, r.name);
@@ -99,6 +108,8 @@ double appendThroughCursor(const std::string& folder)
         t->setDate(since, r.since);
         t->post();
     }
+    if (scope)
+        scope->finish();
     t->close();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -140,7 +151,7 @@ void BM_AppendsWithTwoTags(benchmark::State& state)
     for (auto _ : state) {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        double kaldexMs = appendThroughCursor(folder);
+        double kaldexMs = appendThroughCursor(folder, rows().size(), true);
         double sqliteMs = insertIntoSqlite(folder);
         state.SetIterationTime(kaldexMs / 1000.0);
         state.counters["kaldex_ms"] = kaldexMs;
@@ -150,6 +161,27 @@ void BM_AppendsWithTwoTags(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
+void BM_SingleSavesWithTwoTags(benchmark::State& state)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / "kaldex-dbf-mdx-bench-single").string();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    rows();
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        double ms = appendThroughCursor(folder, count, false);
+        state.SetIterationTime(ms / 1000.0);
+        state.counters["save_us"] = ms * 1000.0 / static_cast<double>(count);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 
+BENCHMARK(BM_SingleSavesWithTwoTags)
+    ->Arg(20000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendsWithTwoTags)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
-// kaldex-cli demo DIR [--clave KEY] [--registros N]: a complete installation to try the program on.
+// kaldex-cli demo DIR [--clave KEY] [--registros N] [--reemplazar]: a complete installation to try the
+// program on. An installation already in DIR is kept unless --reemplazar says otherwise.
 #include "base/fs.h"
 #include "base/path.h"
 #include "cli/commands.h"
@@ -12,7 +13,7 @@ int cmdDemo(Context& ctx)
 {
     std::vector<std::string> args = positional(ctx, {"--clave", "--registros"});
     if (args.size() != 1) {
-        std::cerr << "Uso: kaldex-cli demo DIR [--clave CLAVE] [--registros N]\n";
+        std::cerr << "Uso: kaldex-cli demo DIR [--clave CLAVE] [--registros N] [--reemplazar]\n";
         return 2;
     }
     demo::DemoOptions options;
@@ -33,7 +34,14 @@ int cmdDemo(Context& ctx)
     if (folder.empty() || (folder[0] != '/' && folder[0] != '\\' && folder.find(':') == std::string::npos))
         folder = base::joinPath(base::currentDirectory(), folder);
 
-    demo::DemoCounts counts = demo::createDemo(base::FileSystem::real(), folder, options);
+    options.replace = flag(ctx, "--reemplazar");
+    demo::DemoCounts counts;
+    try {
+        counts = demo::createDemo(base::FileSystem::real(), folder, options);
+    } catch (const demo::InstallationExists& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
     std::cout << "Instalación de demostración creada en " << folder << "\n"
               << "Empresa 1: " << demo::kDemoCompanyName << "\n"
               << "Archivo de inicio: " << base::joinPath(folder, demo::kDemoStartupFileName) << " (úselo con --ini)\n"

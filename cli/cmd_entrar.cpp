@@ -2,6 +2,7 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "cli/commands.h"
+#include "config/settings.h"
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/windows.h"
@@ -9,6 +10,7 @@
 #include "shell/scriptedui.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "store/transaction.h"
 
 #include <iostream>
 
@@ -33,7 +35,14 @@ int cmdEntrar(Context& ctx)
         return 1;
     }
 
-    base::FileSystem& fs = base::FileSystem::real();
+    store::TransactionalFileSystem transactional(base::FileSystem::real());
+    base::FileSystem& fs = transactional;
+    // The program would create a missing start-up file holding the current folder; from a script
+    // that only hides a wrong --ini behind a company that "does not exist".
+    if (!config::StartupFile(fs, ctx.iniPath).exists()) {
+        std::cerr << "El Archivo de Inicio " << ctx.iniPath << " No Existe (indique otro con --ini ARCHIVO)\n";
+        return 1;
+    }
     shell::ScriptedUi ui;
     ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
     shell::Session session(fs, ui, base::Clock::system(), ctx.iniPath,
@@ -43,6 +52,9 @@ int cmdEntrar(Context& ctx)
     companies.empresa = number;
     companies.visible = true;
     companies.FormActivate();
+    // The screen has already said that the company does not exist; nobody would press Aceptar.
+    if (!fs.exists(companies.companyFile()))
+        return 1;
     companies.clave = *clave;
     companies.AceptarClick();
 

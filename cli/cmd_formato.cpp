@@ -18,6 +18,7 @@
 #endif
 
 #include <iostream>
+#include <stdexcept>
 
 namespace cli {
 
@@ -27,15 +28,21 @@ int usage()
 {
     std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] formato FORMATO --tabla ARCHIVO.dbf [--detalle ARCHIVO.dbf]\n"
                  "       [--registro N | --clave ETIQUETA=CLAVE] (--vista SALIDA | --pdf SALIDA.pdf)\n"
-                 "       [--moneda P1,P2,P3,P4] [--dato TEXTO]...\n";
+                 "       [--moneda P1,P2,P3,P4] [--dato TEXTO]... [--estandar]\n"
+                 "  El importe con letra sigue la ortografía que elige la empresa del archivo de inicio;\n"
+                 "  --estandar pide la ortografía estándar.\n";
     return 2;
 }
 
-// A table named by a path, or by its name in the company's data folder.
+// A table named by a path, or by its bare name in the company's data folder. A name with a folder
+// is taken as it is: looking a mistyped path up elsewhere would print another table.
 std::unique_ptr<store::Table> openNamed(base::FileSystem& fs, const Context& ctx, const std::string& name)
 {
     std::string path = base::resolveCaseInsensitive(fs, base::nativePath(name));
-    if (fs.exists(path) && !fs.isDirectory(path)) {
+    bool explicitPath = name.find_first_of("/\\") != std::string::npos;
+    if (explicitPath || (fs.exists(path) && !fs.isDirectory(path))) {
+        if (!fs.exists(path) || fs.isDirectory(path))
+            throw store::Error(store::Error::Kind::MissingFile, "No se encuentra la tabla " + name);
         std::string folder = base::parentFolder(path);
         return store::openTable(fs, folder.empty() ? "." : folder, base::fileName(path), {"", true, false});
     }
@@ -49,6 +56,12 @@ std::unique_ptr<store::Table> openNamed(base::FileSystem& fs, const Context& ctx
         }
     }
     throw store::Error(store::Error::Kind::MissingFile, "No se encuentra la tabla " + name);
+}
+
+// "1 página", "2 páginas".
+std::string counted(std::size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 bool positionHeader(store::Table& header, const Context& ctx)
@@ -96,6 +109,20 @@ std::vector<std::string> splitWords(const std::string& text)
     return words;
 }
 
+// A format's data entries ("dato") are answered by the --dato values, in order. One more entry
+// than values cannot be answered from a script: the run stops and says so.
+class CommandLineUi : public shell::ScriptedUi
+{
+public:
+    std::string enterData(const std::string& prompt, bool numeric) override
+    {
+        if (dataAnswers.empty())
+            throw std::runtime_error("El formato pide un dato (" + prompt +
+                                     ") y no quedan respuestas: añada --dato TEXTO");
+        return ScriptedUi::enterData(prompt, numeric);
+    }
+};
+
 } // namespace
 
 int cmdFormato(Context& ctx)
@@ -110,7 +137,7 @@ int cmdFormato(Context& ctx)
 
     base::FileSystem& fs = base::FileSystem::real();
     std::string programFolder = shell::startingFolder(fs, ctx.iniPath, base::currentDirectory());
-    shell::ScriptedUi ui;
+    CommandLineUi ui;
     ui.echo = [](const std::string& text) { std::cerr << text << "\n"; };
     for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i)
         if (ctx.args[i] == "--dato")
@@ -137,6 +164,12 @@ int cmdFormato(Context& ctx)
         words = {w[0], w[1], w[2], w[3]};
     }
     interpreter.setCurrencyWords(words);
+    if (flag(ctx, "--estandar")) {
+        interpreter.setSpelling(formats::Spelling::Standard);
+    } else if (config::StartupFile startup(fs, ctx.iniPath); startup.exists()) {
+        if (config::Lookup company = startup.companyFilePath(); company)
+            interpreter.setSpelling(formats::companySpelling(fs, *company.value));
+    }
 
     auto header = openNamed(fs, ctx, *tabla);
     if (!positionHeader(*header, ctx))
@@ -149,18 +182,35 @@ int cmdFormato(Context& ctx)
     store::Table& detail = lines ? *lines : *header;
 
     if (vista) {
-        formats::PreviewFileCanvas canvas(fs, base::nativePath(*vista));
-        interpreter.run(*header, detail, format, formats::Mode::Preview, canvas);
+        {
+            formats::PreviewFileCanvas file(fs, base::nativePath(*vista));
+            interpreter.preview(*header, detail, format, file);
+        }
         auto records = formats::readPreviewFile(fs, base::nativePath(*vista));
-        std::cout << records.size() << " registros, " << formats::previewPageCount(records) << " páginas\n";
+        std::cout << counted(records.size(), "registro", "registros") << ", "
+                  << counted(static_cast<std::size_t>(formats::previewPageCount(records)), "página", "páginas") << "\n";
         return 0;
     }
 #ifdef KALDEX_WITH_RENDER
+    std::string pdfPath = base::nativePath(*pdf);
+    std::string pdfFolder = base::parentFolder(pdfPath);
+    if (!pdfFolder.empty() && !fs.isDirectory(pdfFolder)) {
+        std::cerr << "La carpeta " << pdfFolder << " No Existe; no se puede escribir " << pdfPath << "\n";
+        return 1;
+    }
     render::ensureGuiApplication();
-    render::PdfCanvas canvas(base::nativePath(*pdf));
-    interpreter.run(*header, detail, format, formats::Mode::Printer, canvas);
-    canvas.endJob();
-    std::cout << canvas.sheets() << " páginas\n";
+    render::PdfCanvas canvas(pdfPath);
+    try {
+        interpreter.run(*header, detail, format, formats::Mode::Printer, canvas);
+        canvas.endJob();
+    } catch (const std::exception&) {
+        // Half a document is no document.
+        canvas.endJob();
+        if (fs.exists(pdfPath))
+            fs.remove(pdfPath);
+        throw;
+    }
+    std::cout << counted(static_cast<std::size_t>(canvas.sheets()), "página", "páginas") << "\n";
     return 0;
 #else
     std::cerr << "La salida PDF no está disponible en esta compilación\n";

@@ -71,8 +71,8 @@ std::string cellText(const store::Table& t, int field)
         return trim(t.getText(field), false);
     case store::FieldType::Date:
         return t.isBlank(field) ? "" : store::dateText(t.getDate(field));
-    case store::FieldType::Logical:
-        return t.getLogical(field) ? "T" : "F";
+    case store::FieldType::Logical: // "T", "F", or nothing for a value never set (blank or '?')
+        return t.getText(field);
     case store::FieldType::Memo:
         return escapeMemo(t.getText(field));
     default:

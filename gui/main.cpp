@@ -7,6 +7,7 @@
 #include "shell/qtui.h"
 #include "shell/translations.h"
 #include "shell/view.h"
+#include "store/transaction.h"
 
 #include "base/clock.h"
 #include "base/fs.h"
@@ -79,7 +80,9 @@ int main(int argc, char** argv)
     splash.show();
     QApplication::processEvents();
 
-    base::FileSystem& fs = base::FileSystem::real();
+    // Every multi-record change of the company runs all or nothing over this file system.
+    store::TransactionalFileSystem transactional(base::FileSystem::real());
+    base::FileSystem& fs = transactional;
     // The program works from its program folder, as a desktop shortcut would start it.
     std::string folder = shell::startingFolder(fs, iniPath, base::currentDirectory());
     QDir::setCurrent(gui::qs(folder));

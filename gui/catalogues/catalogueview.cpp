@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -231,11 +233,16 @@ QAction* CatalogueView::action(const QString& name) const
     return findChild<QAction*>(name);
 }
 
-QLineEdit* CatalogueView::editor(int index) const
+QWidget* CatalogueView::fieldWidget(int index) const
 {
     if (index < 1 || index > static_cast<int>(m_editors.size()))
         return nullptr;
     return m_editors[static_cast<std::size_t>(index - 1)];
+}
+
+QLineEdit* CatalogueView::editor(int index) const
+{
+    return qobject_cast<QLineEdit*>(fieldWidget(index));
 }
 
 int CatalogueView::editorIndex(QObject* object) const
@@ -254,6 +261,72 @@ constexpr int kOneColumnFields = 10;
 // scroll inside their editor.
 constexpr int kWidestEditor = 32;
 } // namespace
+
+QWidget* CatalogueView::addLineField(int i, QWidget* page)
+{
+    const auto& f = m_window.field(i);
+    Field field{QString::fromUtf8(f.editor),
+                QString::fromUtf8(f.caption),
+                nullptr,
+                false,
+                [this, i] { return m_window.fieldText(i); },
+                [this, i](const std::string& text) {
+                    bool taken = text == m_window.fieldText(i);
+                    if (!taken)
+                        call([&] { taken = m_window.setFieldText(i, text); });
+                    return taken;
+                }};
+    QLineEdit* edit = m_form->add(field);
+    edit->setAutoFillBackground(true);
+    int letters = std::clamp(m_window.fieldWidth(i), 4, kWidestEditor);
+    QMargins margins = edit->textMargins();
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(letters, QLatin1Char('N'))) + margins.left() +
+                          margins.right() + 12);
+    if (f.eachKey) {
+        // The text reaches the record with every keystroke, so what the window shows meanwhile
+        // (the key's length) follows the typing.
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, i](const QString& text) { run([this, i, text] { m_window.FieldChange(i, ss(text)); }); });
+    }
+    if (f.suffix[0]) {
+        // "%" after the commission: the editor and its suffix share the field's cell.
+        int row = -1;
+        QFormLayout::ItemRole role;
+        m_form->layout()->getWidgetPosition(edit, &row, &role);
+        m_form->layout()->removeWidget(edit);
+        auto* cell = new QWidget(page);
+        auto* h = new QHBoxLayout(cell);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(edit);
+        h->addWidget(new QLabel(QString::fromUtf8(f.suffix), cell));
+        h->addStretch();
+        m_form->layout()->setWidget(row, QFormLayout::FieldRole, cell);
+    }
+    return edit;
+}
+
+QWidget* CatalogueView::addCheckField(int i, QWidget* page)
+{
+    const auto& f = m_window.field(i);
+    auto* box = new QCheckBox(QString::fromUtf8(f.caption), page);
+    box->setObjectName(QString::fromUtf8(f.editor));
+    m_form->layout()->addRow(QString(), box);
+    connect(box, &QCheckBox::clicked, this, [this, i](bool on) { run([this, i, on] { m_window.setChecked(i, on); }); });
+    return box;
+}
+
+QWidget* CatalogueView::addPictureField(int i, QWidget* page)
+{
+    const auto& f = m_window.field(i);
+    auto* panel = new QLabel(page);
+    panel->setObjectName(QString::fromUtf8(f.editor));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMinimumSize(160, 120);
+    panel->setWordWrap(true);
+    m_form->layout()->addRow(QString::fromUtf8(f.caption), panel);
+    return panel;
+}
 
 void CatalogueView::buildPanel(QWidget* parent)
 {
@@ -281,40 +354,21 @@ void CatalogueView::buildPanel(QWidget* parent)
             m_form->continueOn(column);
             m_form->layout()->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
         }
-        const auto& f = m_window.field(i);
-        Field field{QString::fromUtf8(f.editor),
-                    QString::fromUtf8(f.caption),
-                    nullptr,
-                    false,
-                    [this, i] { return m_window.fieldText(i); },
-                    [this, i](const std::string& text) {
-                        bool taken = text == m_window.fieldText(i);
-                        if (!taken)
-                            call([&] { taken = m_window.setFieldText(i, text); });
-                        return taken;
-                    }};
-        QLineEdit* edit = m_form->add(field);
-        edit->installEventFilter(this);
-        edit->setAutoFillBackground(true);
-        int letters = std::clamp(m_window.fieldWidth(i), 4, kWidestEditor);
-        QMargins margins = edit->textMargins();
-        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(letters, QLatin1Char('N'))) +
-                              margins.left() + margins.right() + 12);
-        if (f.suffix[0]) {
-            // "%" after the commission: the editor and its suffix share the field's cell.
-            int row = -1;
-            QFormLayout::ItemRole role;
-            m_form->layout()->getWidgetPosition(edit, &row, &role);
-            m_form->layout()->removeWidget(edit);
-            auto* cell = new QWidget(column);
-            auto* h = new QHBoxLayout(cell);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(edit);
-            h->addWidget(new QLabel(QString::fromUtf8(f.suffix), cell));
-            h->addStretch();
-            m_form->layout()->setWidget(row, QFormLayout::FieldRole, cell);
+        QWidget* w = nullptr;
+        switch (m_window.field(i).kind) {
+        case catalogues::FieldKind::Check:
+            w = addCheckField(i, column);
+            break;
+        case catalogues::FieldKind::Picture:
+            w = addPictureField(i, column);
+            break;
+        case catalogues::FieldKind::Edit:
+        case catalogues::FieldKind::ReadOnly:
+            w = addLineField(i, column);
+            break;
         }
-        m_editors.push_back(edit);
+        w->installEventFilter(this);
+        m_editors.push_back(w);
     }
     columns->addStretch();
     m_panel->setWidget(page);
@@ -328,6 +382,41 @@ void CatalogueView::run(const std::function<void()>& handler)
         return;
     }
     forward(handler);
+}
+
+void CatalogueView::refreshField(int i)
+{
+    QWidget* w = fieldWidget(i);
+    bool typing = m_window.panelEnabled;
+    w->setFocusPolicy(typing ? Qt::StrongFocus : Qt::NoFocus);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A locked panel still shows the record legibly; its editors only take no input.
+        edit->setReadOnly(!typing || m_window.field(i).kind == catalogues::FieldKind::ReadOnly);
+        // Setting the length again would drop the editor's selection and its typed state.
+        int width = m_window.fieldWidth(i);
+        if (int length = width > 0 ? width : 32767; edit->maxLength() != length)
+            edit->setMaxLength(length);
+        QPalette palette = edit->parentWidget()->palette();
+        if (typing && i == m_window.focusIndex)
+            palette.setColor(QPalette::Base, focusColour());
+        edit->setPalette(palette);
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        box->setEnabled(typing);
+        box->setChecked(m_window.isChecked(i));
+    } else if (auto* panel = qobject_cast<QLabel*>(w)) {
+        QString caption = qs(m_window.pictureCaption(i));
+        QPixmap picture;
+        std::string path = m_window.picturePath(i);
+        if (!path.empty())
+            picture.load(qs(path));
+        if (picture.isNull()) {
+            panel->setPixmap(QPixmap());
+            panel->setText(caption);
+        } else {
+            panel->setPixmap(picture.scaled(panel->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        panel->setToolTip(caption);
+    }
 }
 
 void CatalogueView::refresh()
@@ -348,26 +437,11 @@ void CatalogueView::refresh()
     for (const auto& sw : switches)
         if (QAction* a = action(QString::fromUtf8(sw.action)))
             a->setEnabled(sw.on);
-    // A locked panel still shows the record legibly; its editors only take no input.
-    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
-        QLineEdit* edit = editor(i);
-        edit->setReadOnly(!m_window.panelEnabled);
-        edit->setFocusPolicy(m_window.panelEnabled ? Qt::StrongFocus : Qt::NoFocus);
-        // Setting the length again would drop the editor's selection and its typed state.
-        int width = m_window.fieldWidth(i);
-        if (int length = width > 0 ? width : 32767; edit->maxLength() != length)
-            edit->setMaxLength(length);
-    }
-
+    // Editors are locked before their texts are refreshed: a locked editor shows the record, not
+    // what was typed into it before the entry was abandoned.
+    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i)
+        refreshField(i);
     m_form->refresh();
-    QColor highlight = focusColour();
-    for (int i = 1; i <= static_cast<int>(m_editors.size()); ++i) {
-        QLineEdit* edit = editor(i);
-        QPalette palette = edit->parentWidget()->palette();
-        if (m_window.panelEnabled && i == m_window.focusIndex)
-            palette.setColor(QPalette::Base, highlight);
-        edit->setPalette(palette);
-    }
     m_uno->setText(qs(m_window.uno));
     m_dos->setText(qs(m_window.dos));
     std::vector<std::string> summary = m_window.summary();
@@ -377,9 +451,10 @@ void CatalogueView::refresh()
     // inactive until the window manager activates it again, and the activation gives the focus
     // back to the window's focus widget: that is the one to set, active window or not.
     if (m_window.panelEnabled) {
-        if (QLineEdit* edit = editor(m_window.focusIndex); edit && focusWidget() != edit) {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
+        if (QWidget* w = fieldWidget(m_window.focusIndex); w && focusWidget() != w) {
+            w->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                edit->selectAll();
         }
     } else if (editorIndex(focusWidget()) != 0) {
         // A locked editor keeps no focus: the window's keys go to the window.
@@ -423,6 +498,12 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         forward([this, index] { m_window.MouseDownField(index); });
         break;
+    case QEvent::MouseButtonDblClick:
+        if (m_window.field(index).kind == catalogues::FieldKind::Picture) {
+            run([this, index] { m_window.PictureDblClick(index); });
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -432,12 +513,8 @@ bool CatalogueView::eventFilter(QObject* watched, QEvent* event)
 void CatalogueView::keyPressEvent(QKeyEvent* event)
 {
     int code = virtualKey(event->key());
-    if (code == vk::kPageDown || code == vk::kPageUp) {
+    if (code == vk::kPageDown || code == vk::kPageUp || code == vk::kEscape) {
         run([this, code] { m_window.FormKeyDown(code); });
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        run([this] { m_window.BotonSalirClick(); });
         return;
     }
     QMainWindow::keyPressEvent(event);

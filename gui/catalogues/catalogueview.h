@@ -30,7 +30,8 @@ public:
     QWidget* widget() override { return this; }
     void refresh() override;
     catalogues::CatalogueWindow& controller() { return m_window; }
-    QLineEdit* editor(int index) const; // 1-based, in focus order
+    QLineEdit* editor(int index) const; // 1-based, in focus order; null for a check box or picture
+    QWidget* fieldWidget(int index) const;
     QAction* action(const QString& name) const;
     QToolBar* toolbar() const { return m_toolbar; }
 
@@ -46,10 +47,15 @@ private:
     // What was typed reaches the record, then the handler runs and the state is shown.
     void run(const std::function<void()>& handler);
     int editorIndex(QObject* object) const;
+    // The widget of a field of each kind, in its row of the form.
+    QWidget* addLineField(int index, QWidget* page);
+    QWidget* addCheckField(int index, QWidget* page);
+    QWidget* addPictureField(int index, QWidget* page);
+    void refreshField(int index);
 
     catalogues::CatalogueWindow& m_window;
     std::unique_ptr<FormBuilder> m_form;
-    std::vector<QLineEdit*> m_editors;
+    std::vector<QWidget*> m_editors; // one per field, in focus order
     QScrollArea* m_panel = nullptr;
     QLabel* m_uno = nullptr;
     QLabel* m_dos = nullptr;

@@ -119,6 +119,47 @@ void NonIndexedSearchView::reject()
     forward([this] { m_window.CancelarClick(); });
 }
 
+ChoiceView::ChoiceView(catalogues::TFormaEleccion& window, QtUi& ui) : DialogView(window, ui), m_window(window)
+{
+    auto* layout = new QVBoxLayout(this);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("Lista"));
+    for (const auto& c : window.choices)
+        m_list->addItem(qs(c));
+    layout->addWidget(m_list, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* aceptar = makeButton(QStringLiteral("&Aceptar"), QStringLiteral("BotonAceptar"), this);
+    QPushButton* cancelar = makeButton(QStringLiteral("&Cancelar"), QStringLiteral("BotonCancelar"), this);
+    buttons->addStretch();
+    buttons->addWidget(aceptar);
+    buttons->addWidget(cancelar);
+    layout->addLayout(buttons);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_window.ListaClick(row); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { forward([this] { m_window.AceptarClick(); }); });
+    onKeyDown(m_list, [this](int key) {
+        if (key != vk::kEnter)
+            return false;
+        forward([this] { m_window.ListaKeyDown(vk::kEnter); });
+        return true;
+    });
+    connect(aceptar, &QPushButton::clicked, this, [this] { forward([this] { m_window.AceptarClick(); }); });
+    connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
+    resize(240, 200);
+    m_list->setFocus();
+}
+
+void ChoiceView::refresh()
+{
+    DialogView::refresh();
+    if (m_list->currentRow() != m_window.itemIndex)
+        m_list->setCurrentRow(m_window.itemIndex);
+}
+
+void ChoiceView::reject()
+{
+    forward([this] { m_window.CancelarClick(); });
+}
+
 DescribeView::DescribeView(catalogues::TFormaDescribe& window, QtUi& ui)
     : QFrame(ui.mainWidget(), Qt::Popup), View(window, ui), m_window(window)
 {

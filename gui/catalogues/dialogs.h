@@ -1,9 +1,10 @@
 #pragma once
-// The small windows the catalogues share: "Busquedas Rápidas", the non-indexed search and the
-// "Ayuda en Linea" popup of the toolbar buttons.
+// The small windows the catalogues share: "Busquedas Rápidas", the non-indexed search, the
+// "Ayuda en Linea" popup of the toolbar buttons and the choice list of a field's F2.
 #include "shell/view.h"
 
 #include "catalogues/busqueda.h"
+#include "catalogues/eleccion.h"
 
 #include <QFrame>
 
@@ -45,6 +46,22 @@ private:
     catalogues::TFormaBusquedaNoIndexada& m_window;
     QListWidget* m_fields;
     QLineEdit* m_value;
+};
+
+// A list to pick one choice from: Enter or a double click takes the marked one, Escape none.
+class ChoiceView : public DialogView
+{
+    Q_OBJECT
+public:
+    ChoiceView(catalogues::TFormaEleccion& window, QtUi& ui);
+    void refresh() override;
+
+protected:
+    void reject() override;
+
+private:
+    catalogues::TFormaEleccion& m_window;
+    QListWidget* m_list;
 };
 
 // Shown below and beside the button that was pressed (the mouse is on it); any key or click

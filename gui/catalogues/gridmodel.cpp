@@ -64,40 +64,25 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return ok;
 }
 
+catalogues::RowsAdded GridModel::inserting()
+{
+    return {[this](int first, int last) { beginInsertRows(QModelIndex(), first, last); }, [this] { endInsertRows(); }};
+}
+
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_window.table() && m_window.rows().size() > 0 && !m_window.rows().atEnd();
+    return !parent.isValid() && m_window.canFetchAfter();
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent) || m_window.table()->state() != store::EditState::Browse)
-        return;
-    auto rows = m_window.rows().readAfter(*m_window.table(), catalogues::GridRows::kChunk);
-    if (rows.empty()) {
-        m_window.rows().append({});
-        return;
-    }
-    int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    m_window.rows().append(std::move(rows));
-    endInsertRows();
+    if (!parent.isValid())
+        m_window.fetchAfter(inserting());
 }
 
 int GridModel::fetchBefore()
 {
-    if (!m_window.table() || m_window.rows().atStart() || m_window.table()->state() != store::EditState::Browse)
-        return 0;
-    auto rows = m_window.rows().readBefore(*m_window.table(), catalogues::GridRows::kChunk);
-    if (rows.empty()) {
-        m_window.rows().prepend({});
-        return 0;
-    }
-    int n = static_cast<int>(rows.size());
-    beginInsertRows(QModelIndex(), 0, n - 1);
-    m_window.rows().prepend(std::move(rows));
-    endInsertRows();
-    return n;
+    return m_window.fetchBefore(inserting());
 }
 
 void GridModel::sync()

@@ -35,6 +35,9 @@ public:
     std::function<bool(int row, int column, const std::string& text)> edit;
 
 private:
+    // The window's paging tells the model of the rows it adds.
+    catalogues::RowsAdded inserting();
+
     catalogues::GridWindow& m_window;
     int m_generation = -1;
 };

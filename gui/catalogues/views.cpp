@@ -22,6 +22,7 @@ void registerCatalogueViews(QtUi& ui)
     ui.registerView(shell::win::kBusquedaNoIndexada,
                     viewOf<catalogues::TFormaBusquedaNoIndexada, NonIndexedSearchView>());
     ui.registerView(shell::win::kDescribe, viewOf<catalogues::TFormaDescribe, DescribeView>());
+    ui.registerView(shell::win::kEleccion, viewOf<catalogues::TFormaEleccion, ChoiceView>());
     ui.registerView(shell::win::kDialogoImprimir, viewOf<catalogues::TDialogoImprimir, PrintRangeView>());
 }
 

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -118,6 +119,12 @@ QWidget* ConfiguracionView::buildGeneral()
     connect(m_facturarSinExistencias, &QCheckBox::clicked, this,
             [this](bool on) { m_settings.facturarSinExistencias = on; });
     m_general->layout()->addRow(m_facturarSinExistencias);
+    m_letraEstandar = new QCheckBox(QString::fromUtf8("Importe con Letra en Ortografía Estándar (MIL, MILLÓN DE, "
+                                                      "VEINTITRÉS)"),
+                                    page);
+    m_letraEstandar->setObjectName("EditLetraEstandar");
+    connect(m_letraEstandar, &QCheckBox::clicked, this, [this](bool on) { m_settings.letraEstandar = on; });
+    m_general->layout()->addRow(m_letraEstandar);
     auto* save = makeButton("&Guardar", "BotonGuardar", page);
     connect(save, &QPushButton::clicked, this, [this] { forward([this] { m_settings.BotonGuardarClick(); }); });
     auto* row = new QHBoxLayout;
@@ -162,8 +169,11 @@ QWidget* ConfiguracionView::buildUsuarios()
 
     auto* fields = new QWidget(page);
     m_user = std::make_unique<FormBuilder>(fields);
-    m_user->add({"Edit26", "Nombre", &m_settings.edit26});
-    m_user->add({"Edit25", "Clave", &m_settings.edit25, true});
+    // The editors take no more than the users file keeps; the controller refuses longer keys too.
+    m_user->add({"Edit26", "Nombre", &m_settings.edit26})
+        ->setMaxLength(static_cast<int>(program::TFormaConfiguracionGeneral::kMaxNameLength));
+    m_user->add({"Edit25", "Clave", &m_settings.edit25, true})
+        ->setMaxLength(static_cast<int>(program::TFormaConfiguracionGeneral::kMaxKeyLength));
     layout->addWidget(fields);
 
     auto* rights = new QGroupBox("Derechos", page);
@@ -284,6 +294,7 @@ void ConfiguracionView::refresh()
     m_formats->refresh();
     m_user->refresh();
     m_facturarSinExistencias->setChecked(m_settings.facturarSinExistencias);
+    m_letraEstandar->setChecked(m_settings.letraEstandar);
     m_ventanasEstandar->setChecked(m_settings.ventanasEstandar);
     for (int i = 0; i < 9; ++i) {
         m_colours[i]->setChecked(m_settings.colours[i].checked);

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<FormBuilder> m_formats;
     std::unique_ptr<FormBuilder> m_user;
     QCheckBox* m_facturarSinExistencias = nullptr;
+    QCheckBox* m_letraEstandar = nullptr;
     QCheckBox* m_ventanasEstandar = nullptr;
     std::array<QCheckBox*, 9> m_colours{};
     QSpinBox* m_nume = nullptr;

@@ -1,5 +1,7 @@
 #include "render/render.h"
 
+#include "formats/sheet.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -7,6 +9,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPen>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
 
 namespace render {
 
@@ -33,12 +39,21 @@ QString qt(const std::string& utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// Qt's own warnings are English notes for developers ("QPainter::begin(): Returned false"); a
+// command-line run tells the person what went wrong in its own words instead.
+void quietWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 void ensureGuiApplication()
 {
     if (QGuiApplication::instance())
         return;
+    qInstallMessageHandler(quietWarnings);
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -62,8 +77,10 @@ QString fontFamily(const std::string& name)
 
 QPageLayout sheetLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(6.35, 6.35, 6.35, 6.35),
-                       QPageLayout::Millimeter);
+    using namespace formats::sheet;
+    double margin = kMargin / 100.0;
+    return QPageLayout(QPageSize(QSizeF(kWidth / 100.0, kHeight / 100.0), QPageSize::Inch), QPageLayout::Portrait,
+                       QMarginsF(margin, margin, margin, margin), QPageLayout::Inch);
 }
 
 void drawText(QPainter& painter, const shell::TextRun& run)
@@ -84,7 +101,11 @@ void drawBitmap(QPainter& painter, const shell::BitmapRun& run)
     painter.drawImage(QRect(run.x1, run.y1, run.x2 - run.x1, run.y2 - run.y1), image);
 }
 
-PainterCanvas::PainterCanvas(QPagedPaintDevice& device) : m_device(device)
+PainterCanvas::PainterCanvas(QPagedPaintDevice& device) : m_device(device), m_pages(&device)
+{}
+
+PainterCanvas::PainterCanvas(QPaintDevice& device, const QRect& printable)
+    : m_device(device), m_pages(nullptr), m_printable(printable)
 {}
 
 PainterCanvas::~PainterCanvas()
@@ -97,6 +118,7 @@ void PainterCanvas::beginJob()
 {
     if (!m_painter.begin(&m_device))
         throw std::runtime_error("No se puede iniciar la impresión");
+    m_painter.translate(m_printable.topLeft());
     m_painter.setBrush(Qt::NoBrush);
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -112,18 +134,20 @@ void PainterCanvas::endJob()
 
 void PainterCanvas::newSheet()
 {
-    m_device.newPage();
+    // An image holds one page; what a later page draws lands on it too.
+    if (m_pages)
+        m_pages->newPage();
     ++m_sheets;
 }
 
 int PainterCanvas::pageWidth() const
 {
-    return m_device.width();
+    return m_pages ? m_device.width() : m_printable.width();
 }
 
 int PainterCanvas::pageHeight() const
 {
-    return m_device.height();
+    return m_pages ? m_device.height() : m_printable.height();
 }
 
 void PainterCanvas::setPenWidth(int width)
@@ -164,10 +188,38 @@ PdfWriterHolder::PdfWriterHolder(const std::string& path, int dotsPerInch)
 PdfWriterHolder::~PdfWriterHolder() = default;
 
 PdfCanvas::PdfCanvas(const std::string& path, int dotsPerInch)
-    : PdfWriterHolder(path, dotsPerInch), PainterCanvas(*writer)
+    : PdfWriterHolder(path, dotsPerInch), PainterCanvas(*writer), m_path(path)
 {}
 
+void PdfCanvas::beginJob()
+{
+    try {
+        PainterCanvas::beginJob();
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("No se puede escribir el archivo " + m_path);
+    }
+}
+
 PdfCanvas::~PdfCanvas()
+{
+    endJob();
+}
+
+SheetImageHolder::SheetImageHolder(int dotsPerInch)
+    : image(sheetLayout().fullRectPixels(dotsPerInch).size(), QImage::Format_RGB32)
+{
+    // Point sizes of the fonts become dots at this resolution, as on paper.
+    int dotsPerMeter = static_cast<int>(std::lround(dotsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+}
+
+SheetImageCanvas::SheetImageCanvas(int dotsPerInch)
+    : SheetImageHolder(dotsPerInch), PainterCanvas(image, sheetLayout().paintRectPixels(dotsPerInch))
+{}
+
+SheetImageCanvas::~SheetImageCanvas()
 {
     endJob();
 }

@@ -5,8 +5,10 @@
 #include "shell/canvas.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -18,15 +20,15 @@ class QPdfWriter;
 namespace render {
 
 // Painting needs a QGuiApplication. Creates one when the process has none (kaldex-cli), on the
-// offscreen platform when there is no display.
+// offscreen platform when there is no display, and keeps Qt's warnings off the person's screen.
 void ensureGuiApplication();
 
 // The family that draws a font name of the formats: "Arial" and "Courier New" are drawn with
 // the metric-compatible Liberation Sans and Liberation Mono.
 QString fontFamily(const std::string& name);
 
-// Letter paper, the size Mexican offices print invoices on, with a quarter inch of margin (about
-// what office printers cannot reach anyway). PDF files and the preview's pages have this sheet.
+// The sheet of formats::sheet (letter paper with a quarter inch of margin). PDF files and the
+// preview's pages have this sheet.
 QPageLayout sheetLayout();
 
 // Draws a text of the formats in its font and colour, placed by the top of its line.
@@ -39,6 +41,9 @@ class PainterCanvas : public shell::Canvas
 public:
     // The device (a QPrinter or a QPdfWriter) must outlive the canvas.
     explicit PainterCanvas(QPagedPaintDevice& device);
+    // One page on a device without pages (an image): drawing lands in `printable`, the part of
+    // the device that is the page's printable area. The device must outlive the canvas.
+    PainterCanvas(QPaintDevice& device, const QRect& printable);
     ~PainterCanvas() override;
 
     void beginJob() override;
@@ -55,7 +60,9 @@ public:
     int sheets() const { return m_sheets; }
 
 private:
-    QPagedPaintDevice& m_device;
+    QPaintDevice& m_device;
+    QPagedPaintDevice* m_pages;
+    QRect m_printable; // in the device's coordinates; empty for a paged device (its own page)
     QPainter m_painter;
     int m_penWidth = 1;
     int m_sheets = 0;
@@ -75,6 +82,30 @@ class PdfCanvas : private PdfWriterHolder, public PainterCanvas
 public:
     explicit PdfCanvas(const std::string& path, int dotsPerInch = 300);
     ~PdfCanvas() override;
+    // Throws std::runtime_error naming the file when it cannot be written.
+    void beginJob() override;
+
+private:
+    std::string m_path;
+};
+
+// Holds the image so that it is made before, and goes after, the canvas that paints on it.
+struct SheetImageHolder
+{
+    explicit SheetImageHolder(int dotsPerInch);
+    QImage image;
+};
+
+// One page of the sheet as an image, `dotsPerInch` dots to the inch (point sizes of fonts become
+// dots as on paper): white, with the printable area where a printer's page begins. The preview
+// viewer draws its pages on it with the calls a printout makes.
+class SheetImageCanvas : private SheetImageHolder, public PainterCanvas
+{
+public:
+    explicit SheetImageCanvas(int dotsPerInch);
+    ~SheetImageCanvas() override;
+    // The whole sheet, margins included. Complete once the job has ended.
+    const QImage& sheet() const { return image; }
 };
 
 } // namespace render

@@ -24,8 +24,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 namespace gui {
 
@@ -248,73 +246,17 @@ void PrintOutput::bitmap(const shell::BitmapRun& run)
 
 // ---- the preview's pages ------------------------------------------------------------------------
 
-namespace {
-
-// x2 and y2 of an image entry are kept as decimal text.
-int wholeOr(const std::string& text, int fallback)
-{
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : fallback;
-}
-
-} // namespace
-
 QImage previewPage(const std::vector<formats::PreviewRecord>& records, int page, const BitmapReader& bitmaps,
                    int dotsPerInch)
 {
-    QPageLayout layout = render::sheetLayout();
-    QRect sheet = layout.fullRectPixels(dotsPerInch);
-    QRect printable = layout.paintRectPixels(dotsPerInch);
-    QImage image(sheet.size(), QImage::Format_RGB32);
-    // Point sizes of the fonts become dots at this resolution, as on paper.
-    int dotsPerMeter = static_cast<int>(std::lround(dotsPerInch / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-
+    render::SheetImageCanvas canvas(dotsPerInch);
+    canvas.beginJob();
+    formats::drawPreviewPage(records, page, canvas, bitmaps);
+    canvas.endJob();
+    QImage image = canvas.sheet();
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setPen(QPen(Qt::blue, 2));
-    painter.drawRect(sheet.adjusted(1, 1, -2, -2));
-    painter.translate(printable.topLeft());
-    double column = printable.width() / double(shell::kPageColumns);
-    double row = printable.height() / double(shell::kPageRows);
-    auto across = [column](int x) { return static_cast<int>(std::lround(x * column)); };
-    auto down = [row](int y) { return static_cast<int>(std::lround(y * row)); };
-
-    for (const formats::PreviewRecord& r : records) {
-        if (r.page != page)
-            continue;
-        if (r.isImage()) {
-            shell::BitmapRun run;
-            run.x1 = across(r.x);
-            run.y1 = down(r.y);
-            run.x2 = across(wholeOr(r.extra, r.x));
-            run.y2 = down(wholeOr(r.fontName, r.y));
-            run.name = r.text;
-            run.data = bitmaps ? bitmaps(r.text) : std::string();
-            try {
-                if (!run.data.empty())
-                    render::drawBitmap(painter, run);
-            } catch (const shell::ImageError&) {
-                // A bitmap that cannot be read leaves its place empty, as on paper.
-            }
-            continue;
-        }
-        if (r.x >= shell::kPageColumns)
-            continue;
-        shell::TextRun run;
-        run.x = across(r.x);
-        run.y = down(r.y);
-        run.text = r.text;
-        run.font.name = r.fontName;
-        run.font.size = r.size;
-        run.font.colourName = r.colourName;
-        run.font.colour = formats::colourOfName(r.colourName).value_or(0);
-        render::drawText(painter, run);
-    }
+    painter.drawRect(image.rect().adjusted(1, 1, -2, -2));
     return image;
 }
 

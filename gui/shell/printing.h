@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QImage>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,12 +77,11 @@ private:
     bool m_started = false;
 };
 
-// The bytes of a bitmap a preview names ("\consulta\logo.bmp"); empty when it cannot be read.
-using BitmapReader = std::function<std::string(const std::string& name)>;
+using formats::BitmapReader;
 
-// Page `page` of a preview drawn on the sheet formats print on, `dotsPerInch` dots to the inch:
-// white inside a blue frame, the texts of the page at their columns and rows (those at column 80
-// or beyond are off the sheet), the bitmaps stretched into their rectangles.
+// Page `page` of a preview on the sheet formats print on, `dotsPerInch` dots to the inch: drawn
+// by the printer's own canvas as the printout draws it (formats::drawPreviewPage), white inside
+// a blue frame at the edge of the sheet.
 QImage previewPage(const std::vector<formats::PreviewRecord>& records, int page, const BitmapReader& bitmaps,
                    int dotsPerInch = 96);
 

@@ -70,6 +70,11 @@ public:
             throw IoError(errnoMessage(m_path));
     }
     void flush() override {}
+    void sync() override
+    {
+        if (::fdatasync(m_fd) != 0)
+            throw IoError(errnoMessage(m_path));
+    }
     int fd() const { return m_fd; }
 
 private:
@@ -169,6 +174,16 @@ public:
             throw IoError(path + ": " + ec.message());
     }
     void makePrivate(const std::string& path) override { ::chmod(path.c_str(), 0600); }
+    void syncDirectory(const std::string& path) override
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throw IoError(errnoMessage(path));
+        int r = ::fsync(fd);
+        ::close(fd);
+        if (r != 0)
+            throw IoError(errnoMessage(path));
+    }
 };
 
 } // namespace
@@ -315,16 +330,53 @@ public:
     {
         if (!m_owner.takeWrite())
             throw IoError("No space left on device");
+        m_owner.takeChange("write");
         m_inner->writeAt(o, d, n);
     }
     std::uint64_t size() override { return m_inner->size(); }
-    void truncate(std::uint64_t s) override { m_inner->truncate(s); }
+    void truncate(std::uint64_t s) override
+    {
+        m_owner.takeChange("truncate");
+        m_inner->truncate(s);
+    }
     void flush() override { m_inner->flush(); }
+    void sync() override
+    {
+        m_owner.takeChange("sync");
+        m_inner->sync();
+    }
 
 private:
     FaultFileSystem& m_owner;
     std::unique_ptr<File> m_inner;
 };
+
+void FaultFileSystem::takeChange(const char* what)
+{
+    if (m_changesLeft == 0)
+        throw IoError(std::string(what) + ": Input/output error");
+    if (m_changesLeft > 0)
+        --m_changesLeft;
+    ++m_changesMade;
+}
+
+void FaultFileSystem::remove(const std::string& path)
+{
+    takeChange("remove");
+    m_inner.remove(path);
+}
+
+void FaultFileSystem::rename(const std::string& from, const std::string& to)
+{
+    takeChange("rename");
+    m_inner.rename(from, to);
+}
+
+void FaultFileSystem::syncDirectory(const std::string& path)
+{
+    takeChange("sync");
+    m_inner.syncDirectory(path);
+}
 
 bool FaultFileSystem::takeWrite()
 {
@@ -338,15 +390,11 @@ bool FaultFileSystem::takeWrite()
 
 std::unique_ptr<File> FaultFileSystem::open(const std::string& path, OpenMode mode)
 {
-    if (std::find(m_failOpen.begin(), m_failOpen.end(), path) != m_failOpen.end())
-        throw IoError(path + ": Permission denied");
     return std::make_unique<FaultFile>(*this, m_inner.open(path, mode));
 }
 
 std::unique_ptr<File> FaultFileSystem::openExclusive(const std::string& path, OpenMode mode)
 {
-    if (std::find(m_failOpen.begin(), m_failOpen.end(), path) != m_failOpen.end())
-        throw IoError(path + ": Permission denied");
     auto inner = m_inner.openExclusive(path, mode);
     if (!inner)
         return nullptr;

@@ -19,6 +19,9 @@ public:
     virtual std::uint64_t size() = 0;
     virtual void truncate(std::uint64_t size) = 0;
     virtual void flush() = 0;
+    // Waits until what was written is on the disk itself (fdatasync), not only handed to the
+    // system: what a commit relies on.
+    virtual void sync() {}
 };
 
 enum class OpenMode
@@ -49,6 +52,8 @@ public:
     virtual void makeDirectories(const std::string& path) = 0;
     // Restricts a file to its owner (keys live in some of the program's files).
     virtual void makePrivate(const std::string& /*path*/) {}
+    // Makes the creation, renaming and removal of the folder's files durable.
+    virtual void syncDirectory(const std::string& /*path*/) {}
     // One spelling per file, for telling whether two paths open the same file: the real disk
     // resolves links, "." and ".." and makes the path absolute; other file systems only tidy it.
     virtual std::string canonicalPath(const std::string& path);
@@ -85,25 +90,31 @@ public:
     explicit FaultFileSystem(FileSystem& inner) : m_inner(inner) {}
     // After this many more successful writes, every write fails as a full disk does.
     void failWritesAfter(int writes) { m_writesLeft = writes; }
-    void failOpen(const std::string& path) { m_failOpen.push_back(path); }
+    // After this many more successful changes (writes, syncs, truncations, renames, removals),
+    // every change fails: the disk or the process is gone from there on.
+    void failChangesAfter(int changes) { m_changesLeft = changes; }
+    int changesMade() const { return m_changesMade; }
 
     std::unique_ptr<File> open(const std::string& path, OpenMode mode) override;
     bool exists(const std::string& path) override { return m_inner.exists(path); }
     bool isDirectory(const std::string& path) override { return m_inner.isDirectory(path); }
     std::vector<std::string> list(const std::string& dir) override { return m_inner.list(dir); }
-    void remove(const std::string& path) override { m_inner.remove(path); }
-    void rename(const std::string& from, const std::string& to) override { m_inner.rename(from, to); }
+    void remove(const std::string& path) override;
+    void rename(const std::string& from, const std::string& to) override;
     void makeDirectories(const std::string& path) override { m_inner.makeDirectories(path); }
     void makePrivate(const std::string& path) override { m_inner.makePrivate(path); }
+    void syncDirectory(const std::string& path) override;
     std::string canonicalPath(const std::string& path) override { return m_inner.canonicalPath(path); }
     std::unique_ptr<File> openExclusive(const std::string& path, OpenMode mode) override;
 
 private:
     friend class FaultFile;
     bool takeWrite();
+    void takeChange(const char* what);
+    int m_changesLeft = -1;
+    int m_changesMade = 0;
     FileSystem& m_inner;
     int m_writesLeft = -1;
-    std::vector<std::string> m_failOpen;
 };
 
 } // namespace base

@@ -6,7 +6,9 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "catalogues/busqueda.h"
+#include "catalogues/eleccion.h"
 #include "catalogues/fieldtext.h"
+#include "catalogues/lookup.h"
 #include "config/fieldcatalog.h"
 #include "config/settings.h"
 #include "config/users.h"
@@ -30,40 +32,61 @@ const char* const kMsgDuplicateKey = "La Clave ya Existe Es Necesario Cambiarla"
 const char* const kMsgConfirmDelete = "Esta Seguro de Eliminar este Registro ?";
 const char* const kMsgNotFound = "No se Encuentra";
 const char* const kMsgInvalidValue = "Valor no Valido Revise Por Favor";
+const char* const kMsgNoPicture = "No Tiene Imágen";
 const char* const kMsgNoFormatEditor = "El Editor de Formatos Aún No Está Disponible en Esta Versión";
 const char* const kMsgNoReports = "Los Reportes Aún No Están Disponibles en Esta Versión";
+const char* const kPictureCaption = "Imagen";
 
 namespace {
 constexpr std::size_t kKeyLength = 20; // the key a window remembers and finds again
+// A record to show: a stored one, or the one being entered.
+bool onRecord(const store::Table& table)
+{
+    return table.recNo() != 0 || table.state() == store::EditState::Insert;
+}
 } // namespace
 
-bool keyHeldByAnother(store::Table& table, const std::string& keyTag, const std::string& keyField,
-                      const std::string& key)
-{
-    std::int64_t self = table.recNo();
-    std::string order = table.tag();
-    int field = table.fieldIndexOrThrow(keyField);
-    bool held = false;
-    table.setTag(keyTag);
-    if (table.findKey(store::Value{key})) {
-        for (; !table.eof(); table.next()) {
-            if (trimRight(table.getText(field)) != key)
-                break;
-            if (table.recNo() != self) {
-                held = true;
-                break;
-            }
-        }
-    }
-    table.setTag(order);
-    table.goTo(self);
-    return held;
-}
-
-NewKey postNewRecord(shell::Session& session, store::Table& table, const std::string& keyTag,
-                     const std::string& keyField, const std::string& key, const std::string& editError)
+bool tableStep(shell::Session& session, const std::string& text, const std::function<void()>& step)
 {
     try {
+        step();
+        return true;
+    } catch (const store::Error& e) {
+        session.message(text.empty() ? std::string(e.what()) : text);
+        return false;
+    }
+}
+
+bool keyHeldByAnother(store::Table& lookup, const std::string& keyField, const std::string& key, std::int64_t self)
+{
+    int field = lookup.fieldIndexOrThrow(keyField);
+    if (!lookup.findKey(store::Value{key}))
+        return false;
+    for (; !lookup.eof() && lookup.recNo() != 0; lookup.next()) {
+        if (trimRight(lookup.getText(field)) != key)
+            return false;
+        if (lookup.recNo() != self)
+            return true;
+    }
+    return false;
+}
+
+bool KeyLookup::held(const std::string& key, std::int64_t self) const
+{
+    store::OpenOptions options;
+    options.tag = keyTag;
+    options.readOnly = true;
+    // A cursor of its own on the file (TablaRepetido): the one being edited neither moves nor
+    // posts. Cursors of one file share what any of them wrote, so keys this window wrote count.
+    auto lookup = store::openTable(fs, folder, file, options);
+    return keyHeldByAnother(*lookup, keyField, key, self);
+}
+
+NewKey postNewRecord(shell::Session& session, store::Table& table, const KeyLookup& keys, const std::string& key)
+{
+    try {
+        if (keys.held(key, 0))
+            return NewKey::Held;
         table.post();
     } catch (const store::Error& e) {
         if (e.kind() == store::Error::Kind::KeyViolation)
@@ -71,57 +94,7 @@ NewKey postNewRecord(shell::Session& session, store::Table& table, const std::st
         session.message(kMsgPostError);
         return NewKey::Failed;
     }
-    bool held = true;
-    try {
-        held = keyHeldByAnother(table, keyTag, keyField, key);
-    } catch (const store::Error& e) {
-        session.message(e.what());
-    }
-    if (!held)
-        return NewKey::Written;
-    try {
-        table.edit();
-    } catch (const store::Error&) {
-        session.message(editError);
-    }
-    return NewKey::Held;
-}
-
-bool startBlankRecord(shell::Session& session, store::Table& table, const std::string& editError,
-                      const std::function<void()>& written)
-{
-    try {
-        table.append();
-        table.post();
-    } catch (const store::Error&) {
-        if (table.state() != store::EditState::Browse)
-            table.cancel();
-        session.message(kMsgPostError);
-        return false;
-    }
-    std::int64_t self = table.recNo();
-    if (written) {
-        written();
-        table.goTo(self);
-    }
-    try {
-        table.edit();
-    } catch (const store::Error&) {
-        session.message(editError);
-        try {
-            table.remove();
-        } catch (const store::Error&) {
-        }
-        return false;
-    }
-    return true;
-}
-
-void dropNewRecord(store::Table& table)
-{
-    if (table.state() != store::EditState::Browse)
-        table.cancel();
-    table.remove();
+    return NewKey::Written;
 }
 
 bool reopenAfterSave(shell::Session& session)
@@ -153,7 +126,8 @@ Switches CatalogueWindow::newSwitches()
 
 Switches CatalogueWindow::changeSwitches()
 {
-    return {false, false, true, false, false, false, false};
+    // A change can be abandoned as an entry can: without it the only way out was closing.
+    return {false, false, true, true, false, false, false};
 }
 
 Mode CatalogueWindow::mode() const
@@ -185,6 +159,11 @@ void CatalogueWindow::message(const std::string& text)
     session().message(text);
 }
 
+bool CatalogueWindow::step(const std::string& text, const std::function<void()>& body)
+{
+    return tableStep(session(), text, body);
+}
+
 // ---- opening and closing ------------------------------------------------------------------------
 
 bool CatalogueWindow::openTables()
@@ -193,7 +172,8 @@ bool CatalogueWindow::openTables()
     try {
         if (data.empty())
             throw store::Error(store::Error::Kind::MissingFile, kMsgOpenError);
-        m_main = openMain(data, m_spec.keyTag);
+        m_dataFolder = data;
+        m_main = openMain(m_spec.keyTag);
         openExtraTables();
     } catch (const std::exception&) {
         m_main.reset();
@@ -204,14 +184,23 @@ bool CatalogueWindow::openTables()
     return true;
 }
 
+std::string CatalogueWindow::formatOf(const FormatSource& source)
+{
+    std::string programFolder = session().programFolder();
+    if (source.companyLine == 0)
+        return base::joinPath(programFolder, source.file);
+    auto name = session().companyLine(source.companyLine);
+    return formats::formatPath(programFolder, name.value_or(std::string()));
+}
+
 bool CatalogueWindow::ensureOpen()
 {
     if (tag != 0 && tablesOpen())
         return true;
     if (!openTables())
         return false;
-    auto name = session().companyLine(m_spec.formatLine);
-    chosenFormat = formats::formatPath(session().programFolder(), name.value_or(std::string()));
+    chosenFormat = formatOf(m_spec.printFormat);
+    previewFormat = m_spec.previewFormat.given() ? formatOf(m_spec.previewFormat) : chosenFormat;
     setIdle();
     tag = 1;
     return true;
@@ -241,19 +230,36 @@ void CatalogueWindow::closeTables()
     closeExtraTables();
     setIdle();
     tag = 0;
+    // Nothing of the company that closed stays on screen.
+    recordChanged();
 }
 
 bool CatalogueWindow::findKey(const std::string& key)
 {
     if (!m_main)
         return false;
-    try {
+    bool found = false;
+    step("", [&] {
         m_main->setTag(m_spec.keyTag);
-        return m_main->findKey(store::Value{key});
-    } catch (const store::Error& e) {
-        message(e.what());
-        return false;
+        found = m_main->findKey(store::Value{key});
+    });
+    return found;
+}
+
+bool CatalogueWindow::showKey(const std::string& key)
+{
+    bool firstOpening = tag == 0 || !tablesOpen();
+    if (firstOpening) {
+        if (!ensureOpen())
+            return false;
+        openedForKey();
     }
+    // Moving would write the record being entered or changed; it stays on screen instead.
+    if (mode() != Mode::Browsing)
+        return false;
+    bool found = findKey(key);
+    recordChanged();
+    return found;
 }
 
 void CatalogueWindow::setIdle()
@@ -272,10 +278,10 @@ void CatalogueWindow::BotonNuevoClick()
         return;
     if (!shell::hasRight(session(), usuario, config::rights::add(m_spec.rightsModule)))
         return;
-    if (!startBlankRecord(session(), *m_main, m_spec.msgEditError)) {
-        moveAfterDelete();
+    // The record is entered in insert state: nothing reaches the file until Save has checked
+    // its key.
+    if (!step(m_spec.msgEditError, [&] { m_main->append(); }))
         return;
-    }
     switches = newSwitches();
     botonCambiosTag = 0;
     botonNuevoTag = 1;
@@ -290,18 +296,18 @@ void CatalogueWindow::BotonCambiosClick()
         return;
     if (!shell::hasRight(session(), usuario, config::rights::change(m_spec.rightsModule)))
         return;
-    // The copy and the balances it starts from are read from the file as it is now.
+    // The copy and the posted values it starts from are read from the file as it is now.
     if (!refreshMain())
         return;
     m_rememberedKey = base::utf8Left(currentKey(), kKeyLength);
     m_startValues.clear();
-    for (const char* name : m_spec.keepIfChangedMeanwhile) {
+    for (const char* name : m_spec.postedFields) {
         int f = m_main->fieldIndex(name);
         m_startValues.push_back(f < 0 ? std::string() : displayText(*m_main, f));
     }
     if (m_spec.editCopy[0]) {
         std::int64_t rec = m_main->recNo();
-        try {
+        bool made = step(m_spec.msgEditError, [&] {
             m_copy.reset();
             std::string folder = session().programFolder();
             store::copyTable(*m_main, session().fs, folder, m_spec.editCopy, 1);
@@ -309,21 +315,16 @@ void CatalogueWindow::BotonCambiosClick()
             m_copy = store::openTable(session().fs, folder, m_spec.editCopy);
             m_copy->first();
             m_copy->edit();
-        } catch (const store::Error&) {
+        });
+        if (!made) {
             m_copy.reset();
-            m_main->goTo(rec);
-            message(m_spec.msgEditError);
+            step("", [&] { m_main->goTo(rec); });
             return;
         }
-    } else {
-        try {
-            m_main->edit();
-        } catch (const store::Error&) {
-            message(m_spec.msgEditError);
-            return;
-        }
+    } else if (!step(m_spec.msgEditError, [&] { m_main->edit(); })) {
+        return;
     }
-    setChangeSwitches();
+    switches = changeSwitches();
     botonCambiosTag = 1;
     botonNuevoTag = 0;
     panelEnabled = true;
@@ -339,75 +340,87 @@ std::string CatalogueWindow::currentKey() const
     return f < 0 ? std::string() : trimRight(src->getText(f));
 }
 
+KeyLookup CatalogueWindow::keyLookup() const
+{
+    return {session().fs, m_dataFolder, m_spec.mainFile, m_spec.keyTag, m_spec.keyField};
+}
+
 bool CatalogueWindow::keyHeldByAnother(const std::string& key)
 {
-    try {
-        return catalogues::keyHeldByAnother(*m_main, m_spec.keyTag, m_spec.keyField, key);
-    } catch (const store::Error& e) {
-        message(e.what());
-        return true;
-    }
+    // A file that cannot be read holds the key as far as Save knows: nothing is written.
+    bool held = true;
+    step("", [&] { held = keyLookup().held(key, m_main->recNo()); });
+    return held;
+}
+
+int CatalogueWindow::postedIndex(const std::string& name) const
+{
+    for (std::size_t i = 0; i < m_spec.postedFields.size(); ++i)
+        if (base::equalsIgnoreCase(m_spec.postedFields[i], name))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CatalogueWindow::changedMeanwhile(const store::Table& fresh, const std::string& name) const
+{
+    int i = postedIndex(name);
+    int f = fresh.fieldIndex(name);
+    return i >= 0 && f >= 0 && displayText(fresh, f) != m_startValues.at(static_cast<std::size_t>(i));
 }
 
 bool CatalogueWindow::copyBack()
 {
-    try {
-        if (m_copy->state() != store::EditState::Browse)
-            m_copy->post();
-    } catch (const store::Error&) {
-        message(kMsgPostError);
+    if (m_copy->state() != store::EditState::Browse && !step(kMsgPostError, [&] { m_copy->post(); }))
         return false;
-    }
-    // Read the record afresh: a sale or a collection may have posted to it meanwhile.
+    // Read the record afresh: a posting may have changed it meanwhile.
     if (!refreshMain())
         return false;
-    try {
-        m_main->edit();
-    } catch (const store::Error&) {
-        message(m_spec.msgEditError);
+    if (!step(m_spec.msgEditError, [&] { m_main->edit(); }))
         return false;
-    }
     for (const char* name : m_spec.copyBack) {
         int from = m_copy->fieldIndex(name);
         int to = m_main->fieldIndex(name);
-        if (from < 0 || to < 0)
+        if (from < 0 || to < 0 || changedMeanwhile(*m_main, name))
             continue;
-        auto kept = std::find_if(m_spec.keepIfChangedMeanwhile.begin(), m_spec.keepIfChangedMeanwhile.end(),
-                                 [&](const char* k) { return base::equalsIgnoreCase(k, name); });
-        if (kept != m_spec.keepIfChangedMeanwhile.end()) {
-            std::size_t i = static_cast<std::size_t>(kept - m_spec.keepIfChangedMeanwhile.begin());
-            if (displayText(*m_main, to) != m_startValues.at(i))
-                continue;
-        }
         store::copyFieldValue(*m_copy, from, *m_main, to);
     }
     return true;
 }
 
+bool CatalogueWindow::keepPostedValues()
+{
+    if (m_spec.postedFields.empty())
+        return true;
+    // The record edited in place holds the posted fields as they were when the change began;
+    // what a posting wrote since is read through a cursor of its own and put back.
+    return step(kMsgPostError, [&] {
+        auto fresh = openMain("");
+        if (!fresh->goTo(m_main->recNo()))
+            return;
+        for (const char* name : m_spec.postedFields) {
+            int f = m_main->fieldIndex(name);
+            if (f >= 0 && changedMeanwhile(*fresh, name))
+                store::copyFieldValue(*fresh, f, *m_main, f);
+        }
+    });
+}
+
 bool CatalogueWindow::postMain()
 {
-    try {
-        m_main->post();
-    } catch (const store::Error&) {
-        message(kMsgPostError);
-        return false;
-    }
-    return true;
+    return step(kMsgPostError, [&] { m_main->post(); });
 }
 
 void CatalogueWindow::emptyCopy()
 {
     if (!m_copy)
         return;
-    try {
+    step("", [&] {
         if (m_copy->state() != store::EditState::Browse)
             m_copy->cancel();
         m_copy->first();
         while (!m_copy->eof())
             m_copy->remove();
-    } catch (const store::Error& e) {
-        message(e.what());
-    }
+    });
     m_copy.reset();
 }
 
@@ -420,22 +433,21 @@ bool CatalogueWindow::refuseKey(const std::string& text)
 
 bool CatalogueWindow::writeNewRecord(const std::string& key)
 {
-    switch (postNewRecord(session(), *m_main, m_spec.keyTag, m_spec.keyField, key, m_spec.msgEditError)) {
+    // Without the empty key first, a key held by another record is named before the empty one.
+    if (key.empty()) {
+        if (keyHeldByAnother(key))
+            return refuseKey(m_spec.msgDuplicateKey);
+        return refuseKey(m_spec.msgEmptyKey);
+    }
+    switch (postNewRecord(session(), *m_main, keyLookup(), key)) {
     case NewKey::Failed:
         return false;
     case NewKey::Held:
-        return refuseKey(kMsgDuplicateKey);
+        return refuseKey(m_spec.msgDuplicateKey);
     case NewKey::Written:
         break;
     }
-    if (!key.empty())
-        return true;
-    try {
-        m_main->edit();
-    } catch (const store::Error&) {
-        message(m_spec.msgEditError);
-    }
-    return refuseKey(m_spec.msgEmptyKey);
+    return true;
 }
 
 bool CatalogueWindow::save()
@@ -443,17 +455,28 @@ bool CatalogueWindow::save()
     Mode current = mode();
     if (current == Mode::Browsing)
         return false;
+    // A value computed when its field is left is computed for the field the person saves from.
+    if (focusIndex >= 1 && focusIndex <= fieldCount())
+        fieldExited(focusIndex);
     std::string key = currentKey();
     if (m_spec.emptyKeyFirst && key.empty())
         return refuseKey(m_spec.msgEmptyKey);
+    // The record and what its save copies back are written all or nothing.
+    std::optional<store::Transaction> change;
     if (current == Mode::New) {
-        if (!writeNewRecord(key))
+        if (!beginChange(change) || !writeNewRecord(key))
             return false;
     } else {
-        if (m_spec.msgChangedKeyUsed[0] && key != m_rememberedKey && keyHeldByAnother(key))
+        if (key != m_rememberedKey && keyHeldByAnother(key))
             return refuseKey(m_spec.msgChangedKeyUsed);
         if (key.empty())
             return refuseKey(m_spec.msgEmptyKey);
+        // The edit copy holds the person's work: it is kept, outside the company's change, even
+        // when writing the record fails.
+        if (m_copy && m_copy->state() != store::EditState::Browse && !step(kMsgPostError, [&] { m_copy->post(); }))
+            return false;
+        if (!beginChange(change))
+            return false;
         if (m_copy) {
             if (!copyBack())
                 return false;
@@ -463,9 +486,16 @@ bool CatalogueWindow::save()
                 return false;
             }
             emptyCopy();
-        } else if (!postMain()) {
+        } else if (!keepPostedValues() || !postMain()) {
             return false;
         }
+    }
+    try {
+        change->commit();
+    } catch (const std::exception&) {
+        // Nothing of the save reached the files; the window stays in its mode to try again.
+        message(kMsgPostError);
+        return false;
     }
     setIdle();
     if (reopenAfterSave(session()))
@@ -474,11 +504,28 @@ bool CatalogueWindow::save()
     return true;
 }
 
-std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& dataFolder, const std::string& order)
+bool CatalogueWindow::beginChange(std::optional<store::Transaction>& change)
+{
+    for (;;) {
+        try {
+            change.emplace(session().fs, m_dataFolder);
+            return true;
+        } catch (const store::Error& e) {
+            if (e.kind() != store::Error::Kind::Locked) {
+                message(kMsgPostError);
+                return false;
+            }
+            if (!session().ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
+                return false;
+        }
+    }
+}
+
+std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& order)
 {
     store::OpenOptions options;
     options.tag = order;
-    return store::openTable(session().fs, dataFolder, m_spec.mainFile, options);
+    return store::openTable(session().fs, m_dataFolder, m_spec.mainFile, options);
 }
 
 bool CatalogueWindow::refreshMain()
@@ -487,7 +534,7 @@ bool CatalogueWindow::refreshMain()
     std::string order = m_main->tag();
     try {
         m_main.reset();
-        m_main = openMain(session().dataFolder(), order);
+        m_main = openMain(order);
         if (rec != 0)
             m_main->goTo(rec);
     } catch (const std::exception&) {
@@ -502,7 +549,7 @@ void CatalogueWindow::reopenMain(const std::string& key)
 {
     try {
         m_main.reset();
-        m_main = openMain(session().dataFolder(), m_spec.keyTag);
+        m_main = openMain(m_spec.keyTag);
         m_main->findKey(store::Value{key});
     } catch (const std::exception&) {
         closeTables();
@@ -517,19 +564,17 @@ void CatalogueWindow::BotonGuardarClick()
 
 void CatalogueWindow::discard()
 {
-    try {
+    step(kMsgPostError, [&] {
         if (mode() == Mode::New) {
-            dropNewRecord(*m_main);
-            moveAfterDelete();
+            // The record was never written: cancelling the insert is all there is to undo.
+            m_main->cancel();
         } else if (mode() == Mode::Changing) {
             if (m_copy)
                 emptyCopy();
             else if (m_main->state() != store::EditState::Browse)
                 m_main->cancel();
         }
-    } catch (const store::Error&) {
-        message(kMsgPostError);
-    }
+    });
     setIdle();
 }
 
@@ -541,23 +586,33 @@ void CatalogueWindow::CancelaMovimiento1Click()
     recordChanged();
 }
 
+bool CatalogueWindow::settlePendingEdit()
+{
+    if (!tablesOpen() || mode() == Mode::Browsing)
+        return true;
+    int answer = session().ui.askSaveChanges();
+    if (answer == 1)
+        // "Si" saves as Guardar does, checks included: a refused save keeps the edit going.
+        return save();
+    if (answer == 2) {
+        discard();
+        recordChanged();
+        return true;
+    }
+    return false;
+}
+
 bool CatalogueWindow::FormCloseQuery()
 {
-    if (tablesOpen() && mode() != Mode::Browsing) {
-        int answer = session().ui.askSaveChanges();
-        if (answer == 1) {
-            // "Si" saves as Guardar does, checks included: a refused save keeps the window open.
-            if (!save())
-                return false;
-        } else if (answer == 2) {
-            discard();
-            recordChanged();
-        } else {
-            return false;
-        }
-    }
+    if (!settlePendingEdit())
+        return false;
     botonSalirTag = 1000;
     return true;
+}
+
+bool CatalogueWindow::mayCloseTables()
+{
+    return settlePendingEdit();
 }
 
 void CatalogueWindow::BotonSalirClick()
@@ -594,12 +649,8 @@ void CatalogueWindow::Eliminar1Click()
             return;
         }
     }
-    try {
-        m_main->remove();
-    } catch (const store::Error&) {
-        message(kMsgPostError);
+    if (!step(kMsgPostError, [&] { m_main->remove(); }))
         return;
-    }
     moveAfterDelete();
     recordChanged();
 }
@@ -631,10 +682,17 @@ void CatalogueWindow::NavegadorClick(NavButton button)
 
 void CatalogueWindow::FormKeyDown(int key)
 {
-    if (key == keys::kPageDown)
+    if (key == keys::kPageDown) {
         NavegadorClick(NavButton::Next);
-    else if (key == keys::kPageUp)
+    } else if (key == keys::kPageUp) {
         NavegadorClick(NavButton::Prior);
+    } else if (key == keys::kEscape) {
+        // Escape abandons what is being entered or changed; with nothing pending it closes.
+        if (tablesOpen() && mode() != Mode::Browsing)
+            CancelaMovimiento1Click();
+        else
+            BotonSalirClick();
+    }
 }
 
 void CatalogueWindow::BotonBuscarClick()
@@ -644,14 +702,12 @@ void CatalogueWindow::BotonBuscarClick()
     auto& search = session().registry().as<TFormaBusqueda>();
     session().showModal(search);
     if (search.tag == 1) {
-        try {
+        step("", [&] {
             m_main->setTag(search.porClave ? m_spec.keyTag : m_spec.nameTag);
             m_main->findNearest(store::Value{search.texto});
             if (m_main->eof())
                 m_main->last();
-        } catch (const store::Error& e) {
-            message(e.what());
-        }
+        });
     }
     search.tag = 0;
     recordChanged();
@@ -696,8 +752,14 @@ void CatalogueWindow::notWired(const char* what)
 
 void CatalogueWindow::ReportClick(int index)
 {
-    if (index >= 0 && index < static_cast<int>(reports().size()))
-        notWired(kMsgNoReports);
+    if (index < 0 || index >= static_cast<int>(reports().size()) || !tablesOpen() || mode() != Mode::Browsing)
+        return;
+    runReport(index);
+}
+
+void CatalogueWindow::runReport(int /*index*/)
+{
+    notWired(kMsgNoReports);
 }
 
 void CatalogueWindow::Temas1Click()
@@ -752,7 +814,7 @@ int CatalogueWindow::keyIndex() const
 std::string CatalogueWindow::fieldText(int index) const
 {
     const store::Table* src = source();
-    if (!src || src->recNo() == 0 || index < 1 || index > fieldCount())
+    if (!src || !onRecord(*src) || index < 1 || index > fieldCount())
         return {};
     int f = src->fieldIndex(field(index).field);
     if (f < 0)
@@ -762,7 +824,9 @@ std::string CatalogueWindow::fieldText(int index) const
 
 bool CatalogueWindow::setFieldText(int index, const std::string& text)
 {
-    if (index < 1 || index > fieldCount())
+    // What the person cannot type into is set by its own command (a check box, the picture) or
+    // by postings (a read-only field).
+    if (index < 1 || index > fieldCount() || field(index).kind != FieldKind::Edit)
         return false;
     if (!field(index).amount)
         return setSourceText(field(index).field, text);
@@ -785,16 +849,12 @@ bool CatalogueWindow::setSourceText(const std::string& name, const std::string& 
         return false;
     if (displayText(target, f) == text)
         return true;
-    try {
-        if (!assignText(target, f, text)) {
-            message(kMsgInvalidValue);
-            return false;
-        }
-    } catch (const store::Error&) {
-        message(m_spec.msgEditError);
+    bool valid = true;
+    if (!step(m_spec.msgEditError, [&] { valid = assignText(target, f, text); }))
         return false;
-    }
-    return true;
+    if (!valid)
+        message(kMsgInvalidValue);
+    return valid;
 }
 
 int CatalogueWindow::fieldWidth(int index) const
@@ -806,6 +866,61 @@ int CatalogueWindow::fieldWidth(int index) const
     if (f < 0)
         return 0;
     return field(index).amount ? kAmountWidth : editWidth(src->fields().at(static_cast<std::size_t>(f)));
+}
+
+bool CatalogueWindow::isChecked(int index) const
+{
+    return index >= 1 && index <= fieldCount() && field(index).kind == FieldKind::Check &&
+           fieldText(index) == field(index).checked;
+}
+
+bool CatalogueWindow::setChecked(int index, bool on)
+{
+    if (index < 1 || index > fieldCount() || field(index).kind != FieldKind::Check)
+        return false;
+    const CatalogueField& f = field(index);
+    return setSourceText(f.field, on ? f.checked : f.unchecked);
+}
+
+std::string CatalogueWindow::picturePath(int index) const
+{
+    std::string stored = fieldText(index);
+    if (stored.empty())
+        return {};
+    base::FileSystem& fs = session().fs;
+    std::string path = base::resolveCaseInsensitive(fs, base::nativePath(stored));
+    return fs.exists(path) && !fs.isDirectory(path) ? path : std::string();
+}
+
+std::string CatalogueWindow::pictureCaption(int index) const
+{
+    std::string stored = fieldText(index);
+    return stored.empty() ? std::string(kPictureCaption) : stored;
+}
+
+void CatalogueWindow::PictureDblClick(int index)
+{
+    if (!tablesOpen() || index < 1 || index > fieldCount() || field(index).kind != FieldKind::Picture)
+        return;
+    if (mode() == Mode::Browsing) {
+        showPicture(index);
+        return;
+    }
+    std::string current = picturePath(index);
+    std::string folder = current.empty() ? session().programFolder() : base::parentFolder(current);
+    auto chosen = session().ui.chooseFile(kPictureCaption, folder, "*.bmp");
+    if (!chosen)
+        return;
+    base::FileSystem& fs = session().fs;
+    std::string path = base::resolveCaseInsensitive(fs, *chosen);
+    // A file that is not there leaves the panel without a picture.
+    setSourceText(field(index).field, fs.exists(path) && !fs.isDirectory(path) ? path : std::string());
+}
+
+void CatalogueWindow::showPicture(int index)
+{
+    if (picturePath(index).empty())
+        message(kMsgNoPicture);
 }
 
 void CatalogueWindow::showHelp(int index)
@@ -851,6 +966,8 @@ void CatalogueWindow::focusField(int index)
         focusKeyField();
         return;
     }
+    if (mode() != Mode::Browsing && index != focusIndex && focusIndex >= 1 && focusIndex <= fieldCount())
+        fieldExited(focusIndex);
     EnterField(index);
 }
 
@@ -859,14 +976,32 @@ void CatalogueWindow::MouseDownField(int index)
     showHelp(index);
 }
 
+int CatalogueWindow::walkFrom(int index, int direction) const
+{
+    // Past either end the walk starts again at the first field, as it always did.
+    int next = index;
+    for (int tries = 0; tries < fieldCount(); ++tries) {
+        next += direction;
+        if (next > fieldCount() || next <= 0)
+            next = 1;
+        if (field(next).inWalk)
+            return next;
+    }
+    return index;
+}
+
+void CatalogueWindow::FieldChange(int index, const std::string& text)
+{
+    if (index >= 1 && index <= fieldCount() && mode() != Mode::Browsing)
+        fieldTyped(index, text);
+}
+
 void CatalogueWindow::FieldKeyDown(int key)
 {
     if (key == keys::kEnter || key == keys::kDown) {
-        int next = focusIndex + 1;
-        focusField(next > fieldCount() ? 1 : next);
+        focusField(walkFrom(focusIndex, 1));
     } else if (key == keys::kUp) {
-        int prior = focusIndex - 1;
-        focusField(prior <= 0 ? 1 : prior);
+        focusField(walkFrom(focusIndex, -1));
     } else if (key == keys::kF1) {
         if (focusIndex >= 1 && focusIndex <= fieldCount())
             session().registry().as<TFormaDescribe>().describeField(m_spec.mainFile, field(focusIndex).field,
@@ -874,18 +1009,50 @@ void CatalogueWindow::FieldKeyDown(int key)
     } else if (key == keys::kF2) {
         if (mode() == Mode::Browsing || focusIndex < 1 || focusIndex > fieldCount())
             return;
-        const char* lookup = field(focusIndex).lookup;
-        if (!lookup[0])
-            return;
         int index = focusIndex;
-        shell::Window& w = session().registry().get(lookup);
-        w.tag = 0;
-        session().showModal(w);
-        if (w.tag == 1)
-            lookupPicked(index, w);
-        w.tag = 0;
+        if (field(index).lookup[0])
+            openLookup(index);
+        else if (!field(index).choices.empty())
+            openChoices(index);
         EnterField(index);
     }
+}
+
+void CatalogueWindow::openLookup(int index)
+{
+    shell::Window& w = session().registry().get(field(index).lookup);
+    auto* lookup = dynamic_cast<LookupWindow*>(&w);
+    if (lookup)
+        lookup->startAt(fieldText(index));
+    w.tag = 0;
+    session().showModal(w);
+    bool picked = w.tag == 1;
+    w.tag = 0;
+    if (!picked)
+        return;
+    if (lookup && field(index).kind == FieldKind::Edit && !setFieldText(index, lookup->pickedKey))
+        return;
+    lookupPicked(index, w);
+}
+
+void CatalogueWindow::openChoices(int index)
+{
+    const CatalogueField& f = field(index);
+    TFormaEleccion choice(session(), f.choiceCaption);
+    for (const char* c : f.choices)
+        choice.choices.emplace_back(c);
+    // The choice on screen is marked; a field holding none of them marks the catalogue's default.
+    std::string current = fieldText(index);
+    for (const std::string& marked : {current, std::string(f.preselected)}) {
+        auto it = std::find(choice.choices.begin(), choice.choices.end(), marked);
+        if (it != choice.choices.end()) {
+            choice.itemIndex = static_cast<int>(it - choice.choices.begin());
+            break;
+        }
+    }
+    session().showModal(choice);
+    if (choice.tag == 1 && choice.itemIndex >= 0 && choice.itemIndex < static_cast<int>(choice.choices.size()))
+        setFieldText(index, choice.choices[static_cast<std::size_t>(choice.itemIndex)]);
 }
 
 } // namespace catalogues

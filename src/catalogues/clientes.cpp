@@ -12,49 +12,60 @@ namespace catalogues {
 const CatalogueSpec& clientesSpec()
 {
     static const CatalogueSpec spec{
-        shell::win::kClientes,
-        "Clientes",
-        "Cliente.DBF",
-        "ICLACLI",
-        "NOMBR_C",
-        "CLCLI_C",
-        "ClieAuxi.dbf",
-        {
-            {"EditCLCLI_C", "CLCLI_C", "Clave:", 1},
-            {"EditNOMBR_C", "NOMBR_C", "Nombre:", 3},
-            {"EditTELEF_C", "TELEF_C", "Telefono:", 5},
-            {"DBEdit1", "FAXXX_C", "Fax:", 7},
-            {"EditRFCXX_C", "RFCXX_C", "R.F.C.", 9},
-            {"EditCURPX_C", "CURPX_C", "C.U.R.P", 11},
-            {"EditDIREC_C", "DIREC_C", "Dirección:", 13},
-            {"EditDIRE2_C", "DIRE2_C", "", 15},
-            {"EditPOBLA_C", "POBLA_C", "Población:", 17},
-            {"EditCPXXX_C", "CPXXX_C", "Código Postal:", 19},
-            {"EditDREPA_C", "DREPA_C", "Días de Revisión y Pago:", 21},
-            {"EditZONAX_C", "ZONAX_C", "Zona:", 23},
-            {"EditDCRED_C", "DCRED_C", "Días de Credito:", 25},
-            {"EditFULCO_C", "FULCO_C", "Fecha Última de Compra:", 27},
-            {"EditCLVEN_C", "CLVEN_C", "Clave del Vendedor:", 29, shell::win::kConVendedores},
-            {"EditSALDO_C", "SALDO_C", "Saldo:", 31, "", "", true},
-            {"EditCOMPR_C", "COMPR_C", "Ventas Totales:", 33, "", "", true},
-            {"DBEdit3", "COBRA_C", "Cobranza", 35},
-            {"DBEdit2", "VENTA_C", "Ventas", 37},
-        },
-        {"CLCLI_C", "NOMBR_C", "TELEF_C", "FAXXX_C", "RFCXX_C", "CURPX_C", "DIREC_C", "DIRE2_C", "POBLA_C", "CPXXX_C",
-         "DREPA_C", "ZONAX_C", "DCRED_C", "FULCO_C", "CLVEN_C", "SALDO_C", "COMPR_C", "COBRA_C", "VENTA_C", "NOMVE_C"},
-        {"SALDO_C", "COMPR_C", "FULCO_C"},
-        config::rights::kClientes,
-        "clientes.des",
-        "\\ayuda\\clientes.rtf",
-        {0, 1, 2, 3, 4},
-        12,
-        true,
-        true,
-        "La Clave No Existe",
-        "La clave esta Repetida...",
-        "Es Necesario Escribir una Clave...",
-        "No se Pueden Editar los Datos Registro en Uso",
-        "No Existe",
+        .className = shell::win::kClientes,
+        .caption = "Clientes",
+        .mainFile = "Cliente.DBF",
+        .keyTag = "ICLACLI",
+        .nameTag = "NOMBR_C",
+        .keyField = "CLCLI_C",
+        .editCopy = "ClieAuxi.dbf",
+        .fields =
+            {
+                {.editor = "EditCLCLI_C", .field = "CLCLI_C", .caption = "Clave:", .helpLine = 1},
+                {.editor = "EditNOMBR_C", .field = "NOMBR_C", .caption = "Nombre:", .helpLine = 3},
+                {.editor = "EditTELEF_C", .field = "TELEF_C", .caption = "Telefono:", .helpLine = 5},
+                {.editor = "DBEdit1", .field = "FAXXX_C", .caption = "Fax:", .helpLine = 7},
+                {.editor = "EditRFCXX_C", .field = "RFCXX_C", .caption = "R.F.C.", .helpLine = 9},
+                {.editor = "EditCURPX_C", .field = "CURPX_C", .caption = "C.U.R.P", .helpLine = 11},
+                {.editor = "EditDIREC_C", .field = "DIREC_C", .caption = "Dirección:", .helpLine = 13},
+                {.editor = "EditDIRE2_C", .field = "DIRE2_C", .caption = "", .helpLine = 15},
+                {.editor = "EditPOBLA_C", .field = "POBLA_C", .caption = "Población:", .helpLine = 17},
+                {.editor = "EditCPXXX_C", .field = "CPXXX_C", .caption = "Código Postal:", .helpLine = 19},
+                {.editor = "EditDREPA_C", .field = "DREPA_C", .caption = "Días de Revisión y Pago:", .helpLine = 21},
+                {.editor = "EditZONAX_C", .field = "ZONAX_C", .caption = "Zona:", .helpLine = 23},
+                {.editor = "EditDCRED_C", .field = "DCRED_C", .caption = "Días de Credito:", .helpLine = 25},
+                {.editor = "EditFULCO_C", .field = "FULCO_C", .caption = "Fecha Última de Compra:", .helpLine = 27},
+                {.editor = "EditCLVEN_C",
+                 .field = "CLVEN_C",
+                 .caption = "Clave del Vendedor:",
+                 .helpLine = 29,
+                 .lookup = shell::win::kConVendedores},
+                {.editor = "EditSALDO_C", .field = "SALDO_C", .caption = "Saldo:", .helpLine = 31, .amount = true},
+                {.editor = "EditCOMPR_C",
+                 .field = "COMPR_C",
+                 .caption = "Ventas Totales:",
+                 .helpLine = 33,
+                 .amount = true},
+                {.editor = "DBEdit3", .field = "COBRA_C", .caption = "Cobranza", .helpLine = 35},
+                {.editor = "DBEdit2", .field = "VENTA_C", .caption = "Ventas", .helpLine = 37},
+            },
+        .copyBack = {"CLCLI_C", "NOMBR_C", "TELEF_C", "FAXXX_C", "RFCXX_C", "CURPX_C", "DIREC_C",
+                     "DIRE2_C", "POBLA_C", "CPXXX_C", "DREPA_C", "ZONAX_C", "DCRED_C", "FULCO_C",
+                     "CLVEN_C", "SALDO_C", "COMPR_C", "COBRA_C", "VENTA_C", "NOMVE_C"},
+        // Sales and collections move these; CARGO_C and ABONO_C are outside the copy-back as well.
+        .postedFields = {"SALDO_C", "COMPR_C", "FULCO_C", "CARGO_C", "ABONO_C"},
+        .rightsModule = config::rights::kClientes,
+        .helpLines = "clientes.des",
+        .helpText = "\\ayuda\\clientes.rtf",
+        .toolbarHelp = {.cambios = 0, .nuevo = 1, .guardar = 2, .buscar = 3, .imprimir = 4},
+        .printFormat = {.companyLine = 12},
+        .msgFormatMissing = "No Existe",
+        .emptyKeyFirst = true,
+        .guardBeforeConfirm = true,
+        .msgEmptyKey = "La Clave No Existe",
+        .msgChangedKeyUsed = "La clave esta Repetida...",
+        .msgLeaveEmptyKey = "Es Necesario Escribir una Clave...",
+        .msgEditError = "No se Pueden Editar los Datos Registro en Uso",
     };
     return spec;
 }
@@ -81,11 +92,9 @@ std::optional<std::string> TFormaClientes::deleteRefusal()
 
 void TFormaClientes::lookupPicked(int index, shell::Window& lookup)
 {
-    if (field(index).field != std::string("CLVEN_C"))
-        return;
-    const auto& picked = dynamic_cast<TFormaConVendedores&>(lookup).picked;
-    if (setFieldText(index, picked.key))
-        setSourceText("NOMVE_C", picked.name);
+    // The salesperson's name is kept beside the key.
+    if (field(index).field == std::string("CLVEN_C"))
+        setSourceText("NOMVE_C", dynamic_cast<TFormaConVendedores&>(lookup).picked.name);
 }
 
 void TFormaClientes::SpeedButton1Click()

@@ -43,13 +43,11 @@ void ContactsWindow::showFor(const std::string& masterKey)
 
 void ContactsWindow::tableOpened()
 {
-    try {
+    tableStep(session(), "", [&] {
         std::string full = fullKey(*table(), spec().keyField, key);
         table()->setRange(store::Value{full}, store::Value{full});
         table()->first();
-    } catch (const store::Error& e) {
-        session().message(e.what());
-    }
+    });
 }
 
 void ContactsWindow::NuevoClick()
@@ -57,14 +55,13 @@ void ContactsWindow::NuevoClick()
     store::Table* t = table();
     if (!t)
         return;
-    try {
+    bool added = tableStep(session(), kMsgPostError, [&] {
         t->append();
         t->setText(spec().keyField, key);
         t->post();
-    } catch (const store::Error&) {
-        if (t->state() != store::EditState::Browse)
-            t->cancel();
-        session().message(kMsgPostError);
+    });
+    if (!added) {
+        t->cancel();
         return;
     }
     reloadRows();
@@ -75,14 +72,13 @@ void ContactsWindow::EliminarClick()
     store::Table* t = table();
     if (!t || t->recNo() == 0 || !session().ui.confirm(kMsgConfirmDelete, shell::DefaultAnswer::No))
         return;
-    try {
+    bool removed = tableStep(session(), kMsgPostError, [&] {
         t->remove();
         if (t->eof())
             t->last();
-    } catch (const store::Error&) {
-        session().message(kMsgPostError);
+    });
+    if (!removed)
         return;
-    }
     reloadRows();
 }
 
@@ -103,18 +99,17 @@ bool ContactsWindow::setCell(int row, int column, const std::string& text)
     int f = t->fieldIndex(name);
     if (f < 0)
         return false;
-    try {
+    bool valid = true;
+    bool written = tableStep(session(), kMsgPostError, [&] {
         t->edit();
-        if (!assignText(*t, f, text)) {
-            t->cancel();
+        valid = assignText(*t, f, text);
+        if (valid)
+            t->post();
+    });
+    if (!written || !valid) {
+        t->cancel();
+        if (!valid)
             session().message(kMsgInvalidValue);
-            return false;
-        }
-        t->post();
-    } catch (const store::Error&) {
-        if (t->state() != store::EditState::Browse)
-            t->cancel();
-        session().message(kMsgPostError);
         return false;
     }
     rows().reread(*t, row);

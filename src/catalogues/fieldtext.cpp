@@ -1,5 +1,7 @@
 #include "catalogues/fieldtext.h"
 
+#include "base/date.h"
+
 #include "base/money.h"
 #include "shell/routines.h"
 #include "store/keyexpr.h"
@@ -24,13 +26,6 @@ std::string trimBlanks(const std::string& text)
     return text.substr(b, text.find_last_not_of(' ') - b + 1);
 }
 
-int daysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 std::optional<double> parseNumber(const std::string& text)
 {
     auto decimal = base::Decimal::parse(text);
@@ -50,27 +45,12 @@ std::string trimRight(std::string text)
 
 std::optional<base::Date> parseDate(const std::string& text)
 {
-    std::string t = trimBlanks(text);
-    int parts[3] = {0, 0, 0};
-    int part = 0;
-    int digits = 0;
-    for (char c : t) {
-        if (c == '/') {
-            if (digits == 0 || ++part > 2)
-                return std::nullopt;
-            digits = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (++digits > (part == 2 ? 4 : 2))
-                return std::nullopt;
-            parts[part] = parts[part] * 10 + (c - '0');
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (part != 2 || digits != 4)
+    // A person types the day, the month and the year between slashes; the stored form
+    // "YYYYMMDD" and a blank date are no typed date.
+    if (text.find('/') == std::string::npos)
         return std::nullopt;
-    base::Date d{parts[2], parts[1], parts[0]};
-    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
+    auto d = base::parseDateText(text);
+    if (!d || d->empty())
         return std::nullopt;
     return d;
 }
@@ -82,8 +62,12 @@ std::string displayText(const store::Table& table, int field)
         return {};
     if (def.type == store::FieldType::Date || def.type == store::FieldType::Timestamp)
         return store::dateText(table.getDate(field));
-    if (def.type == store::FieldType::Logical)
-        return table.getLogical(field) ? "T" : "F";
+    if (def.type == store::FieldType::Logical) {
+        // Only a stored yes or no reads as one: an unknown value ('?' or a blank) stays blank on
+        // screen, so a rewrite that does not touch the field keeps it unknown.
+        std::string text = table.getText(field);
+        return text == "T" || text == "F" ? text : std::string();
+    }
     if (isIntegral(def.type))
         return std::to_string(table.getInteger(field));
     if (store::isNumericType(def.type)) {

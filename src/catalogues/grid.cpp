@@ -155,6 +155,12 @@ void GridRows::reread(store::Table& table, int row)
         table.goTo(current);
 }
 
+void GridRows::appendPending(const store::Table& table)
+{
+    m_rows.push_back(readRow(table));
+    ++m_generation;
+}
+
 GridWindow::GridWindow(shell::Session& session, const GridSpec& spec)
     : Window(session, spec.className, spec.caption), m_spec(spec), m_rows(spec.columns)
 {}
@@ -216,6 +222,11 @@ void GridWindow::selectRow(int row)
         m_table->goTo(m_rows.row(row).recNo);
 }
 
+bool GridWindow::browsing() const
+{
+    return m_table && m_table->state() == store::EditState::Browse;
+}
+
 int GridWindow::cellWidth(int column) const
 {
     const auto& columns = m_rows.columns();
@@ -227,7 +238,8 @@ int GridWindow::cellWidth(int column) const
 
 void GridWindow::firstRow()
 {
-    if (!m_table)
+    // Moving the cursor would post a record being entered.
+    if (!browsing())
         return;
     m_table->first();
     reloadRows();
@@ -235,10 +247,48 @@ void GridWindow::firstRow()
 
 void GridWindow::lastRow()
 {
-    if (!m_table)
+    if (!browsing())
         return;
     m_table->last();
     reloadRows();
+}
+
+bool GridWindow::canFetchAfter() const
+{
+    return browsing() && m_rows.size() > 0 && !m_rows.atEnd();
+}
+
+bool GridWindow::canFetchBefore() const
+{
+    return browsing() && m_rows.size() > 0 && !m_rows.atStart();
+}
+
+int GridWindow::fetchAfter(const RowsAdded& added)
+{
+    if (!canFetchAfter())
+        return 0;
+    auto rows = m_rows.readAfter(*m_table, GridRows::kChunk);
+    int n = static_cast<int>(rows.size());
+    if (n > 0 && added.before)
+        added.before(m_rows.size(), m_rows.size() + n - 1);
+    m_rows.append(std::move(rows));
+    if (n > 0 && added.after)
+        added.after();
+    return n;
+}
+
+int GridWindow::fetchBefore(const RowsAdded& added)
+{
+    if (!canFetchBefore())
+        return 0;
+    auto rows = m_rows.readBefore(*m_table, GridRows::kChunk);
+    int n = static_cast<int>(rows.size());
+    if (n > 0 && added.before)
+        added.before(0, n - 1);
+    m_rows.prepend(std::move(rows));
+    if (n > 0 && added.after)
+        added.after();
+    return n;
 }
 
 } // namespace catalogues

@@ -7,6 +7,7 @@
 #include "store/table.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     int rowOf(std::int64_t recNo) const;
     // Re-reads one row's cells (after its record changed).
     void reread(store::Table& table, int row);
+    // Adds the record being entered (not written yet, so without a record number) as the last row;
+    // the rows start over, so a view shows it.
+    void appendPending(const store::Table& table);
     // Bumped each time the rows are replaced, so a view knows to start over.
     int generation() const { return m_generation; }
 
@@ -82,6 +86,14 @@ struct GridSpec
 // records of exactly that key, not those whose key merely starts with it.
 std::string fullKey(const store::Table& table, const std::string& field, const std::string& key);
 
+// How a view hears of rows the window reads as it scrolls: `before` announces the rows that will
+// be added at positions first..last (a Qt model's beginInsertRows), `after` says they are there.
+struct RowsAdded
+{
+    std::function<void(int first, int last)> before;
+    std::function<void()> after;
+};
+
 // A window over one table of the data folder, opened on its first activation.
 class GridWindow : public shell::Window
 {
@@ -94,6 +106,10 @@ public:
     void closeTables() override;
 
     store::Table* table() { return m_table.get(); }
+    // The data folder the table was opened from.
+    const std::string& dataFolder() const { return m_folder; }
+    // The table is open and no record of it is being entered or changed: the cursor may move.
+    bool browsing() const;
     GridRows& rows() { return m_rows; }
     // The grid's current row: the table's current record.
     int currentRow() const;
@@ -104,6 +120,14 @@ public:
     // Home / End of the grid.
     void firstRow();
     void lastRow();
+    // Paging: more rows can be read below the last one / above the first one (never while a
+    // record is being entered or changed: reading moves the cursor, which would write it).
+    bool canFetchAfter() const;
+    bool canFetchBefore() const;
+    // Reads the next chunk below / above and adds it, telling the view; how many rows came. A
+    // read that finds none marks that end.
+    int fetchAfter(const RowsAdded& added = {});
+    int fetchBefore(const RowsAdded& added = {});
 
 protected:
     // Called after the table was opened (a range to set).

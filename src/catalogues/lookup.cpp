@@ -77,7 +77,11 @@ void LookupWindow::FormActivate()
 {
     tag = 0;
     busca.clear();
+    std::string start;
+    start.swap(m_startText);
     GridWindow::FormActivate();
+    if (!start.empty())
+        BuscaChange(start);
 }
 
 void LookupWindow::BuscaChange(const std::string& text)
@@ -86,14 +90,13 @@ void LookupWindow::BuscaChange(const std::string& text)
     store::Table* t = table();
     if (!t || t->state() != store::EditState::Browse)
         return;
-    try {
+    bool moved = tableStep(session(), "", [&] {
         t->findNearest(store::Value{text});
         if (t->eof())
             t->last();
-    } catch (const store::Error& e) {
-        session().message(e.what());
+    });
+    if (!moved)
         return;
-    }
     if (rows().rowOf(t->recNo()) < 0)
         reloadRows();
 }
@@ -116,6 +119,7 @@ void LookupWindow::pick()
     store::Table* t = table();
     if (!t || t->recNo() == 0 || t->state() != store::EditState::Browse)
         return;
+    pickedKey = textOf(*t, spec().keyField);
     takePick(*t);
     tag = 1;
     close();
@@ -156,8 +160,10 @@ void TFormaConClientes::BotonNuevoClick()
     const std::string& user = session().registry().main().usuario;
     if (!t || m_editing || !shell::hasRight(session(), user, config::rights::add(config::rights::kClientes)))
         return;
-    if (!startBlankRecord(session(), *t, kMsgEditError, [this] { reloadRows(); }))
+    // The new customer is a row of the grid but not of the file until its key has been checked.
+    if (!tableStep(session(), kMsgEditError, [&] { t->append(); }))
         return;
+    rows().appendPending(*t);
     m_editing = m_new = true;
 }
 
@@ -168,12 +174,8 @@ void TFormaConClientes::BotonCambiosClick()
     if (!t || m_editing || t->recNo() == 0 ||
         !shell::hasRight(session(), user, config::rights::change(config::rights::kClientes)))
         return;
-    try {
-        t->edit();
-    } catch (const store::Error&) {
-        session().message(kMsgEditError);
+    if (!tableStep(session(), kMsgEditError, [&] { t->edit(); }))
         return;
-    }
     m_editing = true;
     m_new = false;
 }
@@ -209,17 +211,10 @@ void TFormaConClientes::cancelEdit()
     store::Table* t = table();
     if (!t || !m_editing)
         return;
-    try {
-        if (m_new) {
-            dropNewRecord(*t);
-            if (t->eof())
-                t->last();
-        } else if (t->state() != store::EditState::Browse) {
+    tableStep(session(), kMsgPostError, [&] {
+        if (t->state() != store::EditState::Browse)
             t->cancel();
-        }
-    } catch (const store::Error&) {
-        session().message(kMsgPostError);
-    }
+    });
     m_editing = m_new = false;
     reloadRows();
 }
@@ -237,7 +232,8 @@ void TFormaConClientes::BotonGuardarClick()
         return;
     }
     if (m_new) {
-        switch (postNewRecord(session(), *t, spec().tag, spec().keyField, key, kMsgEditError)) {
+        KeyLookup keys{session().fs, dataFolder(), spec().file, spec().tag, spec().keyField};
+        switch (postNewRecord(session(), *t, keys, key)) {
         case NewKey::Failed:
             return;
         case NewKey::Held:
@@ -247,12 +243,8 @@ void TFormaConClientes::BotonGuardarClick()
             break;
         }
     } else {
-        try {
-            t->post();
-        } catch (const store::Error&) {
-            session().message(kMsgPostError);
+        if (!tableStep(session(), kMsgPostError, [&] { t->post(); }))
             return;
-        }
     }
     m_editing = m_new = false;
     reloadRows();
@@ -284,13 +276,11 @@ void TFormaConCxC::setCustomer(const std::string& key)
 
 void TFormaConCxC::tableOpened()
 {
-    try {
+    tableStep(session(), "", [&] {
         std::string key = fullKey(*table(), spec().keyField, cliente);
         table()->setRange(store::Value{key}, store::Value{key});
         table()->first();
-    } catch (const store::Error& e) {
-        session().message(e.what());
-    }
+    });
 }
 
 void TFormaConCxC::takePick(const store::Table& table)

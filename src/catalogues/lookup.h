@@ -15,6 +15,9 @@ public:
     LookupWindow(shell::Session& session, const GridSpec& spec);
 
     void FormActivate() override;
+    // The caller asks the next activation to start at the nearest key to `text` (F2 in a field
+    // that holds part of a key), with the text in the search box.
+    void startAt(const std::string& text) { m_startText = text; }
     // The search box changed: the grid moves to the nearest key.
     void BuscaChange(const std::string& text);
     // Enter picks, Escape closes without a pick.
@@ -23,11 +26,15 @@ public:
     void pick();
     void cancel();
 
-    std::string busca; // the search box
+    std::string busca;     // the search box
+    std::string pickedKey; // the key field of the record picked last
 
 protected:
     // Copies what the caller needs from the current record.
     virtual void takePick(const store::Table& table) = 0;
+
+private:
+    std::string m_startText;
 };
 
 // "Consulta Catalogo de Vendedores": picks a salesperson key.

@@ -45,7 +45,7 @@ namespace {
 
 formats::Interpreter interpreterOf(shell::Session& session)
 {
-    formats::Interpreter interpreter(session.fs, session.programFolder(), session.ui, session.clock);
+    formats::Interpreter interpreter(session);
     // A catalogue has no currency of its own; an amount in words is in the national one.
     interpreter.setCurrencyWords(formats::pesoWords());
     return interpreter;
@@ -58,19 +58,19 @@ bool CatalogueWindow::canPrint() const
     return tablesOpen() && switches.print && hasRecord();
 }
 
-std::string CatalogueWindow::formatFile(const std::string& missing)
+std::string CatalogueWindow::formatFile(const std::string& format)
 {
     base::FileSystem& fs = session().fs;
-    std::string path = base::resolveCaseInsensitive(fs, chosenFormat);
+    std::string path = base::resolveCaseInsensitive(fs, format);
     if (fs.exists(path) && !fs.isDirectory(path))
         return path;
-    message("El Formato " + chosenFormat + missing);
+    message("El Formato " + format + m_spec.msgFormatMissing);
     return {};
 }
 
-std::string CatalogueWindow::documentName(const std::string& keys) const
+std::string CatalogueWindow::documentName(const std::string& format, const std::string& keys) const
 {
-    std::string name = base::fileName(chosenFormat);
+    std::string name = base::fileName(format);
     if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0)
         name.erase(dot);
     return keys.empty() ? name : name + " " + keys;
@@ -105,7 +105,7 @@ bool CatalogueWindow::printRecord(formats::Interpreter& interpreter, const std::
 
 void CatalogueWindow::printCurrent(const std::string& format)
 {
-    auto printer = openPrinter(documentName(currentKey()));
+    auto printer = openPrinter(documentName(format, currentKey()));
     if (!printer)
         return;
     auto interpreter = interpreterOf(session());
@@ -116,7 +116,7 @@ void CatalogueWindow::BotonImprimirClick()
 {
     if (!canPrint())
         return;
-    std::string format = formatFile(m_spec.msgFormatMissing);
+    std::string format = formatFile(chosenFormat);
     if (!format.empty())
         printCurrent(format);
 }
@@ -125,7 +125,7 @@ void CatalogueWindow::BotonPreliminarClick()
 {
     if (!canPrint())
         return;
-    std::string format = formatFile(m_spec.msgFormatMissing);
+    std::string format = formatFile(previewFormat);
     if (format.empty())
         return;
     auto interpreter = interpreterOf(session());
@@ -152,6 +152,9 @@ void CatalogueWindow::ElegirFormato1Click()
         message("El Formato " + *chosen + " No Existe");
         return;
     }
+    // A catalogue with one format for both commands previews what it prints.
+    if (!m_spec.previewFormat.given())
+        previewFormat = path;
     chosenFormat = path;
 }
 
@@ -184,12 +187,8 @@ void CatalogueWindow::ImprimeRango1Click()
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
     auto& dialog = session().registry().as<TDialogoImprimir>();
-    try {
-        std::tie(dialog.primeraPagina, dialog.ultimaPagina) = keyBounds();
-    } catch (const store::Error& e) {
-        message(e.what());
+    if (!step("", [&] { std::tie(dialog.primeraPagina, dialog.ultimaPagina) = keyBounds(); }))
         return;
-    }
     session().showModal(dialog);
     bool accepted = dialog.tag == 1;
     dialog.tag = 0;
@@ -201,34 +200,30 @@ void CatalogueWindow::ImprimeRango1Click()
     std::int64_t shown = m_main->recNo();
     std::string order = m_main->tag();
     std::unique_ptr<shell::Canvas> printer;
-    try {
+    step("", [&] {
         m_main->setTag(m_spec.keyTag);
         m_main->setRange(store::Value{from}, store::Value{to});
         auto interpreter = interpreterOf(session());
         for (m_main->first(); !m_main->eof(); m_main->next()) {
             // The format is looked for before every record: one removed meanwhile ends the range.
-            std::string format = formatFile(m_spec.msgFormatMissing);
+            std::string format = formatFile(chosenFormat);
             if (format.empty())
                 break;
             // The print dialog only once there is something to print.
-            if (!printer && !(printer = openPrinter(documentName(from + "-" + to))))
+            if (!printer && !(printer = openPrinter(documentName(chosenFormat, from + "-" + to))))
                 break;
             if (!printRecord(interpreter, format, *printer))
                 break;
         }
-    } catch (const store::Error& e) {
-        message(e.what());
-    }
+    });
     // The printout is complete before the window shows its record again.
     printer.reset();
-    try {
+    step("", [&] {
         m_main->cancelRange();
         m_main->setTag(order);
         if (shown != 0)
             m_main->goTo(shown);
-    } catch (const store::Error& e) {
-        message(e.what());
-    }
+    });
     recordChanged();
 }
 

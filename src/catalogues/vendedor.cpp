@@ -9,35 +9,26 @@ namespace catalogues {
 const CatalogueSpec& vendedorSpec()
 {
     static const CatalogueSpec spec{
-        shell::win::kVendedor,
-        "Vendedores",
-        "vendedor.dbf",
-        "ICLAVEN",
-        "NOMBR_V",
-        "CLVEN_V",
-        "",
-        {
-            {"EditCLVEN_V", "CLVEN_V", "Clave:", 1},
-            {"EditNOMBR_V", "NOMBR_V", "Nombre:", 3},
-            // The editor's name says STATU but it edits the telephone; its help lines come last.
-            {"EditSTATU_V", "TELEF_V", "Telefono:", 9},
-            {"EditCOMIS_V", "COMIS_V", "Comisión:", 5, "", "%"},
-            {"EditCLASV_V", "CLASV_V", "Clasificación:", 7},
-        },
-        {},
-        {},
-        config::rights::kVendedores,
-        "vendedor.des",
-        "\\ayuda\\vendedor.rtf",
-        {5, 6, 7, 8, 9},
-        13,
-        false,
-        false,
-        "Falta la Clave...",
-        "",
-        "",
-        "No se Pueden Editar los Datos ha Ocurrido un Error",
-        " No Existe",
+        .className = shell::win::kVendedor,
+        .caption = "Vendedores",
+        .mainFile = "vendedor.dbf",
+        .keyTag = "ICLAVEN",
+        .nameTag = "NOMBR_V",
+        .keyField = "CLVEN_V",
+        .fields =
+            {
+                {.editor = "EditCLVEN_V", .field = "CLVEN_V", .caption = "Clave:", .helpLine = 1},
+                {.editor = "EditNOMBR_V", .field = "NOMBR_V", .caption = "Nombre:", .helpLine = 3},
+                // The editor's name says STATU but it edits the telephone; its help lines come last.
+                {.editor = "EditSTATU_V", .field = "TELEF_V", .caption = "Telefono:", .helpLine = 9},
+                {.editor = "EditCOMIS_V", .field = "COMIS_V", .caption = "Comisión:", .helpLine = 5, .suffix = "%"},
+                {.editor = "EditCLASV_V", .field = "CLASV_V", .caption = "Clasificación:", .helpLine = 7},
+            },
+        .rightsModule = config::rights::kVendedores,
+        .helpLines = "vendedor.des",
+        .helpText = "\\ayuda\\vendedor.rtf",
+        .toolbarHelp = {.cambios = 5, .nuevo = 6, .guardar = 7, .buscar = 8, .imprimir = 9},
+        .printFormat = {.companyLine = 13},
     };
     return spec;
 }
@@ -58,18 +49,10 @@ void TFormaVendedor::closeExtraTables()
     m_facturas.reset();
 }
 
-bool TFormaVendedor::showKey(const std::string& key)
+void TFormaVendedor::openedForKey()
 {
-    if (tag == 0) {
-        if (!ensureOpen())
-            return false;
-        switches.save = false;
-        switches.print = false;
-    }
-    tag = 1;
-    bool found = findKey(key);
-    recordChanged();
-    return found;
+    switches.save = false;
+    switches.print = false;
 }
 
 std::vector<std::string> TFormaVendedor::reports() const

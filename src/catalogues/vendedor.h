@@ -15,10 +15,6 @@ public:
     static constexpr const char* kClassName = shell::win::kVendedor;
     explicit TFormaVendedor(shell::Session& session);
 
-    // Opening the window on a given key (other windows use it): the tables are opened if the
-    // window was never activated, and the key is found exactly. False when there is no such key.
-    bool showKey(const std::string& key);
-
     std::vector<std::string> reports() const override;
     // "Comisiones Detallado", "Comisiones Concentrado", "Listado de Vendedores".
     void Comisiones1Click() { ReportClick(0); }
@@ -29,6 +25,8 @@ public:
 
 protected:
     void openExtraTables() override;
+    // Opened on a key for another window, the window starts with Save and Print off.
+    void openedForKey() override;
     void closeExtraTables() override;
 
 private:

@@ -65,6 +65,10 @@ std::string companyFilePath(const std::string& programFolder, int company);
 // ---- company file -----------------------------------------------------------------------------
 
 constexpr int kCompanyLineCount = 40;
+// Line 10 was kept for later (the settings screen wrote back what it read, no screen used it). It
+// holds the spelling of amounts in words: "S" the standard spelling, anything else (an empty line
+// in every older file) the traditional one that printed documents have always carried.
+constexpr int kAmountSpellingLine = 10;
 
 // Line n of the company file at `path`, or "El Archivo " + path + " No Existe".
 Lookup companySetting(base::FileSystem& fs, const std::string& path, int n);

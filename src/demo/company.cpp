@@ -266,7 +266,10 @@ class Writer
 public:
     Writer(base::FileSystem& fs, const std::string& folder, const std::string& name)
         : m_table(store::openTable(fs, folder, name))
-    {}
+    {
+        // A whole table is loaded in one go: its index blocks are written once, at close.
+        m_table->beginBulk();
+    }
     Writer& begin()
     {
         m_table->append();

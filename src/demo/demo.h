@@ -3,6 +3,7 @@
 // `kaldex-cli demo` builds: a complete installation with users, settings, help lines, the field
 // catalogue, scratch tables and a data folder of consistent business records.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,21 @@ struct DemoOptions
     std::string adminKey = "admin";
     int documents = 300; // invoices; every other kind of document scales with it
     std::uint32_t seed = 20240102;
+    // An installation already in the folder is replaced only when asked: its companies' data
+    // would be lost.
+    bool replace = false;
 };
+
+// Raised by createDemo when the folder already holds an installation and `replace` is off.
+class InstallationExists : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when `folder` holds a start-up file, a users file, a company file or the demo's data
+// folder: something a person may have typed data into.
+bool holdsInstallation(base::FileSystem& fs, const std::string& folder);
 
 constexpr const char* kDemoCompanyName = "Comercializadora Demo, S.A. de C.V.";
 constexpr const char* kDemoClerkName = "Mostrador";
@@ -77,7 +92,8 @@ std::string demoClerkRights();
 
 // Creates the installation in `folder` (the program folder): users file, company file 1 with
 // its data folder `folder`/datos1, start-up file `folder`/kaldex.ini, field catalogue, help
-// lines, ayuda, tempo and consulta folders, scratch tables and the company data.
+// lines, ayuda, tempo and consulta folders, scratch tables and the company data. Throws
+// InstallationExists when the folder holds an installation and options.replace is off.
 DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const DemoOptions& options);
 
 // Creates every company table in `dataFolder` and fills it. Deterministic for a given seed.

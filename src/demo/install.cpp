@@ -15,10 +15,6 @@
 
 #include <stdexcept>
 
-#ifndef KALDEX_DATA_DIR
-#define KALDEX_DATA_DIR "data"
-#endif
-
 namespace demo {
 
 namespace {
@@ -59,7 +55,7 @@ std::vector<shell::ButtonHelp> parseButtonHelp(const std::vector<std::string>& l
 
 std::string shippedDataFolder()
 {
-    return KALDEX_DATA_DIR;
+    return formats::shippedDataFolder();
 }
 
 void installProgramFiles(base::FileSystem& fs, const std::string& programFolder, const std::string& shippedFolder)
@@ -91,8 +87,26 @@ std::string demoClerkRights()
     return rights;
 }
 
+bool holdsInstallation(base::FileSystem& fs, const std::string& folder)
+{
+    if (!fs.isDirectory(folder))
+        return false;
+    for (const std::string& name : fs.list(folder)) {
+        std::string lower = base::toLowerAscii(name);
+        bool companyFile = lower.size() > 9 && lower.rfind("gener", 0) == 0 && lower.ends_with(".cnf");
+        if (companyFile || lower == base::toLowerAscii(kDemoStartupFileName) || lower == "usuarios.def" ||
+            lower == kDemoDataFolderName)
+            return true;
+    }
+    return false;
+}
+
 DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const DemoOptions& options)
 {
+    if (!options.replace && holdsInstallation(fs, folder))
+        throw InstallationExists("La carpeta " + folder +
+                                 " ya tiene una instalación de Kaldex; no se reemplaza. Use --reemplazar para "
+                                 "sustituirla por la demostración (sus datos se pierden).");
     const std::string dataFolder = base::joinPath(folder, kDemoDataFolderName);
     fs.makeDirectories(folder);
     fs.makeDirectories(dataFolder);

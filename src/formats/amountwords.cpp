@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace formats {
 
@@ -65,6 +66,104 @@ bool endsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// ---- standard spelling ---------------------------------------------------------------------------
+
+const char* const kStandardHundreds[] = {"",           "ciento",      "doscientos",  "trescientos", "cuatrocientos",
+                                         "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
+const char* const kStandardTens[] = {"",          "",        "",        "treinta", "cuarenta",
+                                     "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
+// A number always stands before a noun here (the currency, "mil", "millones"), so one is "un" and
+// twenty-one "veintiún".
+const char* const kStandardUnits[] = {"", "un", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"};
+const char* const kStandardTenToTwentyNine[] = {
+    "diez",         "once",        "doce",       "trece",       "catorce",    "quince",     "dieciséis",
+    "diecisiete",   "dieciocho",   "diecinueve", "veinte",      "veintiún",   "veintidós",  "veintitrés",
+    "veinticuatro", "veinticinco", "veintiséis", "veintisiete", "veintiocho", "veintinueve"};
+
+// The words of 1 to 999.
+void standardHundreds(int v, std::vector<std::string>& out)
+{
+    int h = v / 100;
+    int r = v % 100;
+    if (v == 100) {
+        out.push_back("cien");
+        return;
+    }
+    if (h > 0)
+        out.push_back(kStandardHundreds[h]);
+    if (r >= 10 && r <= 29) {
+        out.push_back(kStandardTenToTwentyNine[r - 10]);
+    } else if (r >= 30) {
+        out.push_back(kStandardTens[r / 10]);
+        if (r % 10 != 0) {
+            out.push_back("y");
+            out.push_back(kStandardUnits[r % 10]);
+        }
+    } else if (r > 0) {
+        out.push_back(kStandardUnits[r]);
+    }
+}
+
+// The words of 1 to 999 999: "mil" alone for one thousand.
+void standardThousands(int v, std::vector<std::string>& out)
+{
+    int thousands = v / 1000;
+    if (thousands > 1)
+        standardHundreds(thousands, out);
+    if (thousands > 0)
+        out.push_back("mil");
+    if (v % 1000 > 0)
+        standardHundreds(v % 1000, out);
+}
+
+// Upper case of the letters of the Spanish alphabet, accented ones included (UTF-8).
+std::string upperSpanish(const std::string& text)
+{
+    std::string out = text;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 'a' && c <= 'z') {
+            out[i] = static_cast<char>(c - 'a' + 'A');
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            // U+00E0..U+00FE are the small letters of U+00C0..U+00DE, but for the sign ÷.
+            unsigned char next = static_cast<unsigned char>(out[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != 0xB7)
+                out[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string standardText(std::int64_t n, const std::string& cents, const CurrencyWords& words)
+{
+    std::vector<std::string> parts;
+    auto millions = static_cast<int>(n / 1000000);
+    auto rest = static_cast<int>(n % 1000000);
+    if (n == 0)
+        parts.push_back("cero");
+    if (millions == 1) {
+        parts.push_back("un");
+        parts.push_back("millón");
+    } else if (millions > 1) {
+        standardThousands(millions, parts);
+        parts.push_back("millones");
+    }
+    if (rest > 0)
+        standardThousands(rest, parts);
+
+    const std::string& currency = n == 1                        ? words.singular
+                                  : (millions > 0 && rest == 0) ? words.afterMillions
+                                                                : words.plural;
+    for (const std::string& w : {currency, cents + "/100", words.suffix})
+        if (!w.empty())
+            parts.push_back(w);
+    std::string text;
+    for (const std::string& p : parts)
+        text += (text.empty() ? "" : " ") + p;
+    return "(" + upperSpanish(text) + ")";
+}
+
 } // namespace
 
 CurrencyWords pesoWords()
@@ -79,7 +178,7 @@ CurrencyWords limitCurrencyWords(CurrencyWords words)
     return words;
 }
 
-std::string amountInWords(const base::Decimal& amount, const CurrencyWords& words)
+std::string amountInWords(const base::Decimal& amount, const CurrencyWords& words, Spelling spelling)
 {
     base::Decimal cents = amount.rounded(2);
     if (cents.negative && !cents.isZero())
@@ -89,6 +188,8 @@ std::string amountInWords(const base::Decimal& amount, const CurrencyWords& word
     std::int64_t n = cents.integer.empty() ? 0 : std::stoll(cents.integer);
     if (n > kLargest)
         throw std::range_error("importe fuera de rango");
+    if (spelling == Spelling::Standard)
+        return standardText(n, cents.fraction, words);
 
     std::string text;
     int group = 1;
@@ -106,9 +207,9 @@ std::string amountInWords(const base::Decimal& amount, const CurrencyWords& word
     return "(" + text + ")";
 }
 
-std::string amountInWords(double amount, const CurrencyWords& words)
+std::string amountInWords(double amount, const CurrencyWords& words, Spelling spelling)
 {
-    return amountInWords(base::Decimal::fromDouble(amount), words);
+    return amountInWords(base::Decimal::fromDouble(amount), words, spelling);
 }
 
 } // namespace formats

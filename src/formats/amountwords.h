@@ -18,6 +18,18 @@ struct CurrencyWords
     std::string suffix;        // after the cents: "M.N."
 };
 
+// How the words are spelt. Traditional is what printed documents have always carried and stays
+// the default: "( UN MIL VENTITRES PESOS 00/100 M.N.)", "( UN MILLóN PESOS 00/100 M.N.)". Standard
+// is the spelling of the Spanish grammar, chosen per company: "(MIL VEINTITRÉS PESOS 00/100 M.N.)",
+// "(UN MILLÓN DE PESOS 00/100 M.N.)": accents on dieciséis, veintiún, veintidós, veintitrés and
+// veintiséis, "mil" without "un", "de" after a whole number of millions also after "millón", every
+// letter upper case, and single blanks without the blank after "(".
+enum class Spelling
+{
+    Traditional,
+    Standard,
+};
+
 // The national currency, used when a caller has no currency record at hand.
 CurrencyWords pesoWords();
 
@@ -26,7 +38,8 @@ CurrencyWords limitCurrencyWords(CurrencyWords words);
 
 // The amount is first rounded to cents. Throws std::range_error for a negative amount or one whose
 // integer part does not fit a signed 32-bit value (the caller's line fails).
-std::string amountInWords(const base::Decimal& amount, const CurrencyWords& words);
-std::string amountInWords(double amount, const CurrencyWords& words);
+std::string amountInWords(const base::Decimal& amount, const CurrencyWords& words,
+                          Spelling spelling = Spelling::Traditional);
+std::string amountInWords(double amount, const CurrencyWords& words, Spelling spelling = Spelling::Traditional);
 
 } // namespace formats

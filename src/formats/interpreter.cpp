@@ -10,7 +10,9 @@
 #include "config/settings.h"
 #include "formats/language.h"
 #include "formats/previewfile.h"
+#include "formats/sheet.h"
 #include "shell/routines.h"
+#include "shell/session.h"
 #include "shell/ui.h"
 #include "store/keyexpr.h"
 #include "store/table.h"
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace formats {
@@ -119,6 +122,15 @@ int truncated(double v)
     return static_cast<int>(std::trunc(v));
 }
 
+// Places on the sheet only follow the run's own: where the run's units reach, the sheet's larger
+// ones may not, and the line must not fail for that.
+int saturated(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return static_cast<int>(std::trunc(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX))));
+}
+
 // Numeric variables keep the precision of the 6-byte real they were stored in.
 double asReal48(double v)
 {
@@ -145,9 +157,12 @@ std::string rightTrimmed(std::string s)
 class Run
 {
 public:
-    Run(const Interpreter& owner, store::Table& header, store::Table& detail, Mode mode, shell::Canvas& canvas)
+    // A printer run draws on `printer`; a preview run hands its records to `preview`.
+    Run(const Interpreter& owner, store::Table& header, store::Table& detail, shell::Canvas* printer,
+        PreviewSink* preview)
         : m_fs(owner.fileSystem()), m_programFolder(owner.programFolder()), m_ui(owner.ui()), m_clock(owner.clock()),
-          m_words(owner.currencyWords()), m_header(header), m_detail(detail), m_mode(mode), m_canvas(canvas)
+          m_words(owner.currencyWords()), m_spelling(owner.spelling()), m_header(header), m_detail(detail),
+          m_mode(printer ? Mode::Printer : Mode::Preview), m_canvas(printer), m_preview(preview)
     {}
 
     void execute(const std::vector<std::string>& lines);
@@ -171,15 +186,17 @@ private:
     void pageChange();
     void detailLoop(const std::vector<std::string>& detailTemplate);
     void printNotes();
-    bool pastPage(int y) const;
-    void output(int x, int y, const std::string& text, const shell::Font& font, const std::string& extra);
-
     // ---- values ----
+    // Where a text goes: in the run's units, and on the sheet (a preview's records carry both).
     struct Position
     {
         int x;
         int y;
+        int sheetX = 0;
+        int sheetY = 0;
     };
+    void output(const Position& at, const std::string& text, const shell::Font& font, const std::string& extra);
+    bool pastPage(const Position& at) const;
     Position position(Keyword keyword, const std::string& column, const std::string& row) const;
     std::string fieldAt(store::Table& record, int position) const;
     std::string resolve(const std::string& piece, store::Table& record) const;
@@ -188,6 +205,7 @@ private:
     bool condition(const std::string& line, store::Table& record) const;
     void assign(const std::string& line, store::Table& record);
     void enterData(const std::vector<std::string>& parts);
+    void setText(std::size_t index, std::string value);
     std::string variableText(const VariableRef& v) const;
 
     // ---- keywords with more to do ----
@@ -200,14 +218,25 @@ private:
     shell::Ui& m_ui;
     const base::Clock& m_clock;
     const CurrencyWords& m_words;
+    Spelling m_spelling;
     store::Table& m_header;
     store::Table& m_detail;
     Mode m_mode;
-    shell::Canvas& m_canvas;
+    shell::Canvas* m_canvas;
+    PreviewSink* m_preview;
 
     // The format state; a run starts from these values.
     int m_columnUnit = 1;
     int m_rowUnit = 1;
+    // A preview run places everything on the sheet too, in its device units, following the
+    // same steps as a printer run on that sheet would: the viewer draws the page from these.
+    struct SheetState
+    {
+        int columnUnit = sheet::columnUnit(sheet::printableWidth(sheet::kDotsPerInch));
+        int rowUnit = sheet::rowUnit(sheet::printableHeight(sheet::kDotsPerInch));
+        int shift = 0;
+        int lastY = 0;
+    } m_sheet;
     std::string m_pattern = kDefaultPattern;
     // Every text carries the font in force, so the printer starts in Arial 9 as the preview
     // records it, instead of in whatever font the device happens to have.
@@ -237,9 +266,9 @@ void Run::execute(const std::vector<std::string>& fileLines)
         lines.push_back(cutLine(l));
 
     if (printer()) {
-        m_canvas.beginJob();
-        m_columnUnit = m_canvas.pageWidth() / shell::kPageColumns;
-        m_rowUnit = m_canvas.pageHeight() / shell::kPageRows;
+        m_canvas->beginJob();
+        m_columnUnit = sheet::columnUnit(m_canvas->pageWidth());
+        m_rowUnit = sheet::rowUnit(m_canvas->pageHeight());
     }
 
     std::size_t i = 0;
@@ -274,7 +303,7 @@ void Run::execute(const std::vector<std::string>& fileLines)
 
     if (printer()) {
         printNotes();
-        m_canvas.endJob();
+        m_canvas->endJob();
     }
 }
 
@@ -368,7 +397,7 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         Position p = position(row.keyword, arg(parts, 1), arg(parts, 2));
         std::string text = expression(arg(parts, 3), record);
         if (!text.empty())
-            output(p.x, p.y, text, m_font, "");
+            output(p, text, m_font, "");
         break;
     }
     case Keyword::Color: {
@@ -384,7 +413,7 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         auto number = base::Decimal::parse(text);
         if (!number)
             throw LineError("importe no numérico: " + text);
-        output(p.x, p.y, amountInWords(*number, m_words), m_font, "");
+        output(p, amountInWords(*number, m_words, m_spelling), m_font, "");
         break;
     }
     case Keyword::Cuadro:
@@ -418,12 +447,12 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         } else {
             shell::monthName(d.month, text);
         }
-        output(p.x, p.y, text, m_font, "");
+        output(p, text, m_font, "");
         break;
     }
     case Keyword::Texto: {
         Position p = position(row.keyword, arg(parts, 1), arg(parts, 2));
-        output(p.x, p.y, arg(parts, 3), m_font, "");
+        output(p, arg(parts, 3), m_font, "");
         break;
     }
     case Keyword::Moneda:
@@ -431,9 +460,13 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         break;
     case Keyword::Separa: {
         long long factor = whole(arg(parts, 1));
+        // A negative row unit would print every later row upwards, off the top of the page.
+        if (factor < 0)
+            throw LineError("separación negativa: " + arg(parts, 1));
         if (factor > 8)
             factor = 8;
         m_rowUnit = truncated(m_rowUnit * static_cast<double>(factor) * 0.25);
+        m_sheet.rowUnit = saturated(m_sheet.rowUnit * static_cast<double>(factor) * 0.25);
         m_ui.message("separacion " + std::to_string(m_rowUnit));
         break;
     }
@@ -446,9 +479,10 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         std::string what = arg(parts, 1);
         if (what == "inicio")
             m_rowOffset = 0;
-        else if (what == "fin")
+        else if (what == "fin") {
             m_shift = m_lastY;
-        else {
+            m_sheet.shift = m_sheet.lastY;
+        } else {
             long long offset = static_cast<long long>(m_rowOffset) + wholeInt(what);
             if (offset < INT32_MIN || offset > INT32_MAX)
                 throw LineError("desplazamiento fuera de rango");
@@ -503,7 +537,8 @@ void Run::pageStart()
         shell::Font font = m_font;
         font.name = "Arial";
         font.size = 10;
-        output(kPageNumberColumn * m_columnUnit, 0, "Pag " + std::to_string(m_page), font, "");
+        output({kPageNumberColumn * m_columnUnit, 0, kPageNumberColumn * m_sheet.columnUnit, 0},
+               "Pag " + std::to_string(m_page), font, "");
     }
     runLines(m_pageTemplate, m_header);
     --m_pageStartDepth;
@@ -512,7 +547,7 @@ void Run::pageStart()
 void Run::pageChange()
 {
     if (printer())
-        m_canvas.newSheet();
+        m_canvas->newSheet();
     m_rowOffset = 0;
     ++m_page;
     pageStart();
@@ -538,7 +573,7 @@ void Run::printNotes()
 {
     std::string path = base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
     for (const PreviewRecord& note : readPreviewFile(m_fs, path)) {
-        if (note.isImage())
+        if (!note.isText())
             continue;
         // A damaged notes file can place a note beyond any position of the device: it is left out.
         int x = 0;
@@ -549,43 +584,65 @@ void Run::printNotes()
         } catch (const LineError&) {
             continue;
         }
-        output(x, y, note.text, m_font, "");
+        output({x, y}, note.text, m_font, "");
     }
 }
 
-bool Run::pastPage(int y) const
+bool Run::pastPage(const Position& at) const
 {
-    return m_rowUnit > 0 && m_shift / m_rowUnit > 0 &&
-           (static_cast<long long>(m_shift) + y) / m_rowUnit > m_rowsPerPage;
+    // A preview breaks its pages where the printer does on the sheet: its own rows, cut from
+    // the rows of the sheet, may fall on the other side of the last row.
+    int shift = printer() ? m_shift : m_sheet.shift;
+    int rowUnit = printer() ? m_rowUnit : m_sheet.rowUnit;
+    long long y = printer() ? at.y : at.sheetY;
+    return rowUnit > 0 && shift / rowUnit > 0 && (shift + y) / rowUnit > m_rowsPerPage;
 }
 
-void Run::output(int x, int y, const std::string& text, const shell::Font& font, const std::string& extra)
+void Run::output(const Position& at, const std::string& text, const shell::Font& font, const std::string& extra)
 {
-    m_lastY = y;
+    m_lastY = at.y;
+    m_sheet.lastY = at.sheetY;
     // The vertical shift of "saltar(fin)" pushed the text past the page: the text goes to a new
     // page, below its page template, and the texts after it keep their distance to it. The page
     // template prints at its own place, without the old shift.
-    if (m_pageStartDepth == 0 && pastPage(y)) {
+    if (m_pageStartDepth == 0 && pastPage(at)) {
         if (printer())
-            m_canvas.newSheet();
+            m_canvas->newSheet();
         ++m_page;
         m_shift = 0;
+        m_sheet.shift = 0;
         pageStart();
         m_shift = clampedInt(1LL - m_lastY);
+        m_sheet.shift = clampedInt(1LL - m_sheet.lastY);
     }
-    y = clampedInt(static_cast<long long>(y) + m_shift);
+    int y = clampedInt(static_cast<long long>(at.y) + m_shift);
 
-    shell::TextRun run{x, y, text, font, extra, m_page};
+    shell::TextRun run{at.x, y, text, font, extra, m_page};
     // The printer wraps a long text once: what passes the wrap width goes one row lower. The
-    // preview records it whole.
-    if (printer() && base::utf8Length(text) > static_cast<std::size_t>(std::max(m_wrapWidth, 0))) {
-        auto width = static_cast<std::size_t>(std::max(m_wrapWidth, 0));
+    // preview records it whole, with where the printer breaks it.
+    auto width = static_cast<std::size_t>(std::max(m_wrapWidth, 0));
+    bool wraps = base::utf8Length(text) > width;
+    if (!printer()) {
+        PreviewRecord record = PreviewRecord::fromText(run);
+        record.onSheet = true;
+        record.sheetX1 = at.sheetX;
+        record.sheetY1 = clampedInt(static_cast<long long>(at.sheetY) + m_sheet.shift);
+        record.printerColour = font.colour;
+        record.style = font.style;
+        if (wraps) {
+            record.wrapAt = static_cast<int>(width);
+            record.sheetY2 = clampedInt(static_cast<long long>(record.sheetY1) + m_sheet.rowUnit);
+        }
+        m_preview->add(record);
+        return;
+    }
+    if (wraps) {
         run.text = base::utf8Left(text, width);
-        m_canvas.text(run);
+        m_canvas->text(run);
         run.text = text.substr(run.text.size());
         run.y = clampedInt(static_cast<long long>(y) + m_rowUnit);
     }
-    m_canvas.text(run);
+    m_canvas->text(run);
 }
 
 // ---- values ------------------------------------------------------------------------------------
@@ -596,18 +653,24 @@ Run::Position Run::position(Keyword keyword, const std::string& column, const st
     for (const PositionRule& r : kPositions)
         if (r.keyword == keyword)
             rule = &r;
-    int x = truncated(static_cast<double>(whole(column)) * m_columnUnit);
+    long long col = whole(column);
     double r = rule->wholeRow ? static_cast<double>(whole(row)) : decimal(row);
-    switch (rule->offset) {
-    case RowOffset::AddToRow:
-        return {x, truncated((r + m_rowOffset) * m_rowUnit)};
-    case RowOffset::MoveRight:
-        return {truncated(static_cast<double>(x) + static_cast<double>(m_rowOffset) * kOffsetUnits),
-                truncated(r * m_rowUnit)};
-    case RowOffset::MoveDown:
-        return {x, truncated(r * m_rowUnit + static_cast<double>(m_rowOffset) * kOffsetUnits)};
-    }
-    return {x, 0};
+    // The same steps in the run's units (a position beyond them fails the line) and on the sheet.
+    auto place = [&](int columnUnit, int rowUnit, auto cut) -> std::pair<int, int> {
+        int x = cut(static_cast<double>(col) * columnUnit);
+        switch (rule->offset) {
+        case RowOffset::AddToRow:
+            return {x, cut((r + m_rowOffset) * rowUnit)};
+        case RowOffset::MoveRight:
+            return {cut(static_cast<double>(x) + static_cast<double>(m_rowOffset) * kOffsetUnits), cut(r * rowUnit)};
+        case RowOffset::MoveDown:
+            return {x, cut(r * rowUnit + static_cast<double>(m_rowOffset) * kOffsetUnits)};
+        }
+        return {x, 0};
+    };
+    auto [x, y] = place(m_columnUnit, m_rowUnit, truncated);
+    auto [sheetX, sheetY] = place(m_sheet.columnUnit, m_sheet.rowUnit, saturated);
+    return {x, y, sheetX, sheetY};
 }
 
 std::string Run::fieldAt(store::Table& record, int position) const
@@ -738,7 +801,18 @@ void Run::assign(const std::string& line, store::Table& record)
     };
     left = textOf(left);
     right = textOf(right);
-    m_texts[target->index] = a->operation == '>' && left.find(right) != std::string::npos ? left : left + right;
+    if (a->operation == '>' && left.find(right) != std::string::npos)
+        setText(target->index, std::move(left));
+    else
+        setText(target->index, left + right);
+}
+
+void Run::setText(std::size_t index, std::string value)
+{
+    // A format that doubles a text in a loop would otherwise eat the memory of the machine.
+    if (value.size() > kMaxTextVariable)
+        throw LineError("texto de más de " + std::to_string(kMaxTextVariable) + " bytes");
+    m_texts[index] = std::move(value);
 }
 
 void Run::enterData(const std::vector<std::string>& parts)
@@ -750,7 +824,7 @@ void Run::enterData(const std::vector<std::string>& parts)
     if (!target)
         return;
     if (!numeric) {
-        m_texts[target->index] = typed;
+        setText(target->index, std::move(typed));
         return;
     }
     if (!shell::digitsOrPoint(typed))
@@ -784,53 +858,118 @@ void Run::amount(const std::vector<std::string>& parts, store::Table& record)
     // Amounts print in a fixed-pitch font so that their digits line up in columns.
     shell::Font font = m_font;
     font.name = "Courier New";
-    output(p.x, p.y, text, font, m_pattern);
+    output(p, text, font, m_pattern);
 }
 
 void Run::bitmap(const std::vector<std::string>& parts)
 {
+    long long corner[4];
+    for (int i = 0; i < 4; ++i)
+        corner[i] = whole(arg(parts, 1 + i));
+    auto along = [](long long v, int unit) { return static_cast<double>(v) * unit; };
     shell::BitmapRun run;
-    run.x1 = truncated(static_cast<double>(whole(arg(parts, 1))) * m_columnUnit);
-    run.y1 = truncated(static_cast<double>(whole(arg(parts, 2))) * m_rowUnit);
-    run.x2 = truncated(static_cast<double>(whole(arg(parts, 3))) * m_columnUnit);
-    run.y2 = truncated(static_cast<double>(whole(arg(parts, 4))) * m_rowUnit);
+    run.x1 = truncated(along(corner[0], m_columnUnit));
+    run.y1 = truncated(along(corner[1], m_rowUnit));
+    run.x2 = truncated(along(corner[2], m_columnUnit));
+    run.y2 = truncated(along(corner[3], m_rowUnit));
     run.name = arg(parts, 5);
     run.colourName = m_font.colourName;
     run.page = m_page;
-    if (printer()) {
-        std::string path = bitmapPath(m_fs, m_programFolder, run.name);
-        if (run.name.empty() || !m_fs.exists(path) || m_fs.isDirectory(path))
-            return;
-        run.data = m_fs.readAll(path);
+    if (!printer()) {
+        PreviewRecord record = PreviewRecord::fromBitmap(run);
+        record.onSheet = true;
+        record.sheetX1 = saturated(along(corner[0], m_sheet.columnUnit));
+        record.sheetY1 = saturated(along(corner[1], m_sheet.rowUnit));
+        record.sheetX2 = saturated(along(corner[2], m_sheet.columnUnit));
+        record.sheetY2 = saturated(along(corner[3], m_sheet.rowUnit));
+        m_preview->add(record);
+        return;
     }
-    m_canvas.bitmap(run);
+    std::string path = bitmapPath(m_fs, m_programFolder, run.name);
+    if (run.name.empty() || !m_fs.exists(path) || m_fs.isDirectory(path))
+        return;
+    run.data = m_fs.readAll(path);
+    m_canvas->bitmap(run);
 }
 
 void Run::box(const std::vector<std::string>& parts, bool rounded)
 {
-    if (!printer())
-        return;
-    std::size_t penArg = rounded ? 7 : 5;
-    std::string pen = arg(parts, penArg);
+    // cuadro takes decimal corners; the rounded box whole numbers and its corner ellipse.
+    const int count = rounded ? 6 : 4;
+    double v[6] = {};
+    for (int i = 0; i < count; ++i)
+        v[i] = rounded ? static_cast<double>(whole(arg(parts, 1 + i))) : decimal(arg(parts, 1 + i));
+    std::string pen = arg(parts, rounded ? 7 : 5);
     int widthOfPen = pen.empty() ? 0 : wholeInt(pen);
-    if (rounded) {
-        int v[6];
-        for (int i = 0; i < 6; ++i)
-            v[i] = truncated(static_cast<double>(whole(arg(parts, 1 + i))) * (i % 2 == 0 ? m_columnUnit : m_rowUnit));
+    int d[6] = {};
+    for (int i = 0; i < count; ++i)
+        d[i] = truncated(v[i] * (i % 2 == 0 ? m_columnUnit : m_rowUnit));
+    if (!printer()) {
+        PreviewRecord record;
+        record.size = rounded ? kRoundBoxMark : kBoxMark;
+        record.x = d[0];
+        record.y = d[1];
+        record.extra = std::to_string(d[2]);
+        record.fontName = std::to_string(d[3]);
+        record.colourName = m_font.colourName;
+        record.page = m_page;
+        record.onSheet = true;
+        int s[6] = {};
+        for (int i = 0; i < count; ++i)
+            s[i] = saturated(v[i] * (i % 2 == 0 ? m_sheet.columnUnit : m_sheet.rowUnit));
+        record.sheetX1 = s[0];
+        record.sheetY1 = s[1];
+        record.sheetX2 = s[2];
+        record.sheetY2 = s[3];
+        record.cornerWidth = s[4];
+        record.cornerHeight = s[5];
         if (!pen.empty())
-            m_canvas.setPenWidth(widthOfPen);
-        m_canvas.roundRectangle(v[0], v[1], v[2], v[3], v[4], v[5]);
-    } else {
-        int v[4];
-        for (int i = 0; i < 4; ++i)
-            v[i] = truncated(decimal(arg(parts, 1 + i)) * (i % 2 == 0 ? m_columnUnit : m_rowUnit));
-        if (!pen.empty())
-            m_canvas.setPenWidth(widthOfPen);
-        m_canvas.rectangle(v[0], v[1], v[2], v[3]);
+            record.pen = widthOfPen;
+        m_preview->add(record);
+        return;
     }
     if (!pen.empty())
-        m_canvas.setPenWidth(1);
+        m_canvas->setPenWidth(widthOfPen);
+    if (rounded)
+        m_canvas->roundRectangle(d[0], d[1], d[2], d[3], d[4], d[5]);
+    else
+        m_canvas->rectangle(d[0], d[1], d[2], d[3]);
+    if (!pen.empty())
+        m_canvas->setPenWidth(1);
 }
+
+// A preview run on a canvas that keeps no records: texts and images at their columns and rows,
+// as the canvas's text and bitmap calls carry them; boxes leave no trace there.
+class CanvasPreview : public PreviewSink
+{
+public:
+    explicit CanvasPreview(shell::Canvas& canvas) : m_canvas(canvas) {}
+    void add(const PreviewRecord& r) override
+    {
+        if (r.isText()) {
+            shell::Font font;
+            font.name = r.fontName;
+            font.size = r.size;
+            font.colourName = r.colourName;
+            font.colour = r.printerColour;
+            font.style = r.style;
+            m_canvas.text(shell::TextRun{r.x, r.y, r.text, font, r.extra, r.page});
+        } else if (r.isImage()) {
+            shell::BitmapRun run;
+            run.x1 = r.x;
+            run.y1 = r.y;
+            run.x2 = std::atoi(r.extra.c_str());
+            run.y2 = std::atoi(r.fontName.c_str());
+            run.name = r.text;
+            run.colourName = r.colourName;
+            run.page = r.page;
+            m_canvas.bitmap(run);
+        }
+    }
+
+private:
+    shell::Canvas& m_canvas;
+};
 
 } // namespace
 
@@ -854,12 +993,22 @@ std::string formatPath(const std::string& programFolder, const std::string& name
     return base::joinPath(programFolder, std::string(kFormatsFolder) + name);
 }
 
+std::string missingFormatMessage(const std::string& path)
+{
+    return "El Formato " + path + " No Existe";
+}
+
+std::string notAFormatMessage(const std::string& path)
+{
+    return "El Archivo " + path + " No es un Formato";
+}
+
 bool checkFormatExists(base::FileSystem& fs, shell::Ui& ui, const std::string& path)
 {
     std::string located = base::resolveCaseInsensitive(fs, path);
     if (fs.exists(located) && !fs.isDirectory(located))
         return true;
-    ui.message("El Formato " + path + "No Existe");
+    ui.message(missingFormatMessage(path));
     return false;
 }
 
@@ -888,9 +1037,23 @@ std::string fieldText(const store::Table& table, int field)
     }
 }
 
+Spelling companySpelling(base::FileSystem& fs, const std::string& companyFile)
+{
+    if (companyFile.empty())
+        return Spelling::Traditional;
+    config::Lookup line = config::companySetting(fs, base::nativePath(companyFile), config::kAmountSpellingLine);
+    return line && *line.value == "S" ? Spelling::Standard : Spelling::Traditional;
+}
+
 Interpreter::Interpreter(base::FileSystem& fs, std::string programFolder, shell::Ui& ui, const base::Clock& clock)
     : m_fs(fs), m_programFolder(std::move(programFolder)), m_ui(ui), m_clock(clock)
 {}
+
+Interpreter::Interpreter(shell::Session& session)
+    : Interpreter(session.fs, session.programFolder(), session.ui, session.clock)
+{
+    m_spelling = companySpelling(session.fs, session.login.companyFile);
+}
 
 void Interpreter::setCurrencyWords(const CurrencyWords& words)
 {
@@ -902,24 +1065,43 @@ std::string Interpreter::previewPath() const
     return base::resolveCaseInsensitive(m_fs, m_programFolder, kPreviewFile);
 }
 
-std::string Interpreter::notesPath() const
+std::vector<std::string> Interpreter::formatLines(const std::string& path) const
 {
-    return base::resolveCaseInsensitive(m_fs, m_programFolder, kNotesFile);
+    std::string located = base::resolveCaseInsensitive(m_fs, path);
+    if (!m_fs.exists(located) || m_fs.isDirectory(located))
+        throw base::IoError(missingFormatMessage(path));
+    // Formats are text, in any code page; a NUL byte says a table, an image or another binary
+    // file was chosen by mistake, and running it would print an empty document.
+    if (m_fs.readAll(located).find('\0') != std::string::npos)
+        throw base::IoError(notAFormatMessage(path));
+    auto lines = config::readTextLines(m_fs, located);
+    if (!lines)
+        throw base::IoError(missingFormatMessage(path));
+    return *lines;
 }
 
 void Interpreter::run(store::Table& header, store::Table& detail, const std::string& path, Mode mode,
                       shell::Canvas& canvas)
 {
-    auto lines = config::readTextLines(m_fs, path);
-    if (!lines)
-        throw base::IoError("El Formato " + path + "No Existe");
-    Run(*this, header, detail, mode, canvas).execute(*lines);
+    if (mode == Mode::Preview) {
+        CanvasPreview records(canvas);
+        preview(header, detail, path, records);
+        return;
+    }
+    auto lines = formatLines(path);
+    Run(*this, header, detail, &canvas, nullptr).execute(lines);
+}
+
+void Interpreter::preview(store::Table& header, store::Table& detail, const std::string& path, PreviewSink& records)
+{
+    auto lines = formatLines(path);
+    Run(*this, header, detail, nullptr, &records).execute(lines);
 }
 
 void Interpreter::preview(store::Table& header, store::Table& detail, const std::string& path)
 {
-    PreviewFileCanvas canvas(m_fs, previewPath());
-    run(header, detail, path, Mode::Preview, canvas);
+    PreviewFileCanvas file(m_fs, previewPath());
+    preview(header, detail, path, file);
 }
 
 } // namespace formats

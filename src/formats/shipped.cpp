@@ -6,6 +6,18 @@
 #include "formats/interpreter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#ifndef KALDEX_DATA_FROM_BIN
+#define KALDEX_DATA_FROM_BIN "../share/kaldex"
+#endif
+#ifndef KALDEX_SOURCE_DATA_DIR
+#define KALDEX_SOURCE_DATA_DIR "data"
+#endif
+#ifndef KALDEX_BUILD_DIR
+#define KALDEX_BUILD_DIR "."
+#endif
 
 namespace formats {
 
@@ -32,11 +44,6 @@ const ShippedFormat kShipped[] = {
 
 } // namespace
 
-std::span<const ShippedFormat> shippedFormats()
-{
-    return kShipped;
-}
-
 std::vector<std::pair<int, std::string>> shippedFormatLines()
 {
     std::vector<std::pair<int, std::string>> out;
@@ -45,9 +52,29 @@ std::vector<std::pair<int, std::string>> shippedFormatLines()
     return out;
 }
 
+std::string shippedDataFolder()
+{
+    base::FileSystem& disk = base::FileSystem::real();
+    std::error_code error;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::string programFolder = error ? std::string() : program.parent_path().string();
+    std::string installed = base::joinPath(programFolder, KALDEX_DATA_FROM_BIN);
+    if (!programFolder.empty()) {
+        for (const std::string& folder : {installed, base::joinPath(programFolder, "share/kaldex")})
+            if (disk.isDirectory(base::joinPath(folder, "consulta")))
+                return std::filesystem::path(folder).lexically_normal().string();
+    }
+    // Only a program of the build tree reads the sources' copy.
+    std::string buildTree = std::filesystem::path(KALDEX_BUILD_DIR).lexically_normal().string();
+    if (programFolder.rfind(buildTree + "/", 0) == 0 || programFolder == buildTree)
+        return KALDEX_SOURCE_DATA_DIR;
+    // Where an installation keeps them, for the message that they are missing.
+    return std::filesystem::path(installed).lexically_normal().string();
+}
+
 std::string shippedFormatsFolder()
 {
-    return base::joinPath(KALDEX_DATA_DIR, "consulta");
+    return base::joinPath(shippedDataFolder(), "consulta");
 }
 
 void installShippedFormats(base::FileSystem& fs, const std::string& programFolder)

@@ -21,12 +21,16 @@ struct ShippedFormat
     const char* fileName; // in "\consulta\"
 };
 
-// Company-file lines 12 to 30 that name formats (21, 26 and 27 name none).
-std::span<const ShippedFormat> shippedFormats();
-// The same as (line, file name) pairs, for the writer of a company file.
+// Company-file lines 12 to 30 that name formats (21, 26 and 27 name none) as (line, file name)
+// pairs, for the writer of a company file.
 std::vector<std::pair<int, std::string>> shippedFormatLines();
 
-// Where the shipped files are read from.
+// The folder of the files that ship with the program (data/ of the sources). An installed program
+// finds it from its own place: share/kaldex above its bin folder ("cmake --install"), or
+// share/kaldex beside it. A program run from the build tree falls back on the sources' data/;
+// an installed one never does, so it cannot depend on a source tree that is not shipped.
+std::string shippedDataFolder();
+// Where the shipped formats are read from: the "consulta" folder of shippedDataFolder().
 std::string shippedFormatsFolder();
 
 // Copies every shipped file (formats and the logo) into program folder + "\consulta\", replacing

@@ -5,6 +5,8 @@
 
 #include "shell/windownames.h"
 #include <array>
+#include <string>
+#include <vector>
 
 namespace program {
 
@@ -22,6 +24,9 @@ struct ColourLine
     std::string colour; // the name when not the system menu colour
 };
 ColourLine readColourLine(const std::string& line);
+
+// Heads the list of fields that keep the company file from being saved.
+extern const char* const kMsgSettingsNotSaved; // "No se Guardó la Configuración:"
 
 class TFormaConfiguracionGeneral : public shell::Window
 {
@@ -49,9 +54,14 @@ public:
     // Lines 1..40 as the fields hold them (index 0 = line 1). Lines 21 and 31 are check boxes
     // (see facturarSinExistencias, ventanasEstandar) and 32..40 colour boxes.
     config::CompanyLines lines;
+    bool letraEstandar = false;          // line 10: amounts in words in the standard spelling
     bool facturarSinExistencias = false; // line 21
     bool ventanasEstandar = false;       // line 31
     std::array<ColourBox, 9> colours;    // lines 32..40
+    // What the users file holds of a user's key and name; a longer key could never be typed at
+    // the login again.
+    static constexpr std::size_t kMaxKeyLength = 10;
+    static constexpr std::size_t kMaxNameLength = 60;
     static constexpr int kMaximoPartidasFacturas = 30;
     static constexpr int kMaximoPartidasCompras = 30;
 
@@ -66,6 +76,8 @@ public:
 
 private:
     void loadCompany(int number);
+    // One line per field that cannot be saved as typed, naming the field; empty when all can.
+    std::vector<std::string> problems() const;
 };
 
 } // namespace program

@@ -1,7 +1,9 @@
 #include "program/empresas.h"
 #include "program/windows.h"
+#include "store/transaction.h"
 
 #include "base/fs.h"
+#include "base/path.h"
 #include "config/settings.h"
 #include "program/filecheck.h"
 #include "program/principal.h"
@@ -22,17 +24,13 @@ TFormaEmpresas::TFormaEmpresas(shell::Session& session) : shell::Window(session,
 
 std::string TFormaEmpresas::companyFile() const
 {
-    return config::companyFilePath(startFolder, empresa);
+    // Company files copied from Windows come in any letter case ("GENER1.CNF").
+    return base::resolveCaseInsensitive(session().fs, config::companyFilePath(startFolder, empresa));
 }
 
 std::optional<std::string> TFormaEmpresas::readLine(int n)
 {
-    shell::Session& s = session();
-    std::string path = companyFile();
-    auto line = config::readTextLine(s.fs, path, n);
-    if (line)
-        s.startup.rewrite(startFolder, empresa);
-    return line;
+    return config::readTextLine(session().fs, companyFile(), n);
 }
 
 void TFormaEmpresas::FormCreate()
@@ -111,10 +109,30 @@ void TFormaEmpresas::AceptarClick()
     selectKey = true;
 }
 
+// A change that a dead process or a lost disk left half-written is undone before any window reads
+// a table of the company.
+namespace {
+void recoverInterruptedChange(shell::Session& s)
+{
+    const std::string& folder = s.login.dataFolder;
+    if (folder.empty() || !s.fs.isDirectory(folder))
+        return;
+    try {
+        if (store::recoverJournal(s.fs, folder))
+            s.message(kMsgChangeUndone);
+    } catch (const std::exception& e) {
+        s.message(std::string(kMsgChangeNotUndone) + e.what());
+    }
+}
+} // namespace
+
 void TFormaEmpresas::openCompany()
 {
     shell::Session& s = session();
     TFormaPrincipal& main = mainWindow(s);
+    // Only a login moves the program to the company shown: browsing the numbers, or closing the
+    // screen, leaves the start-up file (and with it every window's data folder) where it was.
+    s.startup.rewrite(startFolder, empresa);
     std::string name = readLine(9).value_or(std::string());
     s.login.programFolder = startFolder;
     s.login.companyFile = companyFile();
@@ -122,6 +140,7 @@ void TFormaEmpresas::openCompany()
     s.login.companyName = name;
     s.login.dataFolder = readLine(8).value_or(std::string());
     s.login.startFolder = startFolder;
+    recoverInterruptedChange(s);
     main.enabled = true;
     main.caption = kProgramTitle + name;
     s.ui.refresh(main);

@@ -8,6 +8,14 @@
 
 namespace program {
 
+// Told after login when the company held a change a dead process or a failed disk interrupted.
+constexpr const char* kMsgChangeUndone =
+    "Una operación anterior quedó interrumpida (el programa se cerró o falló el disco mientras guardaba) y se "
+    "deshizo: los datos de la empresa están como antes de ella.";
+constexpr const char* kMsgChangeNotUndone =
+    "Una operación anterior quedó interrumpida y no se pudo deshacer; no modifique datos y avise al "
+    "administrador: ";
+
 extern const char* const kProgramTitle; // caption of the main window before the company name
 
 class TFormaEmpresas : public shell::Window
@@ -30,11 +38,11 @@ public:
     std::string startFolder;   // current directory when the screen was created
     bool selectKey = false;    // the key text is selected and focused after a wrong key
 
-    // program folder + "\Gener" + N + ".cnf" of the number shown.
+    // program folder + "\Gener" + N + ".cnf" of the number shown, as the folder spells it.
     std::string companyFile() const;
 
 private:
-    // Line n of the shown company's file; rewrites the start-up file when the file exists.
+    // Line n of the shown company's file.
     std::optional<std::string> readLine(int n);
     void showCompany(bool fromChange);
     void openCompany();

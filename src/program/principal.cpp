@@ -161,9 +161,25 @@ void TFormaPrincipal::Empresa1Click()
         shell::win::kConProduct,       shell::win::kConProvee, shell::win::kConVendedores,
         shell::win::kConsultaCuePagar, shell::win::kCatalogo,
     };
+    std::vector<shell::Window*> windows;
     for (const char* name : dataWindows)
-        session().registry().get(name).closeTables();
+        windows.push_back(&session().registry().get(name));
+    // A pending edit is saved or dropped as the person says before its table closes; "Cancelar"
+    // keeps the company open.
+    for (shell::Window* w : windows)
+        if (!w->mayCloseTables())
+            return;
+    for (shell::Window* w : windows)
+        w->closeTables();
     session().showModal(session().registry().get(shell::win::kEmpresas));
+    // Whether a company was opened or the screen was closed, the windows left on screen go on
+    // with their tables of the company that is open now.
+    for (shell::Window* w : windows) {
+        if (!w->visible)
+            continue;
+        w->FormActivate();
+        session().ui.refresh(*w);
+    }
 }
 
 void TFormaPrincipal::Salir1Click()

@@ -8,11 +8,6 @@
 
 namespace shell {
 
-// The grid formats place things on: columns across and rows down the printable area of a sheet.
-// The printer run, the preview viewer and the preview pages all divide the page by it.
-constexpr int kPageColumns = 80;
-constexpr int kPageRows = 55;
-
 enum class FontStyle
 {
     Regular,

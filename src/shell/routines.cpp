@@ -25,12 +25,6 @@ void showMessage(Ui& ui, const std::string& text)
     ui.message(messageText(text));
 }
 
-const RegionalFormats& regionalFormats()
-{
-    static const RegionalFormats formats;
-    return formats;
-}
-
 std::string formatAmount(double amount)
 {
     return base::formatFloat(amount, "###########0.00");
@@ -170,31 +164,6 @@ char fieldTypeLetter(int engineType)
     default:
         return 'x';
     }
-}
-
-void beepTimes(Ui& ui, int n)
-{
-    ui.beep(n + 1);
-}
-
-std::string longDateText(int year, int month, int day)
-{
-    static const char* const days[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
-    static const char* const months[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
-                                         "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
-    // Zeller-free weekday: days since a known Sunday via the civil-from-days algorithm.
-    int y = year - (month <= 2 ? 1 : 0);
-    int era = (y >= 0 ? y : y - 399) / 400;
-    int yoe = y - era * 400;
-    int mp = (month + 9) % 12;
-    int doy = (153 * mp + 2) / 5 + day - 1;
-    int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    long long daysSinceEpoch = static_cast<long long>(era) * 146097 + doe - 719468; // 1970-01-01 = Thursday
-    int weekday = static_cast<int>(((daysSinceEpoch % 7) + 7 + 4) % 7);
-    if (month < 1 || month > 12)
-        return std::string();
-    return std::string(days[weekday]) + " " + std::to_string(day) + " de " + months[month - 1] + " de " +
-           std::to_string(year);
 }
 
 } // namespace shell

@@ -14,20 +14,6 @@ void showMessage(Ui& ui, const std::string& text);
 // The text as the box shows it.
 std::string messageText(const std::string& text);
 
-// The regional settings the program imposes, whatever the user's locale says.
-struct RegionalFormats
-{
-    char dateSeparator = '/';
-    std::string shortDate = "dd/MM/yyyy";
-    std::string longDate = "dddd d de MMMM de aaaa";
-    int currencyFormat = 0;
-    int negativeCurrencyFormat = 0;
-    char thousandsSeparator = ',';
-    char decimalSeparator = '.';
-    int currencyDecimals = 2;
-};
-const RegionalFormats& regionalFormats();
-
 // An amount with the picture "###########0.00" (halves away from zero).
 std::string formatAmount(double amount);
 // An amount as the screens show it: "$" and the picture "###,###,##0.00" ("$1,500.00"), the
@@ -56,10 +42,5 @@ void comparisonCode(const std::string& op, int& code);
 void monthName(int month, std::string& target);
 // The engine's field type number → 'c', 'e', 'w', 'f', '$', 'd', 'b', 'g' or 'x'.
 char fieldTypeLetter(int engineType);
-// n+1 plain beeps.
-void beepTimes(Ui& ui, int n);
-
-// "dddd d de MMMM de aaaa": "sábado 12 de diciembre de 2026".
-std::string longDateText(int year, int month, int day);
 
 } // namespace shell

@@ -24,7 +24,11 @@ public:
     // Asked before the window closes (the program ending, the Exit command); a window with a
     // pending edit runs its save prompt here. False keeps it open.
     virtual bool FormCloseQuery() { return true; }
-    // Closes the company tables the window holds (before another company is opened).
+    // Asked before closeTables() when another company is about to be chosen: a window with a
+    // pending edit runs its save prompt here. False keeps the company open.
+    virtual bool mayCloseTables() { return true; }
+    // Closes the company tables the window holds (before another company is opened). The window
+    // opens them again, on the company then open, at its next activation.
     virtual void closeTables() {}
 
     // Hides the window and tells the view (a modal window returns to its caller).

@@ -44,6 +44,7 @@ inline constexpr const char* kDisenoVista = "TFormaDisenoVista";
 inline constexpr const char* kDivisa = "TFormaDivisa";
 inline constexpr const char* kDivisaDiaria = "TFormaDivisaDiaria";
 inline constexpr const char* kEdicion = "TFormaEdicion";
+inline constexpr const char* kEleccion = "TFormaEleccion"; // a fixed list to pick from (catalogue F2)
 inline constexpr const char* kElipse = "TFormaElipse";
 inline constexpr const char* kEmpresas = "TFormaEmpresas";
 inline constexpr const char* kFactura = "TFormaFactura";

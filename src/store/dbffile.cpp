@@ -1,5 +1,7 @@
 #include "store/dbffile.h"
 
+#include "base/date.h"
+
 #include "base/coding.h"
 #include "base/money.h"
 #include "base/path.h"
@@ -529,9 +531,7 @@ bool formatNumericInteger(std::int64_t value, int width, int decimals, char* out
 
 bool validDate(base::Date d)
 {
-    // A day that does not exist (31/02) comes back from the day count as another date.
-    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           fromJulianDay(julianDay(d)) == d;
+    return base::isValidDate(d);
 }
 
 std::optional<base::Date> parseDate(std::string_view raw)

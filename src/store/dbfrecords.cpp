@@ -132,8 +132,14 @@ void RecordFile::patchCache(std::uint64_t offset, const char* data, std::size_t 
         } else if (to - it->start <= it->data.size()) {
             std::memcpy(it->data.data() + (from - it->start), data + (from - offset), to - from);
             ++it;
+        } else if (from <= it->start + it->data.size()) {
+            // An append at the old end of the file, which the block ended with: it grows, and
+            // what it holds of the records before stays as it was read.
+            it->data.resize(to - it->start);
+            std::memcpy(it->data.data() + (from - it->start), data + (from - offset), to - from);
+            ++it;
         } else {
-            it = m_blocks.erase(it); // the block ended at the old end of file
+            it = m_blocks.erase(it);
         }
     }
 }

@@ -3,8 +3,9 @@
 //
 // Reads go through a small cache of 64 KiB blocks so that a scan costs about one read call per
 // block; a jump to a distant record reads just that record (filling a whole block for it would
-// make random access slow). Appended records are kept in a buffer and written a block at a time;
-// each time they reach the file the header's record count (offset 4) follows them, so after a
+// make random access slow). Appended records are kept in a buffer until flush(), which the table
+// calls after every post outside a bulk scope; inside one they are written a block at a time.
+// Each time they reach the file the header's record count (offset 4) follows them, so after a
 // crash the count never covers records that were not written.
 #include "base/fs.h"
 

@@ -110,6 +110,37 @@ void SharedFile::release(const base::Clock& clock)
     flush(clock);
 }
 
+void SharedFile::reload()
+{
+    indexBatch.reset();
+    tags.clear();
+    mdx.reset();
+    memo.reset();
+    records.reset();
+    conditionalTag.clear();
+    deleted.reset();
+    modified = false;
+    headerChanged = false;
+    load();
+    // Cursors read their record again; record numbers keep their meaning (only a pack, which
+    // needs the file alone, renumbers them).
+    ++version;
+}
+
+void reloadOpenFiles(base::FileSystem& fs)
+{
+    std::vector<std::shared_ptr<SharedFile>> open;
+    {
+        std::lock_guard lock(registryMutex());
+        for (auto& [key, weak] : registry())
+            if (key.first == &fs)
+                if (auto file = weak.lock())
+                    open.push_back(std::move(file));
+    }
+    for (auto& file : open)
+        file->reload();
+}
+
 void SharedFile::closeFiles()
 {
     indexBatch.reset();
@@ -127,15 +158,24 @@ void SharedFile::open(bool readOnly, bool exclusiveOpen)
     writable = !readOnly;
     exclusive = exclusiveOpen;
     base::OpenMode mode = readOnly ? base::OpenMode::Read : base::OpenMode::ReadWrite;
+    try {
+        file = exclusive ? fs.openExclusive(path, mode) : fs.openShared(path, mode);
+    } catch (const base::IoError& e) {
+        throw Error(Error::Kind::Io, "No se pudo abrir la tabla " + quoted(name) + ": " + e.what());
+    }
+    if (!file) {
+        if (exclusive)
+            inUse(name);
+        lockedExclusively(name);
+    }
+    load();
+}
+
+void SharedFile::load()
+{
     std::uint64_t size = 0;
     std::string headerBytes(kLevel3HeaderSize, '\0');
     try {
-        file = exclusive ? fs.openExclusive(path, mode) : fs.openShared(path, mode);
-        if (!file) {
-            if (exclusive)
-                inUse(name);
-            lockedExclusively(name);
-        }
         size = file->size();
         headerBytes.resize(file->readAt(0, headerBytes.data(), headerBytes.size()));
         std::size_t length = Header::announcedLength(headerBytes, name);
@@ -149,6 +189,7 @@ void SharedFile::open(bool readOnly, bool exclusiveOpen)
     }
     header = Header::decode(headerBytes, name);
     fieldDefs = header.fieldDefs();
+    fieldByName.clear();
     for (std::size_t i = 0; i < fieldDefs.size(); ++i)
         fieldByName.emplace(base::toUpperAscii(fieldDefs[i].name), static_cast<int>(i));
 
@@ -229,18 +270,23 @@ void SharedFile::requireMaintainableTags() const
                                                        " tiene una condición FOR que este programa no sabe mantener.");
 }
 
-void SharedFile::holdIndexWrites()
+void SharedFile::beginBulk()
 {
-    if (mdx && !indexBatch)
-        indexBatch.emplace(*mdx);
+    ++bulkScopes;
+    holdIndexWrites();
 }
 
-void SharedFile::releaseIndexWrites()
+void SharedFile::endBulk(const base::Clock& clock)
 {
-    if (!indexBatch)
-        return;
-    mdx->flush(); // the batch's own final write cannot report an error
-    indexBatch.reset();
+    bulkScopes = std::max(0, bulkScopes - 1);
+    if (bulkScopes == 0)
+        flush(clock);
+}
+
+void SharedFile::holdIndexWrites()
+{
+    if (mdx && bulkScopes > 0 && !indexBatch)
+        indexBatch.emplace(*mdx);
 }
 
 void SharedFile::flush(const base::Clock& clock)
@@ -250,7 +296,26 @@ void SharedFile::flush(const base::Clock& clock)
     records->flush();
     if (modified)
         writeHeader(clock);
-    releaseIndexWrites();
+    if (!indexBatch)
+        return;
+    mdx->flush(); // the batch's own final write cannot report an error
+    if (bulkScopes == 0)
+        indexBatch.reset();
+}
+
+void SharedFile::persist(const base::Clock& clock, bool index)
+{
+    records->flush();
+    if (modified) {
+        if (headerChanged || header.lastUpdate() != clock.today()) {
+            writeHeader(clock);
+        } else {
+            header.setRecordCount(records->count()); // the records' flush wrote the count
+            modified = false;
+        }
+    }
+    if (index && mdx)
+        mdx->flush();
 }
 
 void SharedFile::writeHeader(const base::Clock& clock)
@@ -264,6 +329,7 @@ void SharedFile::writeHeader(const base::Clock& clock)
         throw Error(Error::Kind::Io, "No se pudo escribir la tabla " + quoted(name) + ": " + e.what());
     }
     modified = false;
+    headerChanged = false;
 }
 
 std::uint32_t SharedFile::deletedCount()

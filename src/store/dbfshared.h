@@ -6,8 +6,8 @@
 // buffer, memo file and index node cache, an append through one would stay unseen by the others
 // and two cursors appending would write their records over each other's, in the .dbf and in the
 // .mdx alike. So the file is opened once per process: cursors find the state by the file's
-// canonical path (and file system) and hold a reference; the last one to close writes what is
-// buffered and closes the files. A cursor keeps only its position, tag, range, filter and edit
+// canonical path (and file system) and hold a reference; the last one to close writes what a
+// bulk scope left buffered and closes the files. A cursor keeps only its position, tag, range, filter and edit
 // buffer, and compares `version` with the one it last read at to notice changes made through
 // other cursors.
 //
@@ -57,12 +57,25 @@ public:
     SharedFile& operator=(const SharedFile&) = delete;
     ~SharedFile();
 
-    // Writes buffered records, the header (when changed) and the index batch.
+    // Writes everything held: buffered records, the header (when changed) and the index's
+    // pending blocks. The index stays held while a bulk scope is open.
     void flush(const base::Clock& clock);
+    // Writes one change made outside a bulk scope through to the files: buffered records with
+    // the header's count, the rest of the header when more than the count changed (the date of a
+    // new day, autoincrement values) and, with `index`, the index blocks the change touched.
+    void persist(const base::Clock& clock, bool index);
     void writeHeader(const base::Clock& clock);
-    // The first append opens a batch that holds the index's writes until the next flush.
+    // Reads the file's state again from the disk, dropping every cache and held write: after a
+    // transaction was abandoned (the caches hold changes that never reached the files) and
+    // before one begins (another workstation may have changed the files since).
+    void reload();
+    // Bulk scopes of all cursors: while one is open, the index's writes are held (an
+    // MdxFile::Batch) and appended records buffered; the last one to end writes them.
+    void beginBulk();
+    void endBulk(const base::Clock& clock);
+    bool inBulk() const { return bulkScopes > 0; }
+    // Opens the index batch of an open bulk scope (the index may be created inside the scope).
     void holdIndexWrites();
-    void releaseIndexWrites();
     // Another program's tag with a FOR condition cannot be kept current: Error(InvalidOperation).
     void requireMaintainableTags() const;
     // Deleted records among those on file, counted once and then kept current.
@@ -87,11 +100,13 @@ public:
     std::unique_ptr<RecordFile> records;
     std::string memoPath;
     std::unique_ptr<MemoFile> memo;
-    std::unique_ptr<MdxFile> mdx; // null: the table has no production index
-    std::optional<MdxFile::Batch> indexBatch;
+    std::unique_ptr<MdxFile> mdx;             // null: the table has no production index
+    std::optional<MdxFile::Batch> indexBatch; // open only inside a bulk scope
+    int bulkScopes = 0;
     std::vector<Tag> tags; // only grows (addIndex): cursors name their tag by its position
     std::string conditionalTag;
-    bool modified = false;
+    bool modified = false;      // changed since the header was last written
+    bool headerChanged = false; // more than the record count changed (autoincrement values)
     std::optional<std::uint32_t> deleted;
     std::uint64_t version = 0; // every change through any cursor
     std::uint64_t packs = 0;   // record numbers changed (pack)
@@ -100,11 +115,15 @@ private:
     struct Key;
     SharedFile(base::FileSystem& fs, std::string path, std::string canonical);
     void open(bool readOnly, bool exclusive);
+    void load(); // header, records, memo and tags from the open file
     void reopenWritable();
     void closeFiles();
 
     std::string m_canonical;
     int m_cursors = 0;
 };
+
+// reload() of every table file the process has open through `fs`.
+void reloadOpenFiles(base::FileSystem& fs);
 
 } // namespace store::dbf

@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -163,6 +164,11 @@ enum class Op
 
 struct Node;
 using NodePtr = std::shared_ptr<const Node>;
+
+// The widest text a key expression may produce at any step. No field holds more (a record is at
+// most 32767 bytes) and no key comes near it (100 bytes); a stored expression asking for more is
+// damaged, and evaluating it would build strings of that size for every record.
+constexpr int kMaxWidth = 32767;
 
 struct Node
 {
@@ -420,7 +426,7 @@ private:
             auto n = std::make_shared<Node>();
             n->op = Op::Text;
             n->text = base::fromUtf8(m_token.text, m_codePage);
-            n->width = static_cast<int>(n->text.size());
+            n->width = checkedWidth(static_cast<std::int64_t>(n->text.size()));
             advance();
             return n;
         }
@@ -471,7 +477,7 @@ private:
             switch (f.type) {
             case FieldType::Character:
                 n->type = 'C';
-                n->width = f.width;
+                n->width = checkedWidth(f.width);
                 break;
             case FieldType::Date:
                 n->type = 'D';
@@ -509,7 +515,19 @@ private:
     {
         if (n->type != 'N' || n->usesFields)
             fail(function + " necesita un número fijo");
-        return static_cast<int>(std::lround(eval(*n, nullptr).n));
+        double v = eval(*n, nullptr).n;
+        if (!(std::fabs(v) <= kMaxWidth))
+            fail(function + " lleva un número fuera de rango");
+        return static_cast<int>(std::lround(v));
+    }
+
+    // Widths are added in 64 bits and checked before they are kept, so that no sum can wrap
+    // around into a small, plausible key length.
+    int checkedWidth(std::int64_t width) const
+    {
+        if (width > kMaxWidth)
+            fail("la clave mediría más de " + std::to_string(kMaxWidth) + " caracteres");
+        return static_cast<int>(width);
     }
 
     NodePtr parseCall(const std::string& name)
@@ -560,10 +578,11 @@ private:
         case Op::Str:
             need('N');
             n->arg1 = args.size() > 1 ? constantInt(args[1], fn) : 10;
-            n->arg2 = args.size() > 2 ? std::max(0, constantInt(args[2], fn)) : 0;
+            // More decimals than the length never fit: STR would try each count down to 0.
+            n->arg2 = args.size() > 2 ? std::clamp(constantInt(args[2], fn), 0, std::max(0, n->arg1)) : 0;
             if (n->arg1 < 1)
                 fail("STR necesita una longitud mayor que cero");
-            n->width = n->arg1;
+            n->width = checkedWidth(n->arg1);
             break;
         case Op::Substr: {
             need('C');
@@ -600,7 +619,7 @@ private:
         char ta = a->type, tb = b->type;
         if (ta == 'C' && tb == 'C') {
             n->type = 'C';
-            n->width = a->width + b->width;
+            n->width = checkedWidth(std::int64_t{a->width} + b->width);
         } else if (ta == 'N' && tb == 'N') {
             n->type = 'N';
         } else if (ta == 'D' && tb == 'N') {
@@ -637,11 +656,6 @@ std::string trimBlanks(const std::string& s)
     return trimLeft(trimRight(s));
 }
 
-bool allDigits(const std::string& s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 } // namespace
 
 // ---- number and date images ----
@@ -671,33 +685,6 @@ double decodeNumberKey(const std::string& key)
     return std::bit_cast<double>(bits);
 }
 
-long julianDay(base::Date d)
-{
-    if (d.empty())
-        return 0;
-    long a = (14 - d.month) / 12;
-    long y = d.year + 4800 - a;
-    long m = d.month + 12 * a - 3;
-    return d.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-base::Date fromJulianDay(long jdn)
-{
-    if (jdn <= 0)
-        return {};
-    long a = jdn + 32044;
-    long b = (4 * a + 3) / 146097;
-    long c = a - 146097 * b / 4;
-    long d = (4 * c + 3) / 1461;
-    long e = c - 1461 * d / 4;
-    long m = (5 * e + 2) / 153;
-    base::Date out;
-    out.day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
-    out.month = static_cast<int>(m + 3 - 12 * (m / 10));
-    out.year = static_cast<int>(100 * b + d - 4800 + m / 10);
-    return out;
-}
-
 std::string upperUtf8(std::string_view text)
 {
     std::string out;
@@ -710,39 +697,6 @@ std::string upperUtf8(std::string_view text)
         i += n;
     }
     return out;
-}
-
-std::optional<base::Date> parseDateText(const std::string& text)
-{
-    std::string t = trimBlanks(text);
-    if (t.empty() || t == "/  /")
-        return base::Date{};
-    base::Date date;
-    if (t.size() == 8 && allDigits(t)) {
-        date = {std::stoi(t.substr(0, 4)), std::stoi(t.substr(4, 2)), std::stoi(t.substr(6, 2))};
-    } else {
-        auto p1 = t.find('/');
-        auto p2 = p1 == std::string::npos ? p1 : t.find('/', p1 + 1);
-        if (p2 == std::string::npos)
-            return std::nullopt;
-        std::string dd = t.substr(0, p1), mm = t.substr(p1 + 1, p2 - p1 - 1), yy = t.substr(p2 + 1);
-        if (!allDigits(dd) || !allDigits(mm) || !allDigits(yy) || dd.size() > 2 || mm.size() > 2 || yy.size() > 4)
-            return std::nullopt;
-        date = {std::stoi(yy), std::stoi(mm), std::stoi(dd)};
-    }
-    // A day that does not exist (31/02) comes back from the day count as another date.
-    if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 || fromJulianDay(julianDay(date)) != date)
-        return std::nullopt;
-    return date;
-}
-
-std::string dateText(base::Date d)
-{
-    if (d.empty())
-        return {};
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d.day, d.month, d.year);
-    return buf;
 }
 
 // ---- KeyExpression ----

@@ -7,6 +7,7 @@
 //   type 'D': as 'N', of the date's Julian day number (empty date: day 0)
 // The production index stores keys in its own on-disk form and converts at its boundary.
 #include "base/codepage.h"
+#include "base/date.h"
 #include "store/table.h"
 
 #include <memory>
@@ -31,17 +32,14 @@ public:
 
 std::string encodeNumberKey(double value);
 double decodeNumberKey(const std::string& key);
-long julianDay(base::Date d);       // 0 for the empty date
-base::Date fromJulianDay(long jdn); // empty date for 0
+using base::fromJulianDay;
+using base::julianDay;
 
 // UPPER() of UTF-8 text: ASCII and the accented letters of Windows-1252 (á -> Á, ñ -> Ñ), as
 // case-insensitive searches compare.
 std::string upperUtf8(std::string_view text);
-// A date typed or stored as text: "dd/MM/yyyy" (one-digit day and month accepted) or "YYYYMMDD".
-// Blank text, and "  /  /    ", is the empty date; nothing when the text is no valid date.
-std::optional<base::Date> parseDateText(const std::string& text);
-// "dd/MM/yyyy"; "" for the empty date.
-std::string dateText(base::Date d);
+using base::dateText;
+using base::parseDateText;
 
 class KeyExpression
 {

@@ -23,8 +23,11 @@
 // Every change is written to the file before the call returns, unless a batch is open
 // (MdxFile::Batch), in which case it is written when the outermost batch closes.
 //
-// A file whose structure is broken (pointers out of the file, cycles, impossible key counts,
-// a truncated file) fails with Error(Damaged); nothing loops or reads outside a block.
+// A file whose structure is broken (pointers out of the file or off the grid of its blocks,
+// cycles, trees deeper than 40 levels, impossible key counts, interior nodes without keys, keys
+// out of order inside a node or from one leaf to the next, a truncated file) fails with
+// Error(Damaged) naming the file and the tag; nothing loops or reads outside a block, and a walk
+// never hands an entry out twice or skips part of a tag without saying so.
 #include "store/tagindex.h"
 
 #include <cstdint>

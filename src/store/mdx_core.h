@@ -16,11 +16,14 @@
 namespace store::mdx {
 
 constexpr std::uint32_t kPageBytes = 512;
-constexpr int kTagSlots = 48; // slot 0 is the head of the tag-name tree
+constexpr int kTagSlots = 48;         // slot 0 is the head of the tag-name tree
+constexpr int kEntryBytesDBase4 = 32; // a tag-table entry (mdx_file.cpp)
+constexpr int kEntryBytesDBase7 = 43;
 constexpr int kMaxTags = kTagSlots - 1;
 constexpr int kMaxCharKey = 100;
 constexpr int kExpressionBytes = 220;
-// No tree in a real file gets near this; a deeper descent means a cycle of node pointers.
+// No tree in a real file gets near this (a million keys of 100 bytes take seven levels): a deeper
+// tree is damaged.
 constexpr int kMaxDepth = 40;
 // Entries walked to find the end of a run of equal keys before a descent is cheaper.
 constexpr int kRunWalk = 16;
@@ -60,8 +63,9 @@ public:
     void requireWritable() const;
     std::uint32_t allocateBlock();
     void freeBlock(std::uint32_t page);
-    // Validates that a block starting at `page` lies in the data part of the file.
-    void checkBlockPage(std::uint32_t page) const;
+    // Validates that a block starting at `page` lies in the data part of the file, on the grid of
+    // the blocks. `tag` names the tag that points there in the message.
+    void checkBlockPage(std::uint32_t page, const std::string& tag = {}) const;
     Node& node(const Tree& tree, std::uint32_t page);
     Node& freshNode(const Tree& tree, std::uint32_t page, bool leaf);
     void forgetNode(std::uint32_t page);
@@ -106,7 +110,7 @@ private:
     void writeTagTable();
     void trimCache();
     void writeDirtyNodes();
-    int entryLength() const { return m_version == 3 ? 43 : 32; }
+    int entryLength() const { return m_version == 3 ? kEntryBytesDBase7 : kEntryBytesDBase4; }
     std::uint32_t firstDataPage() const;
 
     std::string m_path;
@@ -120,8 +124,9 @@ private:
     std::uint32_t m_freeHead = 0;
     std::uint32_t m_freeCount = 0;
     std::uint64_t m_fileBytes = 0;
-    std::string m_header;   // page 0
-    std::string m_tagTable; // slot 0 up to the last slot
+    std::optional<std::uint32_t> m_blockPhase; // page % blockPages of every block
+    std::string m_header;                      // page 0
+    std::string m_tagTable;                    // slot 0 up to the last slot
     bool m_headerDirty = false;
     bool m_tagTableDirty = false;
     std::vector<std::unique_ptr<MdxTag>> m_tags;
@@ -188,6 +193,9 @@ private:
     std::string normalizeKey(const std::string& key, bool prefixAllowed) const;
     std::uint32_t blockLimit() const;
     Node& child(const Node& parent, int index, const Path& path);
+    [[noreturn]] void tooDeep() const;
+    [[noreturn]] void blockRepeated(std::uint32_t page) const;
+    void checkLeafStep(const Node& before, const Node& after) const;
     std::uint32_t maxRecord(std::uint32_t page, std::size_t depth);
     int comparePrefix(const char* stored, const std::string& key) const;
     int compareAscending(const char* a, std::uint32_t ra, const std::string& b, std::uint32_t rb) const;

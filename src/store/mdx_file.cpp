@@ -1,11 +1,45 @@
 // The .mdx file as a whole: page 0 (file header), the tag table, block allocation with the free
-// list, and the node cache shared by all tags.
+// list, and the node cache shared by all tags. Byte order: little-endian. All pointers are page
+// numbers (file offset = page x 512); the trees work in blocks of `pages per block` pages.
+//
+// Page 0, the file header:
+//   OFFSET SIZE DESCRIPTION
+//   0      1    layout: 2 = dBase IV (32-byte tag entries, names of up to 10 characters),
+//               3 = dBASE 7 (43-byte entries, names of up to 32)
+//   1      3    creation date: year - 1900, month, day (some DOS writers: year mod 100)
+//   4      16   the table's name without extension, NUL-padded
+//   20     2    pages per block
+//   22     2    bytes per block (0 in some files)
+//   24     1    production index flag, 1
+//   25     1    tag-table slots, 48 (0 read as 48): slot 0 and 47 tags
+//   26     1    tag-table entry length: 32 or 43 (decides the layout when set)
+//   28     2    tags in use
+//   30     1    next tag number: tags in use + 1 (0 in DOS-made files)
+//   31     1    language driver id, as the table's byte 29
+//   32     4    pages in the file (may be stale: the real end of the file is used)
+//   36     4    first block of the free list, 0 when none
+//   40     4    free blocks
+//   44     3    date of the last update
+//   47..511     unused; dBase for DOS leaves garbage here
+//
+// The tag table, from offset 512: one entry per slot, slot n at 512 + n x entry length:
+//   OFFSET  SIZE     DESCRIPTION
+//   0       4        page of the tag's header block (mdx_tree.cpp describes it)
+//   4       11 / 33  tag name, upper case, NUL-padded (dBase IV / dBASE 7)
+//   15 / 37 1        key format, 0x10
+//   16 / 38 1        left link: slot of the tag names below this one (0: none)
+//   17 / 39 1        right link: slot of the tag names above it; slot 0's names tag 1
+//   18 / 40 1        parent slot in that tree of names
+//   19 / 41 1        0x02
+//   20 / 42 1        key type: 'C', 'N', 'D' (dBASE 7 also 'I', '+', 'O', '@')
+//
+// A free block: bytes 4..7 hold the next free block (0 ends the list), the rest is zero.
 //
 // Collation: character keys are ordered by their bytes for every language driver. dBase's own
 // drivers DB437US0 and DBWINUS0 sort that way; the Spanish and Western-European ones (DB437ES1,
 // DB850ES0, DBWINES0, DBWINWE0) use weight tables that no sample we have confirms, so files we
-// write always use byte order, and files written elsewhere with those drivers are walked in their
-// stored order but searched as bytes.
+// write always use byte order. A file written elsewhere with its keys in another order is
+// reported damaged when walked (see mdx_tree.cpp): rebuilding its tags puts them in byte order.
 #include "base/clock.h"
 #include "base/coding.h"
 #include "base/error.h"
@@ -21,7 +55,50 @@ namespace mdx {
 
 namespace {
 
+// File header (page 0).
+constexpr int kLayoutAt = 0;
+constexpr int kCreatedAt = 1;
+constexpr int kTableNameAt = 4;
+constexpr std::size_t kTableNameBytes = 16;
+constexpr int kBlockPagesAt = 20;
+constexpr int kBlockBytesAt = 22;
+constexpr int kProductionAt = 24;
+constexpr int kSlotsAt = 25;
+constexpr int kEntryLengthAt = 26;
+constexpr int kTagCountAt = 28;
+constexpr int kNextTagAt = 30;
+constexpr int kLanguageAt = 31;
+constexpr int kPagesAt = 32;
+constexpr int kFreeHeadAt = 36;
+constexpr int kFreeCountAt = 40;
+constexpr int kUpdatedAt = 44;
 constexpr int kHeaderBytes = 48;
+constexpr int kMaxBlockPages = 64;
+
+// Tag-table entry; the tail (key format to key type) follows the name.
+constexpr int kEntryPageAt = 0;
+constexpr int kEntryNameAt = 4;
+constexpr int kFormatInTail = 0;
+constexpr int kLeftInTail = 1;
+constexpr int kRightInTail = 2;
+constexpr int kParentInTail = 3;
+constexpr int kMarkInTail = 4;
+constexpr int kKeyTypeInTail = 5;
+constexpr char kKeyFormat = 0x10;
+constexpr char kEntryMark = 0x02;
+
+// A free block.
+constexpr int kFreeNextAt = 4;
+
+// Bytes of a tag name in an entry (with its NUL) and where the tail starts, by layout.
+std::size_t nameBytes(int layout)
+{
+    return layout == 3 ? 33 : 11;
+}
+int tailAt(int layout)
+{
+    return kEntryNameAt + static_cast<int>(nameBytes(layout));
+}
 
 void putDate(char* p, const base::Date& d)
 {
@@ -79,13 +156,18 @@ std::uint32_t FileCore::firstDataPage() const
     return static_cast<std::uint32_t>((tableEnd + kPageBytes - 1) / kPageBytes);
 }
 
-void FileCore::checkBlockPage(std::uint32_t page) const
+void FileCore::checkBlockPage(std::uint32_t page, const std::string& tag) const
 {
+    const std::string of = tag.empty() ? std::string() : " de la etiqueta " + tag;
     if (page < firstDataPage())
-        damaged("un puntero señala la cabecera, bloque " + std::to_string(page));
+        damaged("un puntero" + of + " señala la cabecera, bloque " + std::to_string(page));
+    // Blocks are allocated whole, one after another: a pointer off their grid lands in the middle
+    // of one, where a node read would find garbage or an empty leaf.
+    if (m_blockPhase && page % static_cast<std::uint32_t>(m_blockPages) != *m_blockPhase)
+        damaged("el bloque " + std::to_string(page) + of + " no empieza donde empieza un bloque");
     std::uint64_t end = (static_cast<std::uint64_t>(page) + m_blockPages) * kPageBytes;
     if (end > m_fileBytes)
-        damaged("el bloque " + std::to_string(page) + " queda fuera del archivo; puede estar truncado");
+        damaged("el bloque " + std::to_string(page) + of + " queda fuera del archivo; puede estar truncado");
 }
 
 void FileCore::readHeader()
@@ -96,36 +178,37 @@ void FileCore::readHeader()
     if (got < kPageBytes)
         damaged("el archivo está truncado");
     const char* h = m_header.data();
-    int entryLen = static_cast<unsigned char>(h[26]);
-    if (entryLen == 32)
+    int entryLen = static_cast<unsigned char>(h[kEntryLengthAt]);
+    if (entryLen == kEntryBytesDBase4)
         m_version = 2;
-    else if (entryLen == 43)
+    else if (entryLen == kEntryBytesDBase7)
         m_version = 3;
-    else if (h[0] == 2 || h[0] == 3)
-        m_version = h[0];
+    else if (h[kLayoutAt] == 2 || h[kLayoutAt] == 3)
+        m_version = h[kLayoutAt];
     else
         damaged("versión de archivo desconocida");
-    m_blockPages = base::getU16(h + 20);
-    int blockBytes = base::getU16(h + 22);
-    if (m_blockPages < 1 || m_blockPages > 64 || (blockBytes != 0 && blockBytes != m_blockPages * 512))
+    m_blockPages = base::getU16(h + kBlockPagesAt);
+    int blockBytes = base::getU16(h + kBlockBytesAt);
+    if (m_blockPages < 1 || m_blockPages > kMaxBlockPages ||
+        (blockBytes != 0 && blockBytes != m_blockPages * static_cast<int>(kPageBytes)))
         damaged("tamaño de bloque imposible");
     m_blockBytes = m_blockPages * static_cast<int>(kPageBytes);
-    m_languageDriver = static_cast<unsigned char>(h[31]);
+    m_languageDriver = static_cast<unsigned char>(h[kLanguageAt]);
     // New blocks go at the real end of the file: the page count in the header may be stale or
     // garbage, and trusting a large one would grow the file by that much.
     std::uint64_t actual = (m_fileBytes + kPageBytes - 1) / kPageBytes;
     m_pagesInFile = static_cast<std::uint32_t>(std::min<std::uint64_t>(actual, 0xFFFFFF00u));
-    m_freeHead = base::getU32(h + 36);
-    m_freeCount = base::getU32(h + 40);
+    m_freeHead = base::getU32(h + kFreeHeadAt);
+    m_freeCount = base::getU32(h + kFreeCountAt);
 }
 
 void FileCore::readTags()
 {
     const char* h = m_header.data();
-    int slots = static_cast<unsigned char>(h[25]);
+    int slots = static_cast<unsigned char>(h[kSlotsAt]);
     if (slots == 0)
         slots = kTagSlots;
-    int count = base::getU16(h + 28);
+    int count = base::getU16(h + kTagCountAt);
     if (count > std::min(slots - 1, kMaxTags))
         damaged("dice tener " + std::to_string(count) + " etiquetas");
     int len = entryLength();
@@ -142,9 +225,8 @@ void FileCore::readTags()
     std::vector<std::unique_ptr<Tree>> added;
     for (int slot = 1; slot <= count; ++slot) {
         const char* e = m_tagTable.data() + static_cast<std::size_t>(slot) * len;
-        std::uint32_t headerPage = base::getU32(e);
-        std::size_t nameBytes = m_version == 3 ? 33 : 11;
-        std::string name(e + 4, strnlen(e + 4, nameBytes));
+        std::uint32_t headerPage = base::getU32(e + kEntryPageAt);
+        std::string name(e + kEntryNameAt, strnlen(e + kEntryNameAt, nameBytes(m_version)));
         while (!name.empty() && name.back() == ' ')
             name.pop_back();
         if (static_cast<std::size_t>(slot) <= known) {
@@ -158,8 +240,12 @@ void FileCore::readTags()
     }
     for (auto& tree : added)
         m_tags.push_back(std::unique_ptr<MdxTag>(new MdxTag(std::move(tree))));
+    // The first tag's header block fixes the grid of the blocks.
+    m_blockPhase.reset();
+    if (!m_tags.empty())
+        m_blockPhase = m_tags.front()->m_tree->headerPage() % static_cast<std::uint32_t>(m_blockPages);
     for (auto& tag : m_tags) {
-        checkBlockPage(tag->m_tree->headerPage());
+        checkBlockPage(tag->m_tree->headerPage(), tag->m_tree->definition().tag);
         tag->m_tree->readHeader();
     }
 }
@@ -178,24 +264,24 @@ void FileCore::initialize(int level, int languageDriver)
     m_languageDriver = languageDriver & 0xFF;
     m_header.assign(kPageBytes, '\0');
     char* h = m_header.data();
-    h[0] = static_cast<char>(m_version);
+    h[kLayoutAt] = static_cast<char>(m_version);
     base::Date today = base::Clock::system().today();
-    putDate(h + 1, today);
+    putDate(h + kCreatedAt, today);
     std::string base = base::toUpperAscii(base::fileName(m_path));
     if (auto dot = base.rfind('.'); dot != std::string::npos)
         base.resize(dot);
-    std::memcpy(h + 4, base.data(), std::min<std::size_t>(base.size(), 16));
-    base::putU16(h + 20, static_cast<std::uint16_t>(m_blockPages));
-    base::putU16(h + 22, static_cast<std::uint16_t>(m_blockBytes));
-    h[24] = 1; // production index
-    h[25] = static_cast<char>(kTagSlots);
-    h[26] = static_cast<char>(entryLength());
-    h[30] = 1;
-    h[31] = static_cast<char>(m_languageDriver);
-    putDate(h + 44, today);
+    std::memcpy(h + kTableNameAt, base.data(), std::min(base.size(), kTableNameBytes));
+    base::putU16(h + kBlockPagesAt, static_cast<std::uint16_t>(m_blockPages));
+    base::putU16(h + kBlockBytesAt, static_cast<std::uint16_t>(m_blockBytes));
+    h[kProductionAt] = 1;
+    h[kSlotsAt] = static_cast<char>(kTagSlots);
+    h[kEntryLengthAt] = static_cast<char>(entryLength());
+    h[kNextTagAt] = 1;
+    h[kLanguageAt] = static_cast<char>(m_languageDriver);
+    putDate(h + kUpdatedAt, today);
     m_tagTable.assign(static_cast<std::size_t>(kTagSlots) * entryLength(), '\0');
     // Slot 0 heads the tree of tag names: its right link names tag 1.
-    m_tagTable[m_version == 3 ? 39 : 17] = 1;
+    m_tagTable[static_cast<std::size_t>(tailAt(m_version) + kRightInTail)] = 1;
     // Every slot is reserved, so data starts after the whole table.
     std::uint64_t tableEnd = kPageBytes + m_tagTable.size();
     m_pagesInFile = static_cast<std::uint32_t>((tableEnd + kPageBytes - 1) / kPageBytes);
@@ -214,7 +300,7 @@ void FileCore::initialize(int level, int languageDriver)
 MdxTag& FileCore::addTag(const MdxTagDef& def)
 {
     requireWritable();
-    std::size_t maxName = m_version == 3 ? 32 : 10;
+    std::size_t maxName = nameBytes(m_version) - 1;
     std::string name = base::toUpperAscii(def.index.tag);
     if (!validTagName(name, maxName))
         throw Error(Error::Kind::InvalidOperation, "El nombre de etiqueta «" + def.index.tag +
@@ -223,7 +309,7 @@ MdxTag& FileCore::addTag(const MdxTagDef& def)
     for (auto& t : m_tags)
         if (base::equalsIgnoreCase(t->definition().tag, name))
             throw Error(Error::Kind::InvalidOperation, "Ya existe la etiqueta " + name + " en el índice.");
-    int slots = static_cast<unsigned char>(m_header[25]);
+    int slots = static_cast<unsigned char>(m_header[kSlotsAt]);
     if (slots == 0)
         slots = kTagSlots;
     if (static_cast<int>(m_tags.size()) >= std::min(slots - 1, kMaxTags))
@@ -246,31 +332,30 @@ MdxTag& FileCore::addTag(const MdxTagDef& def)
         m_tagTable.resize(static_cast<std::size_t>(kTagSlots) * len, '\0');
     char* e = m_tagTable.data() + static_cast<std::size_t>(slot) * len;
     std::memset(e, 0, static_cast<std::size_t>(len));
-    base::putU32(e, tree->headerPage());
-    std::memcpy(e + 4, name.data(), name.size());
-    int tail = m_version == 3 ? 37 : 15; // key format, left, right, parent, 0x02, key type
-    e[tail] = 0x10;
-    e[tail + 4] = 0x02;
-    e[tail + 5] = named.type;
+    base::putU32(e + kEntryPageAt, tree->headerPage());
+    std::memcpy(e + kEntryNameAt, name.data(), name.size());
+    const int tail = tailAt(m_version);
+    e[tail + kFormatInTail] = kKeyFormat;
+    e[tail + kMarkInTail] = kEntryMark;
+    e[tail + kKeyTypeInTail] = named.type;
     // Hang the name in the binary tree of tag names (readers may use it instead of a scan).
     if (slot > 1) {
-        std::size_t nameBytes = m_version == 3 ? 33 : 11;
         int current = 1;
         for (int guard = 0; guard < kTagSlots; ++guard) {
             char* c = m_tagTable.data() + static_cast<std::size_t>(current) * len;
-            std::string other(c + 4, strnlen(c + 4, nameBytes));
-            int link = name < other ? tail + 1 : tail + 2;
+            std::string other(c + kEntryNameAt, strnlen(c + kEntryNameAt, nameBytes(m_version)));
+            int link = tail + (name < other ? kLeftInTail : kRightInTail);
             int next = static_cast<unsigned char>(c[link]);
             if (next == 0 || next >= slot) {
                 c[link] = static_cast<char>(slot);
-                e[tail + 3] = static_cast<char>(current);
+                e[tail + kParentInTail] = static_cast<char>(current);
                 break;
             }
             current = next;
         }
     }
-    base::putU16(m_header.data() + 28, static_cast<std::uint16_t>(slot));
-    m_header[30] = static_cast<char>(slot + 1);
+    base::putU16(m_header.data() + kTagCountAt, static_cast<std::uint16_t>(slot));
+    m_header[kNextTagAt] = static_cast<char>(slot + 1);
     markHeaderDirty();
     m_tagTableDirty = true;
     m_tags.push_back(std::unique_ptr<MdxTag>(new MdxTag(std::move(tree))));
@@ -293,17 +378,23 @@ std::uint32_t FileCore::allocateBlock()
         std::size_t got = asStoreError([&] { return m_file->readAt(std::uint64_t(page) * kPageBytes, link, 8); });
         if (got < 8)
             damaged("la lista de bloques libres sale del archivo");
-        std::uint32_t next = base::getU32(link + 4);
+        std::uint32_t next = base::getU32(link + kFreeNextAt);
         if (next == page)
             damaged("la lista de bloques libres forma un ciclo");
         m_freeHead = next;
         m_freeCount = m_freeCount > 0 ? m_freeCount - 1 : 0;
         return page;
     }
+    const auto pages = static_cast<std::uint32_t>(m_blockPages);
     std::uint32_t page = m_pagesInFile;
-    if (page > 0xFFFFFFFFu - 2 * static_cast<std::uint32_t>(m_blockPages))
+    if (page > 0xFFFFFFFFu - 3 * pages)
         throw Error(Error::Kind::Io, "El archivo de índices " + base::fileName(m_path) + " alcanzó su tamaño máximo.");
-    m_pagesInFile += static_cast<std::uint32_t>(m_blockPages);
+    // A file whose end is not on the grid (cut short, padded by another program) gets its new
+    // block on the grid all the same.
+    if (!m_blockPhase)
+        m_blockPhase = page % pages;
+    page += (*m_blockPhase + pages - page % pages) % pages;
+    m_pagesInFile = page + pages;
     m_fileBytes = std::max<std::uint64_t>(m_fileBytes, std::uint64_t(m_pagesInFile) * kPageBytes);
     return page;
 }
@@ -313,7 +404,7 @@ void FileCore::freeBlock(std::uint32_t page)
     requireWritable();
     forgetNode(page);
     std::string block(static_cast<std::size_t>(m_blockBytes), '\0');
-    base::putU32(block.data() + 4, m_freeHead);
+    base::putU32(block.data() + kFreeNextAt, m_freeHead);
     writeBlocks(page, block.data(), 1);
     m_freeHead = page;
     ++m_freeCount;
@@ -330,7 +421,7 @@ Node& FileCore::node(const Tree& tree, std::uint32_t page)
         n.lastUse = ++m_useClock;
         return n;
     }
-    checkBlockPage(page);
+    checkBlockPage(page, tree.definition().tag);
     for (auto& t : m_tags)
         if (t->m_tree->headerPage() == page)
             damaged("la etiqueta " + tree.definition().tag + " apunta a la cabecera de una etiqueta");
@@ -413,10 +504,10 @@ void FileCore::writeBytes(std::uint32_t page, const char* data, std::size_t byte
 void FileCore::writeHeader()
 {
     char* h = m_header.data();
-    base::putU32(h + 32, m_pagesInFile);
-    base::putU32(h + 36, m_freeHead);
-    base::putU32(h + 40, m_freeCount);
-    putDate(h + 44, base::Clock::system().today());
+    base::putU32(h + kPagesAt, m_pagesInFile);
+    base::putU32(h + kFreeHeadAt, m_freeHead);
+    base::putU32(h + kFreeCountAt, m_freeCount);
+    putDate(h + kUpdatedAt, base::Clock::system().today());
     asStoreError([&] {
         m_file->writeAt(0, h, kHeaderBytes);
         return 0;

@@ -1,4 +1,31 @@
-// The B-tree of one tag.
+// The B-tree of one tag: its header block, its nodes, searches, walks, inserts and erases.
+// Rebalancing and the one-pass rebuild are in mdx_reshape.cpp.
+//
+// The tag header block (little-endian):
+//   OFFSET SIZE DESCRIPTION
+//   0      4    root page
+//   4      4    pages used by the tree's nodes
+//   8      1    flags: 0x10 always, 0x08 descending, 0x40 unique
+//   9      1    key type 'C', 'N', 'D' (dBASE 7 also 'I', '+', 'O', '@')
+//   11     1    language driver id
+//   12     2    key length on disk
+//   14     2    most keys a node holds
+//   16     2    1 for a date key, else 0
+//   18     2    item length: 4 + key length rounded up to 4
+//   20     1    change counter, one up with every write of changed entries
+//   23     1    unique flag
+//   24     220  key expression, NUL-terminated
+//   245    1    1 when the tag has a FOR condition
+//   246    1    1 when the tag has keys
+//   248    4    first block of the tag
+//   252    4    last block allocated to the tag
+//   257    3    date of the last change: year - 1900, month, day
+//   480    1    1 when the key is one plain field
+//   762    220  FOR condition, NUL-terminated (second page of the block)
+//
+// A node: u32 key count, u32 the tag's block allocated before it, then count items of (u32, key
+// padded to the item length), then a u32 that is 0 in a leaf and the trailing child in an
+// interior node.
 //
 // Node layout (docs/formats/dbase.md 5.4): a leaf holds (record number, key) items; an interior
 // node holds (child page, key) items where the key is the largest key under that child, plus a
@@ -109,7 +136,7 @@ void Tree::readHeader()
     m_root = base::getU32(h + kRootAt);
     m_pagesUsed = base::getU32(h + kPagesUsedAt);
     m_lastBlock = base::getU32(h + kLastBlockAt);
-    m_file.checkBlockPage(m_root);
+    m_file.checkBlockPage(m_root, tagName);
     m_headerDirty = false;
     m_headerNew = false;
     m_touched = false;
@@ -213,14 +240,30 @@ void Tree::parse(const char* block, Node& node) const
         if (!diskToSortable(m_type, item + 4, m_diskLength, node.keys.data() + static_cast<std::size_t>(i) * m_width))
             m_file.damaged("el bloque " + std::to_string(node.page) + " tiene una clave numérica ilegible");
     }
+    // The order of the entries, checked once as the node is read: a walk trusts it from then on.
+    for (int i = 1; i < count; ++i) {
+        const char* a = node.key(i - 1, m_width);
+        const char* b = node.key(i, m_width);
+        bool ordered = node.leaf
+                           ? compareEntry(a, node.refs[static_cast<std::size_t>(i) - 1], b,
+                                          node.refs[static_cast<std::size_t>(i)]) < 0
+                           : compare(a, static_cast<std::size_t>(m_width), b, static_cast<std::size_t>(m_width)) <= 0;
+        if (!ordered)
+            m_file.damaged("las claves del bloque " + std::to_string(node.page) + " de la etiqueta " + m_def.tag +
+                           " no están en orden");
+    }
     if (!node.leaf) {
+        // An interior node always has a key; one that says it has none hides all but its first child.
+        if (count == 0)
+            m_file.damaged("el bloque " + std::to_string(node.page) + " de la etiqueta " + m_def.tag +
+                           " no tiene claves");
         node.refs[static_cast<std::size_t>(count)] = trailing;
         std::vector<std::uint32_t> children = node.refs;
         std::sort(children.begin(), children.end());
         for (std::size_t i = 0; i < children.size(); ++i) {
             if (children[i] == node.page || (i > 0 && children[i] == children[i - 1]))
                 m_file.damaged("el bloque " + std::to_string(node.page) + " apunta dos veces al mismo bloque");
-            m_file.checkBlockPage(children[i]);
+            m_file.checkBlockPage(children[i], m_def.tag);
         }
     }
 }
@@ -275,14 +318,24 @@ std::string Tree::normalizeKey(const std::string& key, bool prefixAllowed) const
 
 // ---- positioning ------------------------------------------------------------------------------
 
+void Tree::tooDeep() const
+{
+    m_file.damaged("el árbol de la etiqueta " + m_def.tag + " tiene más de " + std::to_string(kMaxDepth) + " niveles");
+}
+
+void Tree::blockRepeated(std::uint32_t page) const
+{
+    m_file.damaged("el bloque " + std::to_string(page) + " aparece dos veces en la etiqueta " + m_def.tag);
+}
+
 Node& Tree::child(const Node& parent, int index, const Path& path)
 {
     std::uint32_t page = parent.refs[static_cast<std::size_t>(index)];
-    if (path.size() >= static_cast<std::size_t>(kMaxDepth))
-        m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
     for (const Step& s : path)
         if (s.node->page == page)
             m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+    if (path.size() >= static_cast<std::size_t>(kMaxDepth))
+        tooDeep();
     return m_file.node(*this, page);
 }
 
@@ -291,10 +344,23 @@ std::uint32_t Tree::maxRecord(std::uint32_t page, std::size_t depth)
     const Node* n = &m_file.node(*this, page);
     while (!n->leaf) {
         if (++depth > static_cast<std::size_t>(kMaxDepth))
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
+            tooDeep();
         n = &m_file.node(*this, n->refs[static_cast<std::size_t>(n->count)]);
     }
     return n->count > 0 ? n->refs[static_cast<std::size_t>(n->count - 1)] : 0;
+}
+
+// Every entry is checked against its neighbours in its node when the node is read (parse); the
+// steps from one leaf to the next are checked here, so that a walk hands out entries in strictly
+// rising order or stops: a block reached twice (shared by two parents, a loop) breaks that order
+// at the step into it, whichever way the walk goes.
+void Tree::checkLeafStep(const Node& before, const Node& after) const
+{
+    const int last = before.count - 1;
+    if (compareEntry(before.key(last, m_width), before.refs[static_cast<std::size_t>(last)], after.key(0, m_width),
+                     after.refs[0]) >= 0)
+        m_file.damaged("los bloques " + std::to_string(before.page) + " y " + std::to_string(after.page) +
+                       " de la etiqueta " + m_def.tag + " se repiten o no están en orden");
 }
 
 int Tree::comparePrefix(const char* stored, const std::string& key) const
@@ -370,6 +436,7 @@ void Tree::countLeafMove()
 
 bool Tree::settleForward(Path& path)
 {
+    const Node* left = nullptr; // the last leaf with entries passed on the way
     while (path.back().index >= path.back().node->count) {
         int l = static_cast<int>(path.size()) - 2;
         while (l >= 0 && path[static_cast<std::size_t>(l)].index >= path[static_cast<std::size_t>(l)].node->count)
@@ -377,6 +444,8 @@ bool Tree::settleForward(Path& path)
         if (l < 0)
             return false;
         countLeafMove();
+        if (path.back().node->count > 0)
+            left = path.back().node;
         path.resize(static_cast<std::size_t>(l) + 1);
         ++path.back().index;
         Node* n = &child(*path.back().node, path.back().index, path);
@@ -387,6 +456,8 @@ bool Tree::settleForward(Path& path)
             n = &child(*n, 0, path);
         }
     }
+    if (left)
+        checkLeafStep(*left, *path.back().node);
     return true;
 }
 
@@ -398,12 +469,16 @@ bool Tree::stepForward(Path& path)
 
 bool Tree::stepBackward(Path& path)
 {
+    const Node* right = nullptr; // the last leaf with entries passed on the way
     while (true) {
         Step& leaf = path.back();
         if (leaf.index > 0) {
             leaf.index = std::min(leaf.index, leaf.node->count) - 1;
-            if (leaf.index >= 0)
+            if (leaf.index >= 0) {
+                if (right)
+                    checkLeafStep(*leaf.node, *right);
                 return true;
+            }
         }
         int l = static_cast<int>(path.size()) - 2;
         while (l >= 0 && path[static_cast<std::size_t>(l)].index == 0)
@@ -411,6 +486,8 @@ bool Tree::stepBackward(Path& path)
         if (l < 0)
             return false;
         countLeafMove();
+        if (leaf.node->count > 0)
+            right = leaf.node;
         path.resize(static_cast<std::size_t>(l) + 1);
         --path.back().index;
         Node* n = &child(*path.back().node, path.back().index, path);
@@ -669,8 +746,10 @@ std::uint64_t Tree::size()
     while (!stack.empty()) {
         auto [page, depth] = stack.back();
         stack.pop_back();
-        if (depth > kMaxDepth || !seen.insert(page).second)
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
+        if (depth > kMaxDepth)
+            tooDeep();
+        if (!seen.insert(page).second)
+            blockRepeated(page);
         const Node& n = m_file.node(*this, page);
         if (n.leaf)
             total += static_cast<std::uint64_t>(n.count);
@@ -881,274 +960,6 @@ void Tree::propagateMax(Path& path, int level, const std::string& key)
     }
 }
 
-bool Tree::underflows(const Node& n) const
-{
-    // A third full, not half: fewer merges and rewrites when records come and go.
-    return n.leaf ? n.count * 3 < m_maxKeys : (n.count + 1) * 3 < m_maxKeys + 1;
-}
-
-void Tree::rebalance(Path& path, int level)
-{
-    path.resize(static_cast<std::size_t>(level) + 1); // deeper steps may name freed nodes
-    Node& x = *path[static_cast<std::size_t>(level)].node;
-    if (level == 0) {
-        Node* root = &x;
-        for (int guard = 0; !root->leaf && root->count == 0 && guard < kMaxDepth; ++guard) {
-            std::uint32_t only = root->refs[0];
-            Node& c = m_file.node(*this, only);
-            std::uint32_t old = root->page;
-            setRoot(only);
-            releaseNode(old);
-            root = &c;
-        }
-        return;
-    }
-    if (!underflows(x))
-        return;
-    Step& up = path[static_cast<std::size_t>(level) - 1];
-    Node& p = *up.node;
-    if (p.count == 0) {
-        rebalance(path, level - 1);
-        return;
-    }
-    const int j = up.index;
-    const int i = j > 0 ? j - 1 : j; // merge or share between children i and i + 1
-    std::uint32_t siblingPage = p.refs[static_cast<std::size_t>(i == j ? i + 1 : i)];
-    for (const Step& s : path)
-        if (s.node->page == siblingPage)
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " forman un ciclo");
-    Node& sibling = m_file.node(*this, siblingPage);
-    Node& a = i == j ? x : sibling;
-    Node& b = i == j ? sibling : x;
-    if (a.leaf != b.leaf)
-        m_file.damaged("las ramas de la etiqueta " + m_def.tag + " tienen distinta altura");
-    const auto w = static_cast<std::size_t>(m_width);
-    const std::string separator(p.key(i, m_width), w); // largest key of a
-    const bool fits = a.leaf ? a.count + b.count <= m_maxKeys : a.count + b.count + 1 <= m_maxKeys;
-    if (fits) {
-        b.keys.insert(0, a.leaf ? a.keys : a.keys + separator);
-        b.refs.insert(b.refs.begin(), a.refs.begin(), a.refs.end());
-        b.count += a.count + (a.leaf ? 0 : 1);
-        m_file.markDirty(b);
-        p.keys.erase(static_cast<std::size_t>(i) * w, w);
-        p.refs.erase(p.refs.begin() + i);
-        --p.count;
-        m_file.markDirty(p);
-        up.index = i;
-        releaseNode(a.page);
-        rebalance(path, level - 1);
-        return;
-    }
-    // Too many for one node: share them evenly.
-    std::string keys = a.leaf ? a.keys + b.keys : a.keys + separator + b.keys;
-    std::vector<std::uint32_t> refs = a.refs;
-    refs.insert(refs.end(), b.refs.begin(), b.refs.end());
-    std::string newSeparator;
-    if (a.leaf) {
-        const int total = a.count + b.count;
-        const int na = total / 2;
-        a.keys.assign(keys, 0, static_cast<std::size_t>(na) * w);
-        a.refs.assign(refs.begin(), refs.begin() + na);
-        a.count = na;
-        b.keys.assign(keys, static_cast<std::size_t>(na) * w, std::string::npos);
-        b.refs.assign(refs.begin() + na, refs.end());
-        b.count = total - na;
-        newSeparator.assign(a.key(na - 1, m_width), w);
-    } else {
-        const int totalKeys = a.count + 1 + b.count;
-        const int children = totalKeys + 1;
-        const int ca = children / 2;
-        a.refs.assign(refs.begin(), refs.begin() + ca);
-        a.keys.assign(keys, 0, static_cast<std::size_t>(ca - 1) * w);
-        a.count = ca - 1;
-        newSeparator.assign(keys, static_cast<std::size_t>(ca - 1) * w, w);
-        b.keys.assign(keys, static_cast<std::size_t>(ca) * w, std::string::npos);
-        b.refs.assign(refs.begin() + ca, refs.end());
-        b.count = totalKeys - ca;
-    }
-    std::memcpy(p.keys.data() + static_cast<std::size_t>(i) * w, newSeparator.data(), w);
-    m_file.markDirty(a);
-    m_file.markDirty(b);
-    m_file.markDirty(p);
-}
-
-// ---- bulk build -------------------------------------------------------------------------------
-
-namespace {
-
-// Collects consecutive blocks and writes them with one call.
-class BlockWriter
-{
-public:
-    BlockWriter(FileCore& file) : m_file(file) {}
-    char* add(std::uint32_t page)
-    {
-        auto bytes = static_cast<std::size_t>(m_file.blockBytes());
-        if (m_count > 0 &&
-            (page != m_start + m_count * static_cast<std::uint32_t>(m_file.blockPages()) || m_count == kMaxRun))
-            flush();
-        if (m_count == 0)
-            m_start = page;
-        m_buffer.resize((m_count + 1) * bytes);
-        ++m_count;
-        return m_buffer.data() + (m_count - 1) * bytes;
-    }
-    void flush()
-    {
-        if (m_count > 0)
-            m_file.writeBlocks(m_start, m_buffer.data(), m_count);
-        m_count = 0;
-    }
-
-private:
-    static constexpr std::uint32_t kMaxRun = 256;
-    FileCore& m_file;
-    std::string m_buffer;
-    std::uint32_t m_start = 0;
-    std::uint32_t m_count = 0;
-};
-
-} // namespace
-
-void Tree::collectPages(std::vector<std::uint32_t>& pages)
-{
-    std::unordered_set<std::uint32_t> seen;
-    std::vector<std::pair<std::uint32_t, int>> stack{{m_root, 0}};
-    while (!stack.empty()) {
-        auto [page, depth] = stack.back();
-        stack.pop_back();
-        if (depth > kMaxDepth || !seen.insert(page).second)
-            m_file.damaged("los bloques de la etiqueta " + m_def.tag + " se repiten");
-        const Node& n = m_file.node(*this, page);
-        pages.push_back(page);
-        if (!n.leaf)
-            for (std::uint32_t c : n.refs)
-                stack.emplace_back(c, depth + 1);
-    }
-}
-
-void Tree::rebuild(const std::vector<IndexEntry>& sorted)
-{
-    m_file.requireWritable();
-    const auto w = static_cast<std::size_t>(m_width);
-    // Keys side by side in the file's order, after checking the ascending order they come in.
-    std::string keys;
-    keys.reserve(sorted.size() * w);
-    std::vector<std::uint32_t> recs;
-    recs.reserve(sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const IndexEntry& e = sorted[i];
-        const std::string k = e.key.size() == w ? e.key : normalizeKey(e.key, false);
-        if (i > 0 && compareAscending(keys.data() + keys.size() - w, recs.back(), k, e.recNo) >= 0)
-            throw Error(Error::Kind::InvalidOperation,
-                        "Las claves para reconstruir la etiqueta " + m_def.tag + " no vienen ordenadas.");
-        keys.append(k);
-        recs.push_back(e.recNo);
-    }
-    if (m_def.descending) {
-        // Runs of equal keys in reverse order, each keeping its record order.
-        std::string reversedKeys;
-        std::vector<std::uint32_t> reversedRecs;
-        reversedKeys.reserve(keys.size());
-        reversedRecs.reserve(recs.size());
-        std::size_t end = recs.size();
-        while (end > 0) {
-            std::size_t begin = end - 1;
-            while (begin > 0 && std::memcmp(keys.data() + (begin - 1) * w, keys.data() + begin * w, w) == 0)
-                --begin;
-            reversedKeys.append(keys, begin * w, (end - begin) * w);
-            reversedRecs.insert(reversedRecs.end(), recs.begin() + static_cast<std::ptrdiff_t>(begin),
-                                recs.begin() + static_cast<std::ptrdiff_t>(end));
-            end = begin;
-        }
-        keys.swap(reversedKeys);
-        recs.swap(reversedRecs);
-    }
-
-    // The old tree's blocks are reused first; a broken old tree is simply left behind.
-    std::vector<std::uint32_t> reuse;
-    try {
-        collectPages(reuse);
-    } catch (const Error&) {
-        reuse.clear();
-    }
-    for (std::uint32_t page : reuse)
-        m_file.forgetNode(page);
-    std::sort(reuse.begin(), reuse.end(), std::greater<>());
-    touched();
-    m_pagesUsed = 0;
-    auto takePage = [&]() {
-        std::uint32_t page;
-        if (!reuse.empty()) {
-            page = reuse.back();
-            reuse.pop_back();
-        } else {
-            page = m_file.allocateBlock();
-        }
-        m_pagesUsed += static_cast<std::uint32_t>(m_file.blockPages());
-        return page;
-    };
-
-    BlockWriter writer(m_file);
-    Node node;
-    node.owner = this;
-    // Leaves a tenth empty, so that the first inserts after a rebuild do not split every node.
-    const int fill = std::max(2, std::min(m_maxKeys, m_maxKeys - m_maxKeys / 10));
-    const std::size_t n = recs.size();
-    // (page, index of its largest entry) of each node of the level just written.
-    std::vector<std::pair<std::uint32_t, std::size_t>> level;
-    const std::size_t leaves = n == 0 ? 1 : (n + fill - 1) / static_cast<std::size_t>(fill);
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < leaves; ++i) {
-        std::size_t take = n / leaves + (i < n % leaves ? 1 : 0);
-        node.page = takePage();
-        node.prevBlock = m_lastBlock;
-        m_lastBlock = node.page;
-        node.leaf = true;
-        node.count = static_cast<int>(take);
-        node.keys.assign(keys, at * w, take * w);
-        node.refs.assign(recs.begin() + static_cast<std::ptrdiff_t>(at),
-                         recs.begin() + static_cast<std::ptrdiff_t>(at + take));
-        serialize(node, writer.add(node.page));
-        m_file.keepClean(node, true);
-        at += take;
-        level.emplace_back(node.page, at == 0 ? 0 : at - 1);
-    }
-    while (level.size() > 1) {
-        std::vector<std::pair<std::uint32_t, std::size_t>> upper;
-        const std::size_t perNode = static_cast<std::size_t>(fill) + 1;
-        const std::size_t nodes = (level.size() + perNode - 1) / perNode;
-        std::size_t c = 0;
-        for (std::size_t i = 0; i < nodes; ++i) {
-            std::size_t take = level.size() / nodes + (i < level.size() % nodes ? 1 : 0);
-            node.page = takePage();
-            node.prevBlock = m_lastBlock;
-            m_lastBlock = node.page;
-            node.leaf = false;
-            node.count = static_cast<int>(take) - 1;
-            node.keys.clear();
-            node.refs.clear();
-            for (std::size_t k = 0; k < take; ++k) {
-                node.refs.push_back(level[c + k].first);
-                if (k + 1 < take)
-                    node.keys.append(keys, level[c + k].second * w, w);
-            }
-            serialize(node, writer.add(node.page));
-            m_file.keepClean(node, false);
-            upper.emplace_back(node.page, level[c + take - 1].second);
-            c += take;
-        }
-        level.swap(upper);
-    }
-    writer.flush();
-    setRoot(level.front().first);
-    for (std::uint32_t page : reuse)
-        m_file.freeBlock(page);
-    m_size = n;
-    m_sizeKnown = true;
-    m_headerDirty = true;
-}
-
 // ---- verification -----------------------------------------------------------------------------
 
 std::uint64_t Tree::check()
@@ -1166,7 +977,9 @@ std::uint64_t Tree::check()
 
     // Returns the entries under `page`; `largest` gets the largest key there.
     auto visit = [&](auto& self, std::uint32_t page, int depth, std::string& largest) -> std::uint64_t {
-        if (depth > kMaxDepth || !walk.seen.insert(page).second)
+        if (depth > kMaxDepth)
+            tooDeep();
+        if (!walk.seen.insert(page).second)
             fail("el bloque " + std::to_string(page) + " aparece dos veces");
         const Node& n = m_file.node(*this, page);
         if (n.count > m_readKeys)

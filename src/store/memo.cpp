@@ -104,15 +104,17 @@ std::string MemoFile::readDBase3(std::uint64_t start)
     std::string data;
     std::uint64_t at = start;
     std::size_t scanFrom = 0; // first byte not yet known to be memo data
-    while (at < m_size) {
+    // The longest memo and its end mark.
+    const std::uint64_t end = std::min<std::uint64_t>(m_size, start + kMaxDBase3Length + 2);
+    while (at < end) {
         std::size_t before = data.size();
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, m_size - at));
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, end - at));
         data.resize(before + want);
         data.resize(before + m_file->readAt(at, data.data() + before, want));
         if (data.size() == before)
             break;
         at += data.size() - before;
-        bool more = at < m_size;
+        bool more = at < end;
         for (std::size_t i = scanFrom; i < data.size(); scanFrom = ++i) {
             if (data[i] != kMemoEnd)
                 continue;
@@ -135,7 +137,10 @@ std::string MemoFile::readDBase3(std::uint64_t start)
             }
         }
     }
-    return data; // no end mark before the end of the file: everything up to there
+    // No end mark: everything up to the end of the file or the longest memo.
+    if (data.size() > kMaxDBase3Length)
+        data.resize(kMaxDBase3Length);
+    return data;
 }
 
 std::string MemoFile::readDBase4(std::uint32_t block, std::uint64_t start)
@@ -164,6 +169,10 @@ std::uint32_t MemoFile::write(std::string_view data)
         base::putU32(bytes.data() + 4, static_cast<std::uint32_t>(data.size() + 8));
         bytes.append(data);
     } else {
+        if (data.size() > kMaxDBase3Length)
+            throw Error(Error::Kind::InvalidOperation,
+                        "El memo mide " + std::to_string(data.size()) + " bytes; el archivo de memos «" + m_name +
+                            "» (dBase III) admite hasta " + std::to_string(kMaxDBase3Length) + ".");
         bytes.assign(data);
         // 0x1A ends a dBase III memo; it cannot be part of one.
         std::replace(bytes.begin(), bytes.end(), kMemoEnd, ' ');

@@ -9,7 +9,9 @@
 //   Each memo starts at its block and ends with 0x1A 0x1A; it may run over several blocks.
 //   Some writers end a memo with a single 0x1A: we take one followed by one or more NULs up to
 //   its block's end (or by the end of the file) as an end too. The file need not fill its last
-//   block.
+//   block. A memo is read to at most kMaxDBase3Length bytes: one whose end mark is lost would
+//   otherwise run to the end of the file for every record that points into it (a 200 MB file
+//   read whole per record); longer memos are not written.
 //
 // dBase IV / 5 / 7 layout (0x8B, 0x8C, ...):
 //   OFFSET SIZE DESCRIPTION
@@ -38,6 +40,7 @@ class MemoFile
 {
 public:
     static constexpr std::size_t kDefaultBlockSize = 512;
+    static constexpr std::size_t kMaxDBase3Length = 1024 * 1024;
 
     // Opens an existing memo file. Throws Error(MissingFile) when it does not exist and
     // Error(Damaged) when its header is unreadable.
@@ -50,7 +53,8 @@ public:
     // The data of the memo starting at `block` (raw bytes). Throws Error(Damaged) when the block
     // lies outside the file or does not hold a memo.
     std::string read(std::uint32_t block);
-    // Stores a memo and returns its first block.
+    // Stores a memo and returns its first block. A dBase III memo longer than kMaxDBase3Length is
+    // refused (Error(InvalidOperation)): it could not be read back whole.
     std::uint32_t write(std::string_view data);
 
     std::size_t blockSize() const { return m_blockSize; }

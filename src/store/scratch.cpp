@@ -1,13 +1,14 @@
 #include "store/scratch.h"
 
+#include "base/date.h"
+
 #include "base/codepage.h"
 #include "base/fs.h"
 #include "base/money.h"
 #include "base/path.h"
+#include "store/dbffile.h"
 #include "store/keyexpr.h"
-#include "store/scratch_vfs.h"
-
-#include <sqlite3.h>
+#include "store/sqlite.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,21 +33,15 @@ namespace store {
 
 namespace {
 
+using sqlite::Database;
+using sqlite::quoteIdentifier;
+using sqlite::Statement;
+using sqlite::Transaction;
+
 constexpr const char* kPosColumn = "kaldex_pos";
 constexpr const char* kMetaTable = "kaldex_definition";
 constexpr std::int64_t kPosStep = 1024;
-constexpr long kDayZeroJdn = 2415019; // 30/12/1899, day 0 of the stored date arithmetic
-
-std::string quoted(const std::string& identifier)
-{
-    std::string out = "\"";
-    for (char c : identifier) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
+using base::kDayZeroJdn; // 30/12/1899, day 0 of the stored date arithmetic
 
 std::string stemOf(const std::string& path)
 {
@@ -211,200 +206,14 @@ std::string positionKey(std::int64_t pos)
     return key;
 }
 
-class Database;
-
-class Statement
-{
-public:
-    Statement(Database& db, const std::string& sql);
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int i, std::int64_t v)
-    {
-        sqlite3_bind_int64(m_stmt, i, v);
-        return *this;
-    }
-    Statement& bind(int i, const std::string& v)
-    {
-        sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool step();
-    void reset()
-    {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
-    sqlite3_stmt* get() const { return m_stmt; }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    std::string text(int column) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
-    }
-    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-
-private:
-    Database& m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-// One connection to a scratch table file.
-class Database
-{
-public:
-    Database(base::FileSystem& fs, const std::string& path, bool create, bool readOnly) : m_path(path)
-    {
-        const char* vfsName = nullptr;
-        if (&fs != &base::FileSystem::real()) {
-            m_vfs = std::make_unique<ScratchVfs>(fs);
-            vfsName = m_vfs->name();
-        }
-        int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-        if (create)
-            flags |= SQLITE_OPEN_CREATE;
-        int rc = sqlite3_open_v2(path.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, vfsName);
-        if (rc != SQLITE_OK) {
-            std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            throw Error(rc == SQLITE_CANTOPEN ? Error::Kind::MissingFile : Error::Kind::Io,
-                        "No se puede abrir la tabla " + path + ": " + message);
-        }
-        sqlite3_extended_result_codes(m_db, 1);
-        // Another process may hold the file for a moment; this process's own connections never
-        // wait for one another.
-        sqlite3_busy_timeout(m_db, m_vfs ? 0 : 1000);
-        try {
-            // Scratch data: a power cut may lose the last change, the program never waits on the disk.
-            exec("PRAGMA synchronous=OFF");
-        } catch (...) {
-            close();
-            throw;
-        }
-    }
-    ~Database() { close(); }
-
-    void close()
-    {
-        m_dataVersion.reset();
-        if (m_db)
-            sqlite3_close_v2(m_db);
-        m_db = nullptr;
-        m_vfs.reset();
-    }
-
-    sqlite3* handle() const { return m_db; }
-    const std::string& path() const { return m_path; }
-
-    void exec(const std::string& sql)
-    {
-        int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
-
-    [[noreturn]] void fail(int rc) const
-    {
-        std::string name = base::fileName(m_path);
-        std::string detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-        switch (rc & 0xFF) {
-        case SQLITE_CONSTRAINT:
-            throw Error(Error::Kind::KeyViolation, "Llave duplicada en la tabla " + name + ": " + detail);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            throw Error(Error::Kind::Locked, "La tabla " + name + " está en uso por otro proceso");
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-            throw Error(Error::Kind::Damaged, "La tabla " + name + " está dañada: " + detail);
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
-            throw Error(Error::Kind::Io, "Error al leer o escribir la tabla " + name + ": " + detail);
-        default:
-            throw Error(Error::Kind::InvalidOperation, "Error en la tabla " + name + ": " + detail);
-        }
-    }
-
-    bool hasTable(const std::string& name)
-    {
-        Statement s(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
-        s.bind(1, name);
-        return s.step();
-    }
-
-    // Changes by other connections since the last look.
-    bool changedElsewhere()
-    {
-        if (!m_dataVersion)
-            m_dataVersion = std::make_unique<Statement>(*this, "PRAGMA data_version");
-        m_dataVersion->step();
-        std::int64_t v = m_dataVersion->integer(0);
-        m_dataVersion->reset(); // a statement left on a row would keep the file locked
-        bool changed = m_lastVersion != 0 && v != m_lastVersion;
-        m_lastVersion = v;
-        return changed;
-    }
-
-    void releaseStatements() { m_dataVersion.reset(); }
-
-private:
-    std::string m_path;
-    std::unique_ptr<ScratchVfs> m_vfs;
-    sqlite3* m_db = nullptr;
-    std::unique_ptr<Statement> m_dataVersion;
-    std::int64_t m_lastVersion = 0;
-};
-
-Statement::Statement(Database& db, const std::string& sql) : m_db(db)
-{
-    int rc = sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &m_stmt, nullptr);
-    if (rc != SQLITE_OK)
-        db.fail(rc);
-}
-
-bool Statement::step()
-{
-    int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    sqlite3_reset(m_stmt);
-    m_db.fail(rc);
-}
-
-class Transaction
-{
-public:
-    explicit Transaction(Database& db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
-    ~Transaction()
-    {
-        if (!m_done)
-            sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit()
-    {
-        m_db.exec("COMMIT");
-        m_done = true;
-    }
-
-private:
-    Database& m_db;
-    bool m_done = false;
-};
-
 void writeDefinition(Database& db, const std::string& table, const TableDef& def)
 {
     std::string columns;
     for (const FieldDef& f : def.fields)
-        columns += quoted(f.name) + " " + sqlTypeOf(f.type) + ", ";
-    db.exec("CREATE TABLE " + quoted(table) + " (" + columns + kPosColumn + " INTEGER NOT NULL)");
-    db.exec(std::string("CREATE INDEX ") + quoted("kaldex_order_" + table) + " ON " + quoted(table) + " (" +
-            kPosColumn + ")");
+        columns += quoteIdentifier(f.name) + " " + sqlTypeOf(f.type) + ", ";
+    db.exec("CREATE TABLE " + quoteIdentifier(table) + " (" + columns + kPosColumn + " INTEGER NOT NULL)");
+    db.exec(std::string("CREATE INDEX ") + quoteIdentifier("kaldex_order_" + table) + " ON " + quoteIdentifier(table) +
+            " (" + kPosColumn + ")");
     db.exec(std::string("CREATE TABLE ") + kMetaTable +
             " (seq INTEGER PRIMARY KEY, kind TEXT NOT NULL, name TEXT NOT NULL, type TEXT, width INTEGER,"
             " decimals INTEGER, expression TEXT, is_unique INTEGER, descending INTEGER, for_expression TEXT)");
@@ -441,17 +250,16 @@ public:
         try {
             close();
         } catch (...) {
-            m_state = EditState::Browse;
             closeConnection();
         }
     }
 
+    // An edit still pending is dropped, as the dBase tables drop it.
     void close() override
     {
         if (!m_db)
             return;
-        if (m_state != EditState::Browse)
-            post();
+        cancel();
         closeConnection();
     }
     bool isOpen() const override { return m_db != nullptr; }
@@ -495,7 +303,10 @@ public:
         prepareSearch();
         std::string k = currentTag().key.searchKey(key, true);
         auto [lo, hi] = bounds();
-        for (std::size_t i = std::max(lowerBound(k), lo); i < hi && m_entries[i].key == k; ++i)
+        // Entries are in the cursor's order: the run of this key starts after the keys that come
+        // before it in that order.
+        std::size_t i = firstIndex([&](const Entry& e) { return comesBefore(e.key, k); });
+        for (i = std::max(i, lo); i < hi && m_entries[i].key == k; ++i)
             if (visible(i)) {
                 moveTo(i);
                 m_bof = m_eof = false;
@@ -504,12 +315,23 @@ public:
         return false;
     }
 
+    // The first record whose key is not below the value (a prefix of character keys); on a
+    // descending tag, the first one, in its order, at or below it.
     void findNearest(const Value& key) override
     {
         prepareSearch();
         std::string k = currentTag().key.searchKey(key, false);
         auto [lo, hi] = bounds();
-        if (seekForward(std::max(lowerBound(k), lo))) {
+        std::size_t i;
+        if (!descending()) {
+            i = firstIndex([&](const Entry& e) { return e.key < k; });
+        } else if (currentTag().key.type() != 'C') {
+            i = firstIndex([&](const Entry& e) { return e.key > k; });
+        } else {
+            // Above every key at or below the searched one: keys past all those it starts.
+            i = firstIndex([&](const Entry& e) { return e.key.compare(0, k.size(), k) > 0; });
+        }
+        if (i < hi && seekForward(std::max(i, lo))) {
             m_bof = m_eof = false;
         } else {
             last();
@@ -519,8 +341,13 @@ public:
     void setRange(const Value& from, const Value& to) override
     {
         prepareSearch();
-        m_rangeFrom = currentTag().key.searchKey(from, false);
-        m_rangeTo = currentTag().key.searchKey(to, false);
+        m_hasLow = !std::holds_alternative<std::monostate>(from);
+        m_hasHigh = !std::holds_alternative<std::monostate>(to);
+        m_low = m_hasLow ? currentTag().key.searchKey(from, false) : std::string();
+        m_high = m_hasHigh ? currentTag().key.searchKey(to, false) : std::string();
+        // A descending tag's range is often given from its first key to its last.
+        if (m_hasLow && m_hasHigh && m_low.compare(0, m_high.size(), m_high) > 0)
+            std::swap(m_low, m_high);
         m_ranged = true;
         first();
     }
@@ -529,12 +356,16 @@ public:
     {
         requireOpen();
         checkBrowseMode();
+        syncWithOthers();
         m_ranged = false;
+        if (m_rowid == 0)
+            first();
     }
 
     void setFilter(std::function<bool(const Table&)> predicate) override
     {
         requireOpen();
+        checkBrowseMode();
         m_filter = std::move(predicate);
         if (m_filtered)
             first();
@@ -668,10 +499,9 @@ public:
         if (m_state != EditState::Browse)
             return;
         requireWritable();
-        if (m_rowid == 0) {
-            append();
-            return;
-        }
+        if (m_rowid == 0)
+            throw Error(Error::Kind::InvalidOperation,
+                        "No hay un registro actual para modificar en la tabla " + base::fileName(m_path));
         m_buffer = m_row;
         m_state = EditState::Edit;
     }
@@ -718,12 +548,30 @@ public:
             m_bof = m_eof = false;
         } else if (at > lo && seekBackward(std::min(at, hi) - 1)) {
             m_eof = true;
+            m_bof = false;
         } else {
             setEmpty();
         }
     }
 
     EditState state() const override { return m_state; }
+
+    // Every post is its own SQLite transaction: a bulk scope changes nothing but is kept count
+    // of, so that the same calls are right on either kind of table.
+    void beginBulk() override
+    {
+        requireOpen();
+        requireWritable();
+        ++m_bulkDepth;
+    }
+    void endBulk() override
+    {
+        requireOpen();
+        if (m_bulkDepth == 0)
+            throw Error(Error::Kind::InvalidOperation,
+                        "La tabla " + base::fileName(m_path) + " no tiene abierta una carga masiva que terminar");
+        --m_bulkDepth;
+    }
 
     // ---- fields ----
 
@@ -736,6 +584,10 @@ public:
         return -1;
     }
 
+    // The accessors follow the dBase cursor's rules field type by field type, so that a caller
+    // gets the same answer from either kind of table: numbers keep the field's decimals, a value
+    // of a type the field cannot hold is refused (Error(InvalidOperation)), and logical fields
+    // take the dBase letters as text.
     std::string getText(int field) const override
     {
         const Cell& c = cell(field);
@@ -759,6 +611,14 @@ public:
             return c.integer ? "T" : "F";
         case FieldType::Date:
             return dateText(fromJulianDay(static_cast<long>(c.integer)));
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+            std::string digits(static_cast<std::size_t>(std::max(f.width, 0)), ' ');
+            if (f.width > 0 && dbf::formatNumeric(c.real, f.width, f.decimals, digits.data()))
+                return std::string(dbf::trimLeft(digits));
+            return base::Decimal::fromDouble(c.real).toString();
+        }
         default:
             return base::Decimal::fromDouble(c.real).toString();
         }
@@ -767,22 +627,21 @@ public:
     double getNumber(int field) const override
     {
         const Cell& c = cell(field);
-        if (c.null)
-            return 0;
         switch (typeOf(field)) {
         case FieldType::Character:
-        case FieldType::Memo:
-            return parseNumber(field, c.text);
+            return c.null ? 0 : parseNumber(field, c.text, "número");
         case FieldType::Money:
-            return base::Money::fromUnits(c.integer).toDouble();
-        case FieldType::Date:
-            return static_cast<double>(c.integer - kDayZeroJdn);
+            return c.null ? 0 : base::Money::fromUnits(c.integer).toDouble();
         case FieldType::Long:
         case FieldType::AutoInc:
         case FieldType::Logical:
-            return static_cast<double>(c.integer);
+            return c.null ? 0 : static_cast<double>(c.integer);
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Double:
+            return c.null ? 0 : c.real;
         default:
-            return c.real;
+            throw wrongType(field, "número");
         }
     }
 
@@ -797,37 +656,26 @@ public:
     base::Date getDate(int field) const override
     {
         const Cell& c = cell(field);
-        if (c.null)
-            return {};
         switch (typeOf(field)) {
         case FieldType::Date:
-            return fromJulianDay(static_cast<long>(c.integer));
-        case FieldType::Character:
-        case FieldType::Memo:
-            return parseDateText(c.text).value_or(base::Date{});
-        case FieldType::Logical:
-            return {};
-        default: {
-            double days = getNumber(field);
-            return days == 0 ? base::Date{} : fromJulianDay(static_cast<long>(std::llround(days)) + kDayZeroJdn);
+            return c.null ? base::Date{} : fromJulianDay(static_cast<long>(c.integer));
+        case FieldType::Character: {
+            if (c.null)
+                return {};
+            if (auto d = parseDateText(c.text))
+                return *d;
+            throw wrongType(field, "fecha");
         }
+        default:
+            throw wrongType(field, "fecha");
         }
     }
 
     bool getLogical(int field) const override
     {
-        const Cell& c = cell(field);
-        if (c.null)
-            return false;
-        switch (typeOf(field)) {
-        case FieldType::Character:
-        case FieldType::Memo:
-            return !c.text.empty() && std::string("TtSsYy").find(c.text[0]) != std::string::npos;
-        case FieldType::Date:
-            return false;
-        default:
-            return getNumber(field) != 0;
-        }
+        if (!isNumericType(typeOf(field)) && typeOf(field) != FieldType::Logical)
+            throw wrongType(field, "lógico");
+        return getNumber(field) != 0;
     }
 
     bool isBlank(int field) const override { return cell(field).null; }
@@ -841,8 +689,10 @@ public:
         trimmed.erase(trimmed.find_last_not_of(' ') + 1);
         switch (f.type) {
         case FieldType::Character:
-        case FieldType::Memo:
-            c.text = f.width > 0 ? base::utf8Left(value, static_cast<std::size_t>(f.width)) : value;
+            setTextCell(field, c, value);
+            return;
+        case FieldType::Memo: // a memo has no width
+            c.text = value;
             c.null = c.text.empty();
             return;
         case FieldType::Date: {
@@ -852,14 +702,19 @@ public:
             setDateCell(c, *d);
             return;
         }
-        case FieldType::Logical:
-            if (trimmed.empty()) {
+        case FieldType::Logical: {
+            // The letters dBase reads; blank and '?' are the unknown value.
+            if (trimmed.empty() || trimmed == "?") {
                 c = Cell{};
                 return;
             }
-            c.integer = std::string("TtSsYy1").find(trimmed[0]) != std::string::npos ? 1 : 0;
+            auto flag = trimmed.size() == 1 ? dbf::parseLogical(trimmed[0]) : std::nullopt;
+            if (!flag)
+                throw badValue(field, value);
+            c.integer = *flag ? 1 : 0;
             c.null = false;
             return;
+        }
         case FieldType::Money: {
             if (trimmed.empty()) {
                 c = Cell{};
@@ -872,12 +727,33 @@ public:
             c.null = false;
             return;
         }
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            if (trimmed.empty()) {
+                c = Cell{};
+                return;
+            }
+            // Typed text goes to the field as decimal digits, never through a double.
+            auto d = base::Decimal::parse(trimmed);
+            if (!d)
+                throw badValue(field, value);
+            if (f.width <= 0) {
+                setNumberCell(field, c, parseNumber(field, trimmed, "número"));
+                return;
+            }
+            std::string digits(static_cast<std::size_t>(f.width), ' ');
+            if (!dbf::formatDecimal(*d, f.width, f.decimals, digits.data()))
+                throw tooWide(field, d->toString());
+            c.real = *dbf::parseNumeric(digits);
+            c.null = false;
+            return;
+        }
         default:
             if (trimmed.empty()) {
                 c = Cell{};
                 return;
             }
-            setNumberCell(field, c, parseNumber(field, trimmed));
+            setNumberCell(field, c, parseNumber(field, trimmed, "número"));
         }
     }
 
@@ -886,9 +762,11 @@ public:
         Cell& c = writable(field);
         switch (typeOf(field)) {
         case FieldType::Character:
-        case FieldType::Memo:
             setTextCell(field, c, base::Decimal::fromDouble(value).toString());
             return;
+        case FieldType::Memo:
+        case FieldType::Date:
+            throw wrongType(field, "número");
         default:
             setNumberCell(field, c, value);
         }
@@ -899,9 +777,11 @@ public:
         Cell& c = writable(field);
         switch (typeOf(field)) {
         case FieldType::Character:
-        case FieldType::Memo:
             setTextCell(field, c, std::to_string(value));
             return;
+        case FieldType::Memo:
+        case FieldType::Date:
+            throw wrongType(field, "número");
         case FieldType::Money:
             c.integer = value * base::Money::kScale;
             c.null = false;
@@ -920,37 +800,27 @@ public:
     void setDate(int field, base::Date value) override
     {
         Cell& c = writable(field);
+        if (!value.empty() && !dbf::validDate(value))
+            throw badValue(field, dateText(value));
         switch (typeOf(field)) {
         case FieldType::Date:
             setDateCell(c, value);
             return;
         case FieldType::Character:
-        case FieldType::Memo:
             setTextCell(field, c, dateText(value));
             return;
-        case FieldType::Logical:
-            throw badValue(field, dateText(value));
         default:
-            if (value.empty())
-                c = Cell{};
-            else
-                setNumberCell(field, c, static_cast<double>(julianDay(value) - kDayZeroJdn));
+            throw wrongType(field, "fecha");
         }
     }
 
     void setLogical(int field, bool value) override
     {
         Cell& c = writable(field);
-        switch (typeOf(field)) {
-        case FieldType::Character:
-        case FieldType::Memo:
-            setTextCell(field, c, value ? "T" : "F");
-            return;
-        case FieldType::Date:
-            throw badValue(field, value ? "T" : "F");
-        default:
-            setNumberCell(field, c, value ? 1 : 0);
-        }
+        if (typeOf(field) != FieldType::Logical)
+            throw wrongType(field, "lógico");
+        c.integer = value ? 1 : 0;
+        c.null = false;
     }
 
     void clear(int field) override { writable(field) = Cell{}; }
@@ -1046,7 +916,7 @@ private:
             name.bind(1, stem);
             if (!name.step())
                 throw Error(Error::Kind::Damaged, "La tabla " + base::fileName(m_path) + " está dañada: falta " + stem);
-            m_table = quoted(name.text(0));
+            m_table = quoteIdentifier(name.text(0));
             m_hasPos = true;
             Statement s(*m_db, std::string("SELECT kind, name, type, width, decimals, expression, is_unique, "
                                            "descending FROM ") +
@@ -1068,7 +938,7 @@ private:
         }
         std::string columns;
         for (const FieldDef& f : m_fields)
-            columns += ", " + quoted(f.name);
+            columns += ", " + quoteIdentifier(f.name);
         m_columns = columns;
     }
 
@@ -1082,7 +952,7 @@ private:
         if (!s.step())
             throw Error(Error::Kind::Damaged, "El archivo " + base::fileName(m_path) + " no contiene ninguna tabla");
         std::string name = s.text(0);
-        m_table = quoted(name);
+        m_table = quoteIdentifier(name);
         Statement info(*m_db, "PRAGMA table_info(" + m_table + ")");
         while (info.step()) {
             std::string column = info.text(1);
@@ -1097,14 +967,14 @@ private:
     {
         std::string list;
         for (const std::string& c : columns)
-            list += (list.empty() ? "" : ", ") + quoted(c) + (index.descending ? " DESC" : "");
-        m_db->exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " + quoted("idx_" + index.tag) +
-                   " ON " + m_table + " (" + list + ")");
+            list += (list.empty() ? "" : ", ") + quoteIdentifier(c) + (index.descending ? " DESC" : "");
+        m_db->exec(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") + "INDEX " +
+                   quoteIdentifier("idx_" + index.tag) + " ON " + m_table + " (" + list + ")");
     }
 
     void dropTag(const std::string& tag)
     {
-        m_db->exec("DROP INDEX IF EXISTS " + quoted("idx_" + tag));
+        m_db->exec("DROP INDEX IF EXISTS " + quoteIdentifier("idx_" + tag));
         Statement s(*m_db, std::string("DELETE FROM ") + kMetaTable + " WHERE kind='T' AND name=? COLLATE NOCASE");
         s.bind(1, tag);
         s.step();
@@ -1126,7 +996,7 @@ private:
                 c.text = s.text(col);
                 break;
             case Storage::Real:
-                c.real = sqlite3_column_double(s.get(), col);
+                c.real = s.real(col);
                 break;
             case Storage::Integer:
                 c.integer = s.integer(col);
@@ -1151,7 +1021,7 @@ private:
             int at = static_cast<int>(i) + 1;
             const Cell& c = row[i];
             if (c.null) {
-                sqlite3_bind_null(s.get(), at);
+                s.bindNull(at);
                 continue;
             }
             switch (*storageOf(m_fields[i].type)) {
@@ -1159,7 +1029,7 @@ private:
                 s.bind(at, c.text);
                 break;
             case Storage::Real:
-                sqlite3_bind_double(s.get(), at, c.real);
+                s.bindReal(at, c.real);
                 break;
             case Storage::Integer:
                 s.bind(at, c.integer);
@@ -1212,36 +1082,45 @@ private:
         }
     }
 
-    int compareKeys(const std::string& a, const std::string& b) const
-    {
-        int c = a.compare(b);
-        c = c < 0 ? -1 : (c > 0 ? 1 : 0);
-        return m_tag >= 0 && currentTag().def.descending ? -c : c;
-    }
+    bool descending() const { return m_tag >= 0 && currentTag().def.descending; }
 
+    // A descending tag orders its keys from the largest down and equal keys by descending row:
+    // the exact reverse of the ascending order, as the dBase cursor walks its tags backwards.
     bool entryLess(const Entry& a, const Entry& b) const
     {
-        int c = compareKeys(a.key, b.key);
+        int c = a.key.compare(b.key);
+        if (descending())
+            return c != 0 ? c > 0 : a.rowid > b.rowid;
         return c != 0 ? c < 0 : a.rowid < b.rowid;
     }
 
-    std::size_t lowerBound(const std::string& key) const
+    // Whether a key comes before `key` in the cursor's order.
+    bool comesBefore(const std::string& a, const std::string& key) const { return descending() ? a > key : a < key; }
+
+    // The first entry for which `before` is false (entries are partitioned by it).
+    template <class Pred> std::size_t firstIndex(Pred before) const
     {
-        auto it = std::partition_point(m_entries.begin(), m_entries.end(),
-                                       [&](const Entry& e) { return compareKeys(e.key, key) < 0; });
-        return static_cast<std::size_t>(it - m_entries.begin());
+        return static_cast<std::size_t>(std::partition_point(m_entries.begin(), m_entries.end(), before) -
+                                        m_entries.begin());
     }
 
-    // The entries inside the range: [lo, hi).
+    // The entries inside the range: [lo, hi). A key is inside when it is not below the low end
+    // and does not pass the high end (a prefix).
     std::pair<std::size_t, std::size_t> bounds() const
     {
         if (!m_ranged)
             return {0, m_entries.size()};
-        std::size_t lo = lowerBound(m_rangeFrom);
-        auto it = std::partition_point(
-            m_entries.begin() + static_cast<std::ptrdiff_t>(lo), m_entries.end(),
-            [&](const Entry& e) { return compareKeys(e.key.substr(0, m_rangeTo.size()), m_rangeTo) <= 0; });
-        return {lo, static_cast<std::size_t>(it - m_entries.begin())};
+        auto belowLow = [&](const Entry& e) { return m_hasLow && e.key < m_low; };
+        auto aboveHigh = [&](const Entry& e) { return m_hasHigh && e.key.compare(0, m_high.size(), m_high) > 0; };
+        std::size_t lo, hi;
+        if (descending()) {
+            lo = firstIndex(aboveHigh);
+            hi = firstIndex([&](const Entry& e) { return !belowLow(e); });
+        } else {
+            lo = firstIndex(belowLow);
+            hi = firstIndex([&](const Entry& e) { return !aboveHigh(e); });
+        }
+        return {lo, std::max(lo, hi)};
     }
 
     // Puts the row just written at its place in the current order.
@@ -1374,7 +1253,8 @@ private:
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (m_fields[i].type != FieldType::AutoInc || !m_buffer[i].null)
                 continue;
-            Statement s(*m_db, "SELECT coalesce(max(" + quoted(m_fields[i].name) + "), 0) + 1 FROM " + m_table);
+            Statement s(*m_db,
+                        "SELECT coalesce(max(" + quoteIdentifier(m_fields[i].name) + "), 0) + 1 FROM " + m_table);
             s.step();
             m_buffer[i].integer = s.integer(0);
             m_buffer[i].null = false;
@@ -1386,7 +1266,7 @@ private:
         fillAutoIncrements();
         std::string names, marks;
         for (const FieldDef& f : m_fields) {
-            names += quoted(f.name) + ", ";
+            names += quoteIdentifier(f.name) + ", ";
             marks += "?, ";
         }
         if (m_hasPos) {
@@ -1402,7 +1282,7 @@ private:
         if (m_hasPos)
             s.bind(static_cast<int>(m_fields.size()) + 1, m_lastPos);
         s.step();
-        std::int64_t rowid = sqlite3_last_insert_rowid(m_db->handle());
+        std::int64_t rowid = m_db->lastInsertRowid();
         if (!m_hasPos)
             m_lastPos = rowid;
         return rowid;
@@ -1412,7 +1292,7 @@ private:
     {
         std::string sets;
         for (const FieldDef& f : m_fields)
-            sets += (sets.empty() ? "" : ", ") + quoted(f.name) + "=?";
+            sets += (sets.empty() ? "" : ", ") + quoteIdentifier(f.name) + "=?";
         Statement s(*m_db, "UPDATE " + m_table + " SET " + sets + " WHERE rowid=?");
         bindColumns(s, m_buffer);
         s.bind(static_cast<int>(m_fields.size()) + 1, m_rowid);
@@ -1457,7 +1337,24 @@ private:
                                                         m_fields[static_cast<std::size_t>(field)].name);
     }
 
-    double parseNumber(int field, const std::string& text) const
+    Error wrongType(int field, const char* as) const
+    {
+        const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+        return Error(Error::Kind::InvalidOperation, "El campo " + f.name + " (tipo " +
+                                                        std::string(1, static_cast<char>(f.type)) + ") de la tabla " +
+                                                        base::fileName(m_path) + " no se puede usar como " + as);
+    }
+
+    Error tooWide(int field, const std::string& value) const
+    {
+        const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+        return Error(Error::Kind::InvalidOperation, "El valor " + value + " no cabe en el campo " + f.name + " (N " +
+                                                        std::to_string(f.width) + "," + std::to_string(f.decimals) +
+                                                        ") de la tabla " + base::fileName(m_path));
+    }
+
+    // Text read as a number: blank is 0, anything else that is no number is refused.
+    double parseNumber(int field, const std::string& text, const char* as) const
     {
         std::string t = text;
         t.erase(0, t.find_first_not_of(' '));
@@ -1466,17 +1363,20 @@ private:
             return 0;
         auto d = base::Decimal::parse(t);
         if (!d)
-            throw badValue(field, text);
+            throw typeOf(field) == FieldType::Character ? wrongType(field, as) : badValue(field, text);
         std::string normal = d->toString();
         double v = 0;
         std::from_chars(normal.data(), normal.data() + normal.size(), v);
         return v;
     }
 
+    // Character fields are cut at their width and keep no trailing blanks, as a dBase field
+    // gives its text back.
     void setTextCell(int field, Cell& c, const std::string& text) const
     {
         int width = m_fields[static_cast<std::size_t>(field)].width;
         c.text = width > 0 ? base::utf8Left(text, static_cast<std::size_t>(width)) : text;
+        c.text.erase(c.text.find_last_not_of(' ') + 1);
         c.null = c.text.empty();
     }
 
@@ -1491,28 +1391,41 @@ private:
 
     void setNumberCell(int field, Cell& c, double value) const
     {
-        c.null = false;
-        switch (typeOf(field)) {
+        const FieldDef& f = m_fields[static_cast<std::size_t>(field)];
+        switch (f.type) {
         case FieldType::Money:
             try {
                 c.integer = base::Money::fromDouble(value).units();
             } catch (const std::range_error&) {
                 throw badValue(field, base::Decimal::fromDouble(value).toString());
             }
-            return;
+            break;
         case FieldType::Long:
         case FieldType::AutoInc:
+            if (!(std::fabs(value) < 9.2e18))
+                throw tooWide(field, base::Decimal::fromDouble(value).toString());
             c.integer = std::llround(value);
-            return;
+            break;
         case FieldType::Logical:
             c.integer = value != 0;
-            return;
-        case FieldType::Date:
-            setDateCell(c, value == 0 ? base::Date{} : fromJulianDay(std::lround(value) + kDayZeroJdn));
-            return;
+            break;
+        case FieldType::Numeric:
+        case FieldType::Float:
+            if (f.width > 0) {
+                // Rounded to the field's decimals and refused when too wide, as a dBase field.
+                std::string digits(static_cast<std::size_t>(f.width), ' ');
+                if (!dbf::formatNumeric(value, f.width, f.decimals, digits.data()))
+                    throw tooWide(field, base::Decimal::fromDouble(value).toString());
+                value = *dbf::parseNumeric(digits);
+            }
+            c.real = value;
+            break;
         default:
+            if (!std::isfinite(value))
+                throw badValue(field, base::Decimal::fromDouble(value).toString());
             c.real = value;
         }
+        c.null = false;
     }
 
     // ---- state ----
@@ -1562,6 +1475,7 @@ private:
 
     void closeConnection()
     {
+        m_bulkDepth = 0;
         m_selectRow.reset();
         if (m_db)
             m_db->releaseStatements();
@@ -1581,7 +1495,8 @@ private:
 
     std::vector<Entry> m_entries;
     bool m_ranged = false;
-    std::string m_rangeFrom, m_rangeTo;
+    bool m_hasLow = false, m_hasHigh = false;
+    std::string m_low, m_high;
     std::function<bool(const Table&)> m_filter;
     bool m_filtered = false;
 
@@ -1595,6 +1510,7 @@ private:
     Row m_buffer;
     std::int64_t m_insertBefore = 0;
     std::int64_t m_lastPos = 0;
+    int m_bulkDepth = 0;
 };
 
 void validate(const TableDef& def, const std::string& path)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -86,11 +87,21 @@ enum class EditState
     Insert,
 };
 
+// The contract both kinds keep (tests/store/table_contract_test.cpp runs it over both):
+// - Navigation follows the Delphi dataset rules: first() sets bof, last() sets eof, next() past
+//   the end sets eof and stays on the last record, prior() before the first sets bof and stays.
+//   Moving, searching, or changing the tag, range or filter while editing posts first.
+// - Tags order equal keys by record; a descending tag is the exact reverse of its ascending
+//   order, so equal keys come in descending record order. Tag names compare case-insensitively.
+// - A change that fails (a repeated unique key, a value the field cannot hold) leaves the edit
+//   as it was, in edit or insert state, for the caller to correct or cancel.
 class Table
 {
 public:
     virtual ~Table() = default;
 
+    // Drops an edit still pending (it is not posted), ends the cursor's bulk scopes and closes.
+    // The destructor closes the same way.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual std::string path() const = 0;
@@ -101,9 +112,15 @@ public:
     virtual std::string tag() const = 0;
     virtual std::vector<std::string> indexNames() const = 0;
     virtual std::vector<IndexDef> indexes() const = 0;
+    // Exact key: true and on the first record holding it, or false with the position unchanged.
     virtual bool findKey(const Value& key) = 0;
+    // The first record whose key is not below the value (a character value is a prefix); on a
+    // descending tag the first one, in its order, at or below it. None: on the last record, eof.
     virtual void findNearest(const Value& key) = 0;
+    // Only keys between the ends (inclusive; the high end is a prefix; an empty Value leaves that
+    // end open; the ends may come in either order) are visible; on the first of them.
     virtual void setRange(const Value& from, const Value& to) = 0;
+    // Everything visible again; the current record stays (the first one when there was none).
     virtual void cancelRange() = 0;
     virtual void setFilter(std::function<bool(const Table&)> predicate) = 0;
     virtual void setFiltered(bool on) = 0;
@@ -124,15 +141,52 @@ public:
     virtual bool goTo(std::int64_t recNo) = 0;
 
     // ---- changes ----
+    // A new blank record becomes current, in insert state. Where an inserted record goes in
+    // physical order is the kind's: a dBase table appends it, a scratch table puts it before the
+    // current record.
     virtual void append() = 0;
     virtual void insert() = 0;
+    // Error(InvalidOperation) when there is no current record.
     virtual void edit() = 0;
+    // Writes the record and its keys (see bulk loads below); Error(KeyViolation) when a unique
+    // tag already holds the key, the record staying in edit or insert state.
     virtual void post() = 0;
+    // Drops the edit; after an append, back on the record that was current.
     virtual void cancel() = 0;
-    virtual void remove() = 0; // delete the current record
+    // Deletes the current record (while inserting: cancels) and moves to the next visible one,
+    // or to the prior one with eof set, or to no record (eof and bof) when none is left.
+    virtual void remove() = 0;
     virtual EditState state() const = 0;
 
+    // ---- bulk loads ----
+    // Every post() and remove() has reached the files when it returns: the record, the header's
+    // record count, the memo and the index keys (written through the FileSystem, not synced).
+    // A load of many records within one operation may open a bulk scope instead (see BulkLoad):
+    // until the scope closes, the dBase cursor buffers appended records (they reach the .dbf a
+    // 64 KiB block at a time, the header's count following each block) and holds the production
+    // index's writes, so that each index block is written once for the whole load. Scopes nest;
+    // the outermost endBulk() writes everything held, and so does close(). A scope belongs to the
+    // cursor that opened it: a post through another cursor of the file still reaches the disk
+    // when it returns, taking what the scope held with it. After a crash inside a scope the tags
+    // must be rebuilt. Scratch tables write every post at once in or out of a scope.
+    // Both need an open, writable table (Error(InvalidOperation)); so does an endBulk() without
+    // its beginBulk().
+    virtual void beginBulk() = 0;
+    virtual void endBulk() = 0;
+
     // ---- fields ----
+    // Values read back as a dBase field gives them, whatever the kind:
+    // - getText: character text without trailing blanks; numbers with the field's decimals;
+    //   dates "dd/MM/yyyy"; logicals "T" or "F"; a blank field of any type "" (isBlank true), so
+    //   that a logical stored blank or '?' (unknown) is told from false.
+    // - Numbers are rounded to the field's decimals (half away from zero on the decimal value);
+    //   one too wide for the field is refused. Logical fields take as text the dBase letters
+    //   T t Y y (true), F f N n (false), and blank or '?' (unknown); anything else is refused.
+    // - getNumber/getInteger read numeric and logical fields and character fields holding a
+    //   number; getDate date fields and character fields holding a date; getLogical logical and
+    //   numeric fields. setNumber/setInteger write numeric, logical and character fields; setDate
+    //   date and character fields; setLogical logical fields only.
+    // Anything refused raises Error(InvalidOperation) and leaves the field as it was.
     virtual const std::vector<FieldDef>& fields() const = 0;
     // -1 when the table has no such field (names compare case-insensitively).
     virtual int fieldIndex(const std::string& name) const = 0;
@@ -168,6 +222,34 @@ public:
     virtual void addIndex(const IndexDef& index) = 0;
     virtual void pack() = 0;
     virtual TableDef definition() const = 0;
+};
+
+// A bulk scope over a table (see Table::beginBulk): appends inside it are buffered and the index
+// writes held until it ends. The destructor cannot report a failed write: call finish() to end
+// the scope and see it.
+class BulkLoad
+{
+public:
+    explicit BulkLoad(Table& table) : m_table(&table) { table.beginBulk(); }
+    ~BulkLoad()
+    {
+        try {
+            finish();
+        } catch (...) {
+            // The table's next write or close meets the same failure and reports it.
+        }
+    }
+    BulkLoad(const BulkLoad&) = delete;
+    BulkLoad& operator=(const BulkLoad&) = delete;
+
+    void finish()
+    {
+        if (Table* t = std::exchange(m_table, nullptr); t && t->isOpen())
+            t->endBulk();
+    }
+
+private:
+    Table* m_table;
 };
 
 // Whether a field of the current record matches a value the way locate compares: text without

@@ -54,19 +54,15 @@ TEST(CatalogueWindow, FirstActivationOpensTheTablesOrSaysWhyNot)
 TEST(CatalogueWindow, ModesSetTheSevenSwitches)
 {
     const Switches idle{true, true, false, false, true, true, true};
+    // A change can be abandoned as an entry can, so both switch the same way.
     const Switches entering{false, false, true, true, false, false, false};
-    const Switches changing{false, false, true, false, false, false, false};
 
     CatalogueHarness h;
     h.addCustomers({{"C01", "Uno"}});
     h.addSalespeople({{"V01", "Ana"}});
-    struct Case
-    {
-        CatalogueWindow* window;
-        Switches whenChanging;
-    } cases[] = {{&h.clientes(), changing}, {&h.vendedor(), entering}}; // salespeople edit in place
-    for (const auto& c : cases) {
-        CatalogueWindow& w = *c.window;
+    for (CatalogueWindow* window : {static_cast<CatalogueWindow*>(&h.clientes()),    // with an edit copy
+                                    static_cast<CatalogueWindow*>(&h.vendedor())}) { // in place
+        CatalogueWindow& w = *window;
         SCOPED_TRACE(w.className());
         EXPECT_EQ(w.switches, idle);
 
@@ -82,7 +78,7 @@ TEST(CatalogueWindow, ModesSetTheSevenSwitches)
         EXPECT_FALSE(w.panelEnabled);
 
         w.BotonCambiosClick();
-        EXPECT_EQ(w.switches, c.whenChanging);
+        EXPECT_EQ(w.switches, entering);
         EXPECT_EQ(w.botonNuevoTag, 0);
         EXPECT_EQ(w.botonCambiosTag, 1);
         EXPECT_TRUE(w.panelEnabled);
@@ -96,7 +92,7 @@ TEST(CatalogueWindow, ModesSetTheSevenSwitches)
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
-TEST(CatalogueWindow, NewPostsABlankRecordAtOnceAndAbandoningItLeavesNone)
+TEST(CatalogueWindow, NewWritesNothingUntilSavedAndAbandoningItLeavesNoRecord)
 {
     CatalogueHarness h;
     h.addCustomers({{"C01", "Uno"}, {"C02", "Dos"}});
@@ -105,17 +101,21 @@ TEST(CatalogueWindow, NewPostsABlankRecordAtOnceAndAbandoningItLeavesNone)
     {
         CatalogueWindow* window;
         const char* file;
-    } cases[] = {{&h.clientes(), "Cliente.dbf"}, {&h.vendedor(), "Vendedor.dbf"}};
+        const char* shown; // the record on screen before New
+    } cases[] = {{&h.clientes(), "Cliente.dbf", "C01"}, {&h.vendedor(), "Vendedor.dbf", "V01"}};
     for (const auto& c : cases) {
         CatalogueWindow& w = *c.window;
         SCOPED_TRACE(w.className());
         int before = static_cast<int>(w.mainTable()->recordCount());
 
         w.BotonNuevoClick();
-        EXPECT_EQ(w.mainTable()->recordCount(), before + 1) << "the blank record is written at once";
+        EXPECT_EQ(countOf(h, c.file), before) << "no blank record reaches the file";
         EXPECT_EQ(keyOf(w), "");
+        w.setFieldText(2, "Nombre a medias");
+        EXPECT_EQ(w.fieldText(2), "Nombre a medias") << "the record being entered is on screen";
         w.CancelaMovimiento1Click();
         EXPECT_EQ(w.mainTable()->recordCount(), before);
+        EXPECT_EQ(keyOf(w), c.shown) << "back on the record shown before";
 
         // Closing with "No" drops it too; "Cancelar" keeps the window open and the record.
         w.BotonNuevoClick();
@@ -137,6 +137,39 @@ TEST(CatalogueWindow, NewPostsABlankRecordAtOnceAndAbandoningItLeavesNone)
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
+TEST(CatalogueWindow, AChangeIsAbandonedByCancelOrEscape)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}});
+    h.addSalespeople({{"V01", "Ana"}});
+    for (CatalogueWindow* window :
+         {static_cast<CatalogueWindow*>(&h.clientes()), static_cast<CatalogueWindow*>(&h.vendedor())}) {
+        CatalogueWindow& w = *window;
+        SCOPED_TRACE(w.className());
+        std::string name = w.fieldText(2);
+        for (bool escape : {false, true}) {
+            w.BotonCambiosClick();
+            w.setFieldText(1, "X99");
+            w.setFieldText(2, "Cambiado");
+            if (escape)
+                w.FormKeyDown(keys::kEscape);
+            else
+                w.CancelaMovimiento1Click();
+            EXPECT_EQ(w.mode(), Mode::Browsing) << escape;
+            EXPECT_EQ(w.fieldText(2), name) << escape;
+            EXPECT_TRUE(w.visible) << "abandoning is no closing";
+        }
+        // With nothing pending Escape closes the window.
+        w.FormKeyDown(keys::kEscape);
+        EXPECT_FALSE(w.visible);
+        EXPECT_EQ(h.ui.closed.back(), w.className());
+    }
+    EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C,NOMBR_C"), std::vector<std::string>{"C01:Uno"});
+    EXPECT_EQ(h.keys("Vendedor.dbf", "ICLAVEN", "CLVEN_V,NOMBR_V"), std::vector<std::string>{"V01:Ana"});
+    EXPECT_EQ(store::openTable(h.fs, h.inst.programFolder, "ClieAuxi.dbf")->recordCount(), 0) << "the copy is emptied";
+    EXPECT_EQ(h.ui.saveQuestions, 0);
+}
+
 TEST(CatalogueWindow, SavingANewRecordChecksItsKey)
 {
     CatalogueHarness h;
@@ -147,7 +180,11 @@ TEST(CatalogueWindow, SavingANewRecordChecksItsKey)
         CatalogueWindow* window;
         const char* taken;
         const char* emptyKey;
-    } cases[] = {{&h.clientes(), "C01", "La Clave No Existe"}, {&h.vendedor(), "V01", "Falta la Clave..."}};
+        const char* file;
+        const char* tag;
+        const char* field;
+    } cases[] = {{&h.clientes(), "C01", "La Clave No Existe", "Cliente.dbf", "ICLACLI", "CLCLI_C"},
+                 {&h.vendedor(), "V01", "Falta la Clave...", "Vendedor.dbf", "ICLAVEN", "CLVEN_V"}};
     for (const auto& c : cases) {
         CatalogueWindow& w = *c.window;
         SCOPED_TRACE(w.className());
@@ -159,13 +196,15 @@ TEST(CatalogueWindow, SavingANewRecordChecksItsKey)
         EXPECT_EQ(h.takeMessages(), std::vector<std::string>{c.emptyKey});
         EXPECT_EQ(w.mode(), Mode::New);
         EXPECT_EQ(w.focusIndex, 1);
+        EXPECT_EQ(h.keys(c.file, c.tag, c.field), std::vector<std::string>{c.taken}) << "no blank key on disk";
 
         w.setFieldText(1, c.taken);
         w.focusIndex = 2;
         w.BotonGuardarClick();
         EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"La Clave ya Existe Es Necesario Cambiarla"});
         EXPECT_EQ(w.mode(), Mode::New) << "the record stays in its state";
-        EXPECT_EQ(w.mainTable()->state(), store::EditState::Edit);
+        EXPECT_EQ(w.mainTable()->state(), store::EditState::Insert);
+        EXPECT_EQ(h.keys(c.file, c.tag, c.field), std::vector<std::string>{c.taken}) << "no repeated key on disk";
         EXPECT_EQ(w.focusIndex, 1);
         EXPECT_EQ(w.fieldText(2), "Nombre nuevo");
 
@@ -179,6 +218,65 @@ TEST(CatalogueWindow, SavingANewRecordChecksItsKey)
     }
     EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C"), (std::vector<std::string>{"C01", "N99"}));
     EXPECT_EQ(h.keys("Vendedor.dbf", "ICLAVEN", "CLVEN_V"), (std::vector<std::string>{"N99", "V01"}));
+}
+
+TEST(CatalogueWindow, ChangingAKeyToOneInUseIsRefused)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}, {"C02", "Dos"}});
+    h.addSalespeople({{"V01", "Ana"}, {"V02", "Beto"}});
+    struct Case
+    {
+        CatalogueWindow* window;
+        const char* used;
+        const char* refusal;
+        const char* file;
+        const char* tag;
+        const char* fields;
+        std::vector<std::string> saved;
+    } cases[] = {
+        {&h.clientes(),
+         "C02",
+         "La clave esta Repetida...",
+         "Cliente.dbf",
+         "ICLACLI",
+         "CLCLI_C,NOMBR_C",
+         {"C02:Dos", "C03:Uno otra vez"}},
+        {&h.vendedor(),
+         "V02",
+         "La Clave ya Existe Es Necesario Cambiarla",
+         "Vendedor.dbf",
+         "ICLAVEN",
+         "CLVEN_V,NOMBR_V",
+         {"V02:Beto", "V03:Uno otra vez"}},
+    };
+    for (const auto& c : cases) {
+        CatalogueWindow& w = *c.window;
+        SCOPED_TRACE(w.className());
+        std::vector<std::string> before = h.keys(c.file, c.tag, c.fields);
+        w.BotonCambiosClick();
+        w.setFieldText(1, c.used);
+        w.setFieldText(2, "Uno otra vez");
+        w.focusIndex = 2;
+        w.BotonGuardarClick();
+        EXPECT_EQ(h.takeMessages(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(w.mode(), Mode::Changing);
+        EXPECT_EQ(w.focusIndex, 1);
+        EXPECT_EQ(h.keys(c.file, c.tag, c.fields), before) << "nothing saved";
+
+        // Its own key is no repetition; a free one saves.
+        std::string own = before[0].substr(0, 3);
+        w.setFieldText(1, own);
+        w.BotonGuardarClick();
+        EXPECT_TRUE(h.takeMessages().empty());
+        EXPECT_EQ(h.keys(c.file, c.tag, c.fields)[0], own + ":Uno otra vez");
+        w.BotonCambiosClick();
+        w.setFieldText(1, std::string(c.used).substr(0, 2) + "3");
+        w.BotonGuardarClick();
+        EXPECT_TRUE(h.takeMessages().empty());
+        EXPECT_EQ(w.mode(), Mode::Browsing);
+        EXPECT_EQ(h.keys(c.file, c.tag, c.fields), c.saved);
+    }
 }
 
 TEST(CatalogueWindow, AKeyWrittenInThisSessionIsADuplicateToo)
@@ -446,7 +544,7 @@ TEST(CatalogueWindow, EditAndPostErrorsShowTheirMessages)
     auto& v = h.vendedor();
     v.BotonCambiosClick();
     v.setFieldText(2, "Ana María");
-    h.fs.failWritesAfter(0);
+    h.faults.failWritesAfter(0);
     v.BotonGuardarClick();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Pueden Guardar los Datos ha Ocurrido un Error"});
     EXPECT_EQ(v.mode(), Mode::Changing);
@@ -456,12 +554,13 @@ TEST(CatalogueWindow, EditAndPostErrorsShowTheirMessages)
     c.BotonCambiosClick();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Pueden Editar los Datos Registro en Uso"});
     EXPECT_EQ(c.mode(), Mode::Browsing);
-    h.fs.failWritesAfter(-1);
+    h.faults.failWritesAfter(-1);
 }
 
 TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
 {
-    // Reopening reads what others wrote meanwhile; a table kept open shows what it had read.
+    // Reopening reads what others wrote meanwhile; so does a table kept open, since a save starts
+    // its change from what the files hold now.
     for (const char* line : {"NO", "SI"}) {
         SCOPED_TRACE(line);
         CatalogueHarness h;
@@ -483,7 +582,7 @@ TEST(CatalogueWindow, CompanyLineOneNoReopensTheTableAfterSaving)
         v.BotonGuardarClick();
         EXPECT_EQ(keyOf(v), "V03") << "the saved record is current";
         v.FormKeyDown(keys::kPageDown);
-        EXPECT_EQ(v.fieldText(2), std::string(line) == "NO" ? "Eva Cambiada" : "Eva");
+        EXPECT_EQ(v.fieldText(2), "Eva Cambiada");
         EXPECT_TRUE(h.takeMessages().empty());
     }
 }

@@ -12,6 +12,7 @@
 #include "shell/scriptedui.h"
 #include "shell/session.h"
 #include "store/table.h"
+#include "store/transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,10 @@ public:
 
     fixtures::TempDir dir;
     fixtures::Installation inst;
-    base::FaultFileSystem fs{base::FileSystem::real()};
+    base::FaultFileSystem faults{base::FileSystem::real()};
+    // What the program runs on: every multi-record change is all or nothing. The tests' own
+    // cursors use it too, so that they share the window's open tables, as other windows do.
+    store::TransactionalFileSystem fs{faults};
     shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2026, 12, 12}};
     shell::Session session;

@@ -108,6 +108,9 @@ TEST(ConClientes, AddsAndChangesACustomerInPlace)
         lookup.setCell(0, "C01");
         lookup.BotonGuardarClick();
         EXPECT_TRUE(lookup.editing());
+        EXPECT_EQ(h.keys("Cliente.dbf", "ICLACLI", "CLCLI_C"), std::vector<std::string>{"C01"})
+            << "a refused key is not written, not even for a moment";
+        EXPECT_EQ(lookup.rows().row(lookup.currentRow()).cells[0], "C01") << "the row being entered stays";
         lookup.setCell(0, "C02");
         lookup.setCell(1, "Dos");
         lookup.BotonGuardarClick();

@@ -12,10 +12,11 @@ struct CliResult
 };
 
 // `stderrToo`: the messages for the person are kept with the output; otherwise discarded.
-inline CliResult runCli(const std::string& arguments, bool stderrToo)
+// `environment`: "NAME=value ..." set for this run only (HOME of a temporary folder, say).
+inline CliResult runCli(const std::string& arguments, bool stderrToo, const std::string& environment = "")
 {
-    std::string command =
-        std::string("'") + KALDEX_CLI_PATH + "' " + arguments + (stderrToo ? " 2>&1" : " 2>/dev/null");
+    std::string command = (environment.empty() ? std::string() : "env " + environment + " ") + "'" + KALDEX_CLI_PATH +
+                          "' " + arguments + (stderrToo ? " 2>&1" : " 2>/dev/null");
     CliResult run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)

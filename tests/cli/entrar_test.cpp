@@ -1,4 +1,5 @@
 // kaldex-cli entrar: the login of the company screen, from a script.
+#include "base/fs.h"
 #include "cli_run.h"
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
@@ -30,4 +31,33 @@ TEST(EntrarCommand, OpensACompanyOrSaysWhyNot)
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << ": " << r.output;
     }
     EXPECT_EQ(runCli(ini + "entrar --empresa 1", false).exitCode, 2);
+}
+
+TEST(EntrarCommand, AMissingStartUpFileIsNamedOnceAndNotCreated)
+{
+    fixtures::TempDir dir;
+    base::FileSystem& fs = base::FileSystem::real();
+    fs.makeDirectories(dir.file("casa"));
+    const std::string home = "HOME='" + dir.file("casa") + "'";
+
+    // Without --ini the start-up file of the home folder is meant.
+    CliResult r = runCli("entrar --empresa 1 --clave admin", true, home);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output,
+              "El Archivo de Inicio " + dir.file("casa/.kaldex.ini") + " No Existe (indique otro con --ini ARCHIVO)\n");
+    EXPECT_TRUE(fs.list(dir.file("casa")).empty()) << "a failed login created files";
+
+    r = runCli("--ini '" + dir.file("otro.ini") + "' entrar --empresa 1 --clave admin", true, home);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find(dir.file("otro.ini")), std::string::npos) << r.output;
+    EXPECT_FALSE(fs.exists(dir.file("otro.ini")));
+}
+
+TEST(EntrarCommand, AMissingCompanyIsSaidOnce)
+{
+    fixtures::TempDir dir;
+    fixtures::Installation inst = fixtures::makeInstallation(dir.path());
+    CliResult r = runCli("--ini '" + inst.iniPath + "' entrar --empresa 7 --clave admin", true);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "La Empresa No Existe\n");
 }

@@ -30,6 +30,9 @@ TEST(LetrasCommand, AmountsInWords)
         {"letras -3", 1, "Importe fuera de rango: -3\n"},
         {"letras 2147483648", 1, "Importe fuera de rango: 2147483648\n"},
         {"letras doce", 1, "Importe no válido: doce\n"},
+        {"letras 1023 --estandar", 0, "(MIL VEINTITR\xC3\x89S PESOS 00/100 M.N.)\n"},
+        {"letras --estandar 1000000 dolar 'de dolares' dolares USD", 0, "(UN MILL\xC3\x93N DE DOLARES 00/100 USD)\n"},
+        {"letras 1023", 0, "( UN MIL VENTITRES PESOS 00/100 M.N.)\n"},
     };
     for (const Case& c : cases) {
         CliResult r = kaldexCli(c.arguments);
@@ -133,7 +136,7 @@ TEST_F(FormatoCommand, Failures)
     std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato ";
     CliResult r = kaldexCli(base + "falta --tabla '" + dir.file("datos/facturae.dbf") + "' --vista x.tmp");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.output, "El Formato " + dir.file("prog/consulta/falta.fmt") + "No Existe\n");
+    EXPECT_EQ(r.output, "El Formato " + dir.file("prog/consulta/falta.fmt") + " No Existe\n");
     r = kaldexCli(common() + "--clave INUMENC=99 --vista '" + dir.file("v.tmp") + "'");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.output, "No se encontró la clave 99 en INUMENC\n");
@@ -141,6 +144,93 @@ TEST_F(FormatoCommand, Failures)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(kaldexCli(base + "nota --vista x.tmp").exitCode, 2); // no --tabla
     EXPECT_EQ(kaldexCli(common() + "--vista a --pdf b").exitCode, 2);
+}
+
+TEST_F(FormatoCommand, ADataEntryWithoutAnAnswerStopsTheRun)
+{
+    std::string run =
+        "--ini '" + dir.file("kaldex.ini") + "' formato nota --tabla '" + dir.file("datos/facturae.dbf") + "' ";
+    CliResult r = kaldexCli(run + "--vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "El formato pide un dato (Nota) y no quedan respuestas: añada --dato TEXTO\n");
+    r = kaldexCli(run + "--pdf '" + dir.file("nota.pdf") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("añada --dato"), std::string::npos) << r.output;
+    EXPECT_FALSE(base::FileSystem::real().exists(dir.file("nota.pdf"))) << "half a document was left";
+}
+
+TEST_F(FormatoCommand, AmountsInWordsFollowTheCompanyOrTheFlag)
+{
+    config::CompanyLines company = config::defaultCompanyLines(dir.file("datos"));
+    config::writeCompanyFile(base::FileSystem::real(), dir.file("prog/Gener1.cnf"), company);
+    config::writeTextLines(base::FileSystem::real(), dir.file("kaldex.ini"),
+                           {dir.file("prog"), dir.file("prog/Gener1.cnf"), ""});
+    auto firstWords = [&](const std::string& extra) {
+        CliResult r = kaldexCli(common() + "--clave INUMENC=8 " + extra + "--vista '" + dir.file("v.tmp") + "'");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        for (const std::string& t : texts(dir.file("v.tmp")))
+            if (t.find("PESOS") != std::string::npos)
+                return t;
+        return std::string();
+    };
+    EXPECT_EQ(firstWords(""), "p1 ( OCHO PESOS 00/100 M.N.)");
+    EXPECT_EQ(firstWords("--estandar "), "p1 (OCHO PESOS 00/100 M.N.)");
+    company[config::kAmountSpellingLine - 1] = "S";
+    config::writeCompanyFile(base::FileSystem::real(), dir.file("prog/Gener1.cnf"), company);
+    EXPECT_EQ(firstWords(""), "p1 (OCHO PESOS 00/100 M.N.)");
+}
+
+TEST_F(FormatoCommand, TablesByNameOrByPath)
+{
+    // A bare name is a table of the company's data folder, found in any letter case.
+    config::writeTextLines(base::FileSystem::real(), dir.file("prog/Gener1.cnf"),
+                           {"SI", "SI", "SI", "Edit4", "15", "0", "9.50", dir.file("datos")});
+    config::writeTextLines(base::FileSystem::real(), dir.file("kaldex.ini"),
+                           {dir.file("prog"), dir.file("prog/Gener1.cnf"), ""});
+    std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato nota --dato x ";
+    CliResult r = kaldexCli(base + "--tabla FACTURAE.DBF --vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // A path is taken as it is: one that does not exist is named, never looked up elsewhere.
+    for (const std::string& path : {std::string("/nope/facturae.dbf"), dir.file("otra/Facturae.dbf")}) {
+        r = kaldexCli(base + "--tabla '" + path + "' --vista '" + dir.file("v.tmp") + "'");
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_EQ(r.output, "No se encuentra la tabla " + path + "\n");
+    }
+}
+
+TEST_F(FormatoCommand, CountsInTheSingular)
+{
+    config::writeTextLines(base::FileSystem::real(), dir.file("prog/consulta/uno.fmt"), {"texto(1,1,solo)"});
+    std::string base =
+        "--ini '" + dir.file("kaldex.ini") + "' formato uno --tabla '" + dir.file("datos/facturae.dbf") + "' ";
+    CliResult r = kaldexCli(base + "--vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "1 registro, 1 página\n");
+    r = kaldexCli(base + "--pdf '" + dir.file("uno.pdf") + "'");
+    if (r.output.find("no está disponible") != std::string::npos)
+        GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "1 página\n");
+}
+
+TEST_F(FormatoCommand, PdfIntoAMissingFolderOrFromATable)
+{
+    std::string base = "--ini '" + dir.file("kaldex.ini") + "' formato ";
+    std::string table = "--tabla '" + dir.file("datos/facturae.dbf") + "' ";
+    CliResult r = kaldexCli(base + "nota " + table + "--pdf '" + dir.file("no/hay/nota.pdf") + "'");
+    if (r.output.find("no está disponible") != std::string::npos)
+        GTEST_SKIP() << "built without Qt";
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "La carpeta " + dir.file("no/hay") + " No Existe; no se puede escribir " +
+                            dir.file("no/hay/nota.pdf") + "\n");
+
+    // A table given as the format is refused before any page is made.
+    r = kaldexCli(base + "'" + dir.file("datos/Facturae.dbf") + "' " + table + "--pdf '" + dir.file("t.pdf") + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, "El Archivo " + dir.file("datos/Facturae.dbf") + " No es un Formato\n");
+    EXPECT_FALSE(base::FileSystem::real().exists(dir.file("t.pdf")));
+    r = kaldexCli(base + "'" + dir.file("datos/Facturae.dbf") + "' " + table + "--vista '" + dir.file("v.tmp") + "'");
+    EXPECT_EQ(r.exitCode, 1);
 }
 
 } // namespace

@@ -89,6 +89,25 @@ TEST_F(TablaCommand, ListShowsEveryKindOfFieldInPhysicalOrder)
                      "C03\tCedro\t-3.00\t01/01/2000\tT\tx\n");
 }
 
+// A logical field never set (blank, or '?' as other programs leave it) is listed empty, not as F.
+TEST_F(TablaCommand, ListShowsUnsetLogicalsEmpty)
+{
+    {
+        auto t = store::openTable(base::FileSystem::real(), dir.path(), "Prueba.dbf");
+        t->goTo(2);
+        t->edit();
+        t->clear(t->fieldIndex("ACTIVO"));
+        t->post();
+        t->goTo(3);
+        t->edit();
+        t->setText("ACTIVO", "?");
+        t->post();
+    }
+    CliRun r = cli("tabla lista " + file + " --campos CLAVE,ACTIVO");
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "CLAVE\tACTIVO\nB02\tT\nA01\t\nC03\t\n");
+}
+
 TEST_F(TablaCommand, ListFollowsTagsRangesAndChosenFields)
 {
     struct Case

@@ -61,6 +61,63 @@ TEST(AmountInWords, ExamplesAndEdges)
     }
 }
 
+// The same amounts in both spellings: the traditional text is what every printed document has
+// carried and must not move; the standard one follows the grammar.
+struct Both
+{
+    const char* amount;
+    const char* traditional;
+    const char* standard;
+};
+
+const Both kBoth[] = {
+    {"0", "(CERO  PESOS 00/100 M.N.)", "(CERO PESOS 00/100 M.N.)"},
+    {"1", "( UN PESO 00/100 M.N.)", "(UN PESO 00/100 M.N.)"},
+    {"16", "( DIECISEIS PESOS 00/100 M.N.)", "(DIECIS\xC3\x89IS PESOS 00/100 M.N.)"},
+    {"21", "( VEINTIUN PESOS 00/100 M.N.)", "(VEINTI\xC3\x9AN PESOS 00/100 M.N.)"},
+    {"22", "( VEINTIDOS PESOS 00/100 M.N.)", "(VEINTID\xC3\x93S PESOS 00/100 M.N.)"},
+    {"23", "( VENTITRES PESOS 00/100 M.N.)", "(VEINTITR\xC3\x89S PESOS 00/100 M.N.)"},
+    {"26", "( VEINTISEIS PESOS 00/100 M.N.)", "(VEINTIS\xC3\x89IS PESOS 00/100 M.N.)"},
+    {"31.5", "( TREINTA Y UN PESOS 50/100 M.N.)", "(TREINTA Y UN PESOS 50/100 M.N.)"},
+    {"100", "( CIEN PESOS 00/100 M.N.)", "(CIEN PESOS 00/100 M.N.)"},
+    {"1000", "( UN MIL PESOS 00/100 M.N.)", "(MIL PESOS 00/100 M.N.)"},
+    {"1023", "( UN MIL VENTITRES PESOS 00/100 M.N.)", "(MIL VEINTITR\xC3\x89S PESOS 00/100 M.N.)"},
+    {"21000", "( VEINTIUN MIL PESOS 00/100 M.N.)", "(VEINTI\xC3\x9AN MIL PESOS 00/100 M.N.)"},
+    {"100000", "( CIEN MIL PESOS 00/100 M.N.)", "(CIEN MIL PESOS 00/100 M.N.)"},
+    {"116216", "( CIENTO DIECISEIS MIL DOSCIENTOS DIECISEIS PESOS 00/100 M.N.)",
+     "(CIENTO DIECIS\xC3\x89IS MIL DOSCIENTOS DIECIS\xC3\x89IS PESOS 00/100 M.N.)"},
+    {"1000000", "( UN MILL\xC3\xB3N PESOS 00/100 M.N.)", "(UN MILL\xC3\x93N DE PESOS 00/100 M.N.)"},
+    {"1001000", "( UN MILL\xC3\xB3N UN MIL PESOS 00/100 M.N.)", "(UN MILL\xC3\x93N MIL PESOS 00/100 M.N.)"},
+    {"1500000.25", "( UN MILL\xC3\xB3N QUINIENTOS MIL PESOS 25/100 M.N.)",
+     "(UN MILL\xC3\x93N QUINIENTOS MIL PESOS 25/100 M.N.)"},
+    {"2000000", "( DOS MILLONES DE PESOS 00/100 M.N.)", "(DOS MILLONES DE PESOS 00/100 M.N.)"},
+    {"2000001", "( DOS MILLONES UN PESOS 00/100 M.N.)", "(DOS MILLONES UN PESOS 00/100 M.N.)"},
+    {"1000000000", "( UN MIL MILLONES DE PESOS 00/100 M.N.)", "(MIL MILLONES DE PESOS 00/100 M.N.)"},
+    {"1001000000", "( UN MIL UN MILL\xC3\xB3N PESOS 00/100 M.N.)", "(MIL UN MILLONES DE PESOS 00/100 M.N.)"},
+    {"2147483647.99",
+     "( DOS MIL CIENTO CUARENTA Y SIETE MILLONES CUATROCIENTOS OCHENTA Y TRES MIL SEISCIENTOS CUARENTA Y SIETE "
+     "PESOS 99/100 M.N.)",
+     "(DOS MIL CIENTO CUARENTA Y SIETE MILLONES CUATROCIENTOS OCHENTA Y TRES MIL SEISCIENTOS CUARENTA Y SIETE "
+     "PESOS 99/100 M.N.)"},
+};
+
+TEST(AmountInWords, BothSpellings)
+{
+    for (const Both& c : kBoth) {
+        auto amount = base::Decimal::parse(c.amount);
+        ASSERT_TRUE(amount) << c.amount;
+        EXPECT_EQ(amountInWords(*amount, formats::pesoWords()), c.traditional) << c.amount;
+        EXPECT_EQ(amountInWords(*amount, formats::pesoWords(), formats::Spelling::Traditional), c.traditional)
+            << c.amount;
+        EXPECT_EQ(amountInWords(*amount, formats::pesoWords(), formats::Spelling::Standard), c.standard) << c.amount;
+    }
+    // The currency's own accented letters are raised too, and the range is the same.
+    formats::CurrencyWords dollars{"dólar", "de dólares", "dólares", "sólo"};
+    EXPECT_EQ(amountInWords(3.0, dollars, formats::Spelling::Standard), "(TRES D\xC3\x93LARES 00/100 S\xC3\x93LO)");
+    EXPECT_THROW(amountInWords(-1.0, dollars, formats::Spelling::Standard), std::range_error);
+    EXPECT_THROW(amountInWords(2147483648.0, dollars, formats::Spelling::Standard), std::range_error);
+}
+
 TEST(AmountInWords, DoubleInputRoundsOnItsDecimalDigits)
 {
     // 1.005 is 1.00499999... in binary; the printed cents follow the decimal digits.

@@ -106,6 +106,9 @@ std::vector<std::string> FormatFixture::printedTexts(const std::string& format)
 std::string describe(const formats::PreviewRecord& r)
 {
     std::string page = "p" + std::to_string(r.page) + " ";
+    if (r.isBox())
+        return page + (r.size == formats::kRoundBoxMark ? "round " : "box ") + std::to_string(r.x) + "," +
+               std::to_string(r.y) + " " + r.extra + "," + r.fontName + " " + r.colourName;
     if (r.isImage())
         return page + "image " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + r.extra + "," + r.fontName +
                " " + r.colourName + " \"" + r.text + "\"";

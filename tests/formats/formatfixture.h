@@ -54,7 +54,8 @@ struct FormatFixture
     shell::RecordingCanvas canvas;
 };
 
-// "p1 10,5 Arial 9 negro "Hola"" (+ " [pattern]"), or "p1 image 2,1 12,5 negro "logo.bmp"".
+// "p1 10,5 Arial 9 negro "Hola"" (+ " [pattern]"), "p1 image 2,1 12,5 negro "logo.bmp"", or
+// "p1 box 2,1 12,5 negro" ("round" for a box with rounded corners): the columns and rows only.
 std::string describe(const formats::PreviewRecord& r);
 
 } // namespace formats_test

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "config/settings.h"
+#include "shell/session.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,7 @@ TEST(FormatInterpreter, FailingLinesAreReportedAndTheRunGoesOn)
         "lin(x)",
         "max()",
         "separa(dos)",
+        "separa(-2)",
         "logo(1,1,10.5,5,a.bmp)",
     };
     for (const char* line : bad) {
@@ -244,6 +246,34 @@ TEST(FormatInterpreter, FailuresInsideBlocksAndTemplatesGoOnToo)
                      affected + "@1,2,[009]", formats::kMsgFormatError, affected + "si([099]=1)"}));
 }
 
+TEST(FormatInterpreter, TextVariablesStopAtTheirCeiling)
+{
+    // Doubling a text forty times would want a terabyte; each doubling past the ceiling fails
+    // its own line and the variable keeps the last text that fitted.
+    std::string format = "max(70000)\ncadena1=abcdefgh+";
+    for (int i = 0; i < 40; ++i)
+        format += "\ncadena1=cadena1+cadena1";
+    format += "\ncadena2=cadena1+\n@1,1,cadena2";
+    FormatFixture f;
+    f.print(format);
+    ASSERT_EQ(f.canvas.textRuns.size(), 1u);
+    std::string expected;
+    for (int i = 0; i < 8192; ++i)
+        expected += "abcdefgh";
+    EXPECT_EQ(f.canvas.textRuns[0].text, expected);
+    EXPECT_EQ(expected.size(), formats::kMaxTextVariable);
+    // 13 doublings reach 64 KiB; the other 27 fail with the usual two messages.
+    ASSERT_EQ(f.ui.messages.size(), 54u);
+    EXPECT_EQ(f.ui.messages[0], formats::kMsgFormatError);
+    EXPECT_EQ(f.ui.messages[1], std::string(formats::kMsgAffectedLine) + "cadena1=cadena1+cadena1");
+
+    // A typed text is held to the same ceiling.
+    FormatFixture g;
+    g.ui.dataAnswers = {std::string(formats::kMaxTextVariable + 1, 'x'), "corto"};
+    EXPECT_EQ(g.printedTexts("dato(cadena3)\ndato(cadena3)\n@1,1,cadena3"), Texts{"10,10 corto"});
+    EXPECT_EQ(g.ui.messages.size(), 2u);
+}
+
 TEST(FormatInterpreter, DataEntryAsksThroughTheUi)
 {
     FormatFixture f;
@@ -265,8 +295,16 @@ TEST(FormatInterpreter, PrinterJobBoxesAndPens)
                             "pen 4", "round 10,10 20,20 10,10", "pen 1", "text 10,10 \"a\" Arial 9 negro #0 regular p1",
                             "end"}));
     EXPECT_EQ(f.ui.messages.size(), 2u); // the cuadro with "x"
-    // Boxes leave no trace in a preview.
-    EXPECT_TRUE(f.preview("cuadro(1,1,10,5)\nredondo(1,1,2,2,1,1)").empty());
+    // A preview records the boxes too, with their corners in columns and rows and on the sheet.
+    auto boxes = f.preview("color(azul)\ncuadro(1,1.5,10.55,5,3)\nredondo(1,1,2,2,1,1)");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(formats_test::describe(boxes[0]), "p1 box 1,1 10,5 azul");
+    EXPECT_EQ(formats_test::describe(boxes[1]), "p1 round 1,1 2,2 azul");
+    EXPECT_EQ((std::vector<int>{boxes[0].sheetX1, boxes[0].sheetY1, boxes[0].sheetX2, boxes[0].sheetY2}),
+              (std::vector<int>{30, 85, 316, 285}));
+    EXPECT_EQ(boxes[0].pen, 3);
+    EXPECT_EQ(boxes[1].pen, std::nullopt);
+    EXPECT_EQ((std::vector<int>{boxes[1].cornerWidth, boxes[1].cornerHeight}), (std::vector<int>{30, 57}));
     // 80 columns and 55 rows of the printable area, truncated.
     FormatFixture g;
     g.writeFormat("@80,55,x");
@@ -446,6 +484,43 @@ TEST(FormatInterpreter, EachRunStartsFromAFreshStateButKeepsTheCurrencyWords)
     EXPECT_EQ(f.canvas.textRuns[0].font.colourName, "negro");
 }
 
+TEST(FormatInterpreter, TheCompanyChoosesTheSpellingOfAmountsInWords)
+{
+    FormatFixture f;
+    f.fs.makeDirectories("/prog");
+    config::CompanyLines company = config::defaultCompanyLines("/datos");
+    config::writeCompanyFile(f.fs, "/prog/Gener1.cnf", company);
+    company[config::kAmountSpellingLine - 1] = "S";
+    config::writeCompanyFile(f.fs, "/prog/Gener2.cnf", company);
+    company[config::kAmountSpellingLine - 1] = "s";
+    config::writeCompanyFile(f.fs, "/prog/Gener3.cnf", company);
+
+    struct Case
+    {
+        const char* companyFile; // the session's open company
+        const char* printed;
+    } cases[] = {
+        {"/prog/Gener1.cnf", "( UN MIL VENTITRES PESOS 00/100 M.N.)"},
+        {"/prog/Gener2.cnf", "(MIL VEINTITR\xC3\x89S PESOS 00/100 M.N.)"},
+        {"/prog/Gener3.cnf", "( UN MIL VENTITRES PESOS 00/100 M.N.)"},
+        {"/prog/Gener9.cnf", "( UN MIL VENTITRES PESOS 00/100 M.N.)"}, // a file gone meanwhile
+        {"", "( UN MIL VENTITRES PESOS 00/100 M.N.)"},                 // nobody logged in
+    };
+    f.writeFormat("traduce(1,1,1023)");
+    for (const Case& c : cases) {
+        shell::Session session(f.fs, f.ui, f.clock, "/kaldex.ini", "/prog");
+        session.login.companyFile = c.companyFile;
+        formats::Interpreter interpreter(session);
+        EXPECT_EQ(interpreter.programFolder(), "/prog");
+        interpreter.setCurrencyWords(formats::pesoWords());
+        shell::RecordingCanvas canvas;
+        interpreter.print(*f.header, *f.lines, f.formatFile, canvas);
+        ASSERT_EQ(canvas.textRuns.size(), 1u) << c.companyFile;
+        EXPECT_EQ(canvas.textRuns[0].text, c.printed) << c.companyFile;
+    }
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
 TEST(FormatInterpreter, PreviewFileIsEmptiedAtEachRun)
 {
     FormatFixture f;
@@ -460,11 +535,32 @@ TEST(FormatInterpreter, MissingFormats)
 {
     FormatFixture f;
     EXPECT_FALSE(formats::checkFormatExists(f.fs, f.ui, "/prog/consulta/nada.fmt"));
-    EXPECT_EQ(f.ui.messages, Texts{"El Formato /prog/consulta/nada.fmtNo Existe"});
+    EXPECT_EQ(f.ui.messages, Texts{"El Formato /prog/consulta/nada.fmt No Existe"});
     EXPECT_THROW(f.interpreter.print(*f.header, *f.lines, "/prog/consulta/nada.fmt", f.canvas), base::IoError);
     f.writeFormat("texto(1,1,a)");
     EXPECT_TRUE(formats::checkFormatExists(f.fs, f.ui, "/prog/consulta/PRUEBA.FMT"));
     EXPECT_EQ(formats::formatPath("/prog", "factura.fmt"), "/prog/consulta/factura.fmt");
+}
+
+TEST(FormatInterpreter, ABinaryFileIsNoFormat)
+{
+    // A table chosen as the format: its header is full of NUL bytes. Nothing is drawn, not even
+    // an empty job, so no empty document comes out.
+    FormatFixture f;
+    f.fs.writeAll("/prog/consulta/cliente.dbf", std::string("\x03\x7c\x01\x01\0\0\0\0texto(1,1,a)", 20));
+    f.canvas = shell::RecordingCanvas();
+    try {
+        f.interpreter.print(*f.header, *f.lines, "/prog/consulta/cliente.dbf", f.canvas);
+        ADD_FAILURE() << "a binary file ran as a format";
+    } catch (const base::IoError& e) {
+        EXPECT_EQ(std::string(e.what()), "El Archivo /prog/consulta/cliente.dbf No es un Formato");
+    }
+    EXPECT_TRUE(f.canvas.calls.empty());
+    EXPECT_THROW(f.interpreter.preview(*f.header, *f.lines, "/prog/consulta/cliente.dbf"), base::IoError);
+    // Text in either code page still runs.
+    f.fs.writeAll("/prog/consulta/latin.fmt", "texto(1,1,Se\xF1or)\r\n");
+    f.interpreter.print(*f.header, *f.lines, "/prog/consulta/latin.fmt", f.canvas);
+    EXPECT_EQ(f.canvas.textRuns.at(0).text, "Señor");
 }
 
 TEST(FormatInterpreter, FieldTextForms)

@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "config/settings.h"
 #include "formats/document.h"
+#include "formats/sheet.h"
 #include "formats/shipped.h"
 
 #include <gtest/gtest.h>
@@ -222,14 +223,59 @@ TEST_F(ShippedFormats, EveryFormatPrintsItsDocumentWithoutErrors)
     }
 }
 
-// Environment KALDEX_DOCUMENTS_DIR=FOLDER writes the sample data folder there, for trying the
-// formats with kaldex-cli (formato ... --pdf).
-TEST(ShippedFormatsData, WriteSampleDocumentsOnRequest)
+// The viewer draws each page of a shipped format's preview with the calls the printout makes on
+// that page: the long invoice over two sheets, the receipt's boxes and half rows.
+TEST_F(ShippedFormats, EveryPreviewPageIsThePrintedPage)
 {
-    const char* dir = std::getenv("KALDEX_DOCUMENTS_DIR");
-    if (!dir)
-        GTEST_SKIP() << "KALDEX_DOCUMENTS_DIR not set";
-    formats_test::writeDocuments(base::FileSystem::real(), dir);
+    const int width = formats::sheet::printableWidth(formats::sheet::kDotsPerInch);
+    const int height = formats::sheet::printableHeight(formats::sheet::kDotsPerInch);
+    formats::BitmapReader bitmaps = [&](const std::string& name) {
+        return fs.readAll(formats::bitmapPath(fs, "/prog", name));
+    };
+    struct Case
+    {
+        const char* format;
+        const char* header;
+        int record;
+        const char* detail;
+    } cases[] = {
+        {"factura.fmt", "facturae.dbf", 3, "facturad.dbf"},
+        {"compras.fmt", "comprase.dbf", 1, "comprasd.dbf"},
+        {"cxcobrar.fmt", "cucobrar.dbf", 1, ""},
+        {"producto.fmt", "inventar.dbf", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        auto header = open(c.header);
+        ASSERT_TRUE(header->goTo(c.record));
+        std::unique_ptr<store::Table> detail;
+        if (*c.detail) {
+            detail = open(c.detail);
+            formats::restrictToDocument(*header, *detail);
+        }
+        store::Table& lines = detail ? *detail : *header;
+        std::string path = formats::formatPath("/prog", c.format);
+
+        shell::RecordingCanvas printer(width, height);
+        interpreter.print(*header, lines, path, printer);
+        std::vector<std::vector<std::string>> printed(1);
+        for (const std::string& call : printer.calls) {
+            if (call == "sheet")
+                printed.emplace_back();
+            else if (call != "job" && call != "end")
+                printed.back().push_back(call);
+        }
+
+        interpreter.preview(*header, lines, path);
+        auto records = formats::readPreviewFile(fs, interpreter.previewPath());
+        ASSERT_EQ(static_cast<std::size_t>(formats::previewPageCount(records)), printed.size());
+        for (std::size_t page = 1; page <= printed.size(); ++page) {
+            shell::RecordingCanvas viewer(width, height);
+            formats::drawPreviewPage(records, static_cast<int>(page), viewer, bitmaps);
+            EXPECT_EQ(viewer.calls, printed[page - 1]) << "page " << page;
+        }
+        EXPECT_TRUE(ui.messages.empty());
+    }
 }
 
 } // namespace

@@ -76,6 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         t->post();
     });
     tolerate([&] { t->cancel(); });
+    // Appends held by a bulk scope, then written at its end.
+    tolerate([&] {
+        store::BulkLoad bulk(*t);
+        for (int i = 0; i < 3; ++i) {
+            tolerate([&] {
+                t->append();
+                for (int f = 0; f < static_cast<int>(t->fields().size()); ++f)
+                    tolerate([&] { t->setInteger(f, i); });
+                t->post();
+            });
+            tolerate([&] { t->cancel(); });
+        }
+        bulk.finish();
+    });
     tolerate([&] {
         t->first();
         t->remove();

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,14 @@ void classify(const std::string& fileLine)
     formats::parseAssignment(line);
 }
 
-void runFormat(formats::Interpreter& interpreter, shell::ScriptedUi& ui, store::Table& header, store::Table& detail,
-               const std::vector<std::string>& answers, const std::string& path, formats::Mode mode,
-               shell::Canvas& canvas)
+void runFormat(shell::ScriptedUi& ui, const std::vector<std::string>& answers, const std::function<void()>& run)
 {
     ui.dataAnswers.assign(answers.begin(), answers.end());
     try {
-        interpreter.run(header, detail, path, mode, canvas);
+        run();
     } catch (const shell::UnexpectedDialog&) {
+    } catch (const base::IoError&) {
+        // A format that is no text is refused with its message.
     }
 }
 
@@ -127,12 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int sizes[][2] = {{800, 550}, {0, 0}, {79, 54}, {INT32_MAX, INT32_MAX}};
     shell::RecordingCanvas printer(sizes[options & 3][0], sizes[options & 3][1]);
     printer.rejectBitmaps = options & 4;
-    runFormat(interpreter, ui, *header, detail, answers, "/prog/consulta/prueba.fmt", formats::Mode::Printer, printer);
+    const std::string path = "/prog/consulta/prueba.fmt";
+    runFormat(ui, answers, [&] { interpreter.print(*header, detail, path, printer); });
 
     {
         formats::PreviewFileCanvas preview(fs, interpreter.previewPath());
-        runFormat(interpreter, ui, *header, detail, answers, "/prog/consulta/prueba.fmt", formats::Mode::Preview,
-                  preview);
+        runFormat(ui, answers, [&] { interpreter.preview(*header, detail, path, preview); });
     }
     auto records = formats::readPreviewFile(fs, interpreter.previewPath());
     for (const formats::PreviewRecord& r : records)

@@ -6,6 +6,9 @@
 #include "base/codepage.h"
 #include "base/fs.h"
 #include "formats/previewfile.h"
+#include "shell/recordingcanvas.h"
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,20 +23,6 @@ void check(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-shell::TextRun asTextRun(const formats::PreviewRecord& r)
-{
-    shell::TextRun run;
-    run.x = r.x;
-    run.y = r.y;
-    run.text = r.text;
-    run.font.size = r.size;
-    run.font.name = r.fontName;
-    run.font.colourName = r.colourName;
-    run.extra = r.extra;
-    run.page = r.page;
-    return run;
 }
 
 } // namespace
@@ -59,13 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         formats::PreviewFileCanvas canvas(fs, "/prog/tempo/copia.tmp");
         for (const formats::PreviewRecord& r : records)
             if (!r.isImage())
-                canvas.text(asTextRun(r));
+                canvas.add(r);
     }
     std::vector<formats::PreviewRecord> texts;
     for (const formats::PreviewRecord& r : records)
         if (!r.isImage())
             texts.push_back(r);
     check(formats::readPreviewFile(fs, "/prog/tempo/copia.tmp") == texts);
+
+    // The viewer draws any page of it without failing.
+    shell::RecordingCanvas sheet(2400, 3150);
+    for (int page = 1; page <= std::min(pages, 3); ++page)
+        formats::drawPreviewPage(records, page, sheet, [](const std::string&) { return std::string("BM"); });
 
     if (size != formats::kPreviewRecordSize) {
         try {

@@ -8,13 +8,17 @@
 #include "catalogues/gridviews.h"
 
 #include "catalogues/clientes.h"
+#include "config/users.h"
 #include "demo/demo.h"
 #include "shell/windownames.h"
 #include "store/catalog.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -199,9 +203,33 @@ TEST(GuiCatalogues, AnEmptyKeyIsRefusedAndClosingAsksToSave)
     EXPECT_EQ(messages, QStringList{"Es Necesario Escribir una Clave..."});
     EXPECT_EQ(view->controller().focusIndex, 1);
 
-    // Escape closes the window; the prompt's "No" drops the blank record.
-    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    // Escape abandons the entry and leaves the window open.
+    auto& controller = view->controller();
     press(Qt::Key_Escape);
+    EXPECT_EQ(controller.mode(), catalogues::Mode::Browsing);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->editor(1)->text(), "B200");
+
+    // A change is abandoned the same way, by Escape or by its menu command.
+    for (bool byMenu : {false, true}) {
+        press(Qt::Key_M, Qt::ControlModifier);
+        EXPECT_TRUE(view->action("CancelaMovimiento1")->isEnabled());
+        press(Qt::Key_Return);
+        view->editor(2)->selectAll();
+        QTest::keyClicks(focused(), "Otro nombre");
+        if (byMenu)
+            view->action("CancelaMovimiento1")->trigger();
+        else
+            press(Qt::Key_Escape);
+        EXPECT_EQ(controller.mode(), catalogues::Mode::Browsing) << byMenu;
+        EXPECT_EQ(view->editor(2)->text(), "Comercial Beta") << byMenu;
+        EXPECT_FALSE(view->action("CancelaMovimiento1")->isEnabled());
+    }
+
+    // Closing with an entry pending asks; the prompt's "No" drops it.
+    press(Qt::Key_N, Qt::ControlModifier);
+    h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
+    view->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_FALSE(view->isVisible());
     view->controller().closeTables();
@@ -343,6 +371,139 @@ TEST(GuiCatalogues, ContactsOfTheCustomerAreTypedIntoTheirGrid)
     EXPECT_EQ(contacts->text("COBRA_C"), "Laura Perez");
 }
 
+namespace {
+
+// A catalogue with the field kinds the supplier and product windows need.
+const catalogues::CatalogueSpec& kindsSpec()
+{
+    static const catalogues::CatalogueSpec spec{
+        .className = "TFormaArticulos",
+        .caption = "Artículos",
+        .mainFile = "Articulo.dbf",
+        .keyTag = "ICLAVEX",
+        .nameTag = "ICLAVEX",
+        .keyField = "CLAVE_X",
+        .fields =
+            {
+                {.editor = "EditCLAVE_X", .field = "CLAVE_X", .caption = "Clave:", .eachKey = true},
+                {.editor = "EditTICOS_X",
+                 .field = "TICOS_X",
+                 .caption = "Tipo de costeo:",
+                 .choiceCaption = "Control",
+                 .choices = {"PEPS", "UEPS", "PROM"},
+                 .preselected = "PROM"},
+                {.editor = "EditEXIST_X",
+                 .field = "EXIST_X",
+                 .caption = "Existencias:",
+                 .kind = catalogues::FieldKind::ReadOnly},
+                {.editor = "Series",
+                 .field = "SERIE_X",
+                 .caption = "Números de Serie",
+                 .kind = catalogues::FieldKind::Check,
+                 .inWalk = false},
+                {.editor = "PanelImagen",
+                 .field = "IMAGE_X",
+                 .caption = "Imagen:",
+                 .kind = catalogues::FieldKind::Picture,
+                 .inWalk = false},
+            },
+        .rightsModule = config::rights::kInventarios,
+    };
+    return spec;
+}
+
+class Kinds : public catalogues::CatalogueWindow
+{
+public:
+    explicit Kinds(shell::Session& session) : CatalogueWindow(session, kindsSpec()) {}
+    std::string typed; // what the key field heard, keystroke by keystroke
+
+protected:
+    void fieldTyped(int, const std::string& text) override { typed += text + "|"; }
+};
+
+} // namespace
+
+TEST(GuiCatalogues, CheckBoxesPicturesReadOnlyFieldsAndChoicesAreDrawnFromTheFieldTable)
+{
+    GuiHarness h;
+    installTables(h);
+    store::TableDef def;
+    def.fields = {{"CLAVE_X", store::FieldType::Character, 5, 0},
+                  {"TICOS_X", store::FieldType::Character, 4, 0},
+                  {"EXIST_X", store::FieldType::Numeric, 12, 2},
+                  {"SERIE_X", store::FieldType::Character, 1, 0},
+                  {"IMAGE_X", store::FieldType::Character, 120, 0}};
+    def.indexes = {{"ICLAVEX", "CLAVE_X", false, false, ""}};
+    std::string picture = h.dir.file("foto.bmp");
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture), "BMP"));
+    {
+        auto t = store::createTable(base::FileSystem::real(), h.inst.dataFolder, "Articulo.dbf", def);
+        t->append();
+        t->setText("CLAVE_X", "A1");
+        t->setNumber("EXIST_X", 12);
+        t->setText("SERIE_X", "S");
+        t->setText("IMAGE_X", picture);
+        t->post();
+    }
+    h.start("admin");
+    Kinds kinds(h.session);
+    kinds.usuario = "0";
+    h.ui.registerView(kinds.className(), gui::viewOf<catalogues::CatalogueWindow, gui::CatalogueView>());
+    h.session.show(kinds);
+    auto* shown = qobject_cast<gui::CatalogueView*>(visibleTopLevel("TFormaArticulos"));
+    ASSERT_NE(shown, nullptr);
+    gui::CatalogueView& view = *shown;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isActiveWindow(); }, 5000));
+
+    auto* serie = view.findChild<QCheckBox*>("Series");
+    auto* panel = view.findChild<QLabel*>("PanelImagen");
+    ASSERT_NE(serie, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(serie->isChecked());
+    EXPECT_FALSE(serie->isEnabled()) << "the panel is locked";
+    EXPECT_FALSE(panel->pixmap().isNull()) << "the stored picture is shown";
+    EXPECT_EQ(panel->toolTip().toStdString(), picture);
+
+    // Ctrl+M: the stock stays read-only, the box is ticked off, the costing type chosen by F2.
+    press(Qt::Key_M, Qt::ControlModifier);
+    EXPECT_TRUE(view.editor(3)->isReadOnly());
+    EXPECT_FALSE(view.editor(2)->isReadOnly());
+    serie->click();
+    EXPECT_FALSE(kinds.isChecked(4));
+    QTest::mouseClick(view.editor(2), Qt::LeftButton);
+    int marked = -1;
+    h.modals.expect(shell::win::kEleccion, [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Control");
+        auto* list = w->findChild<QListWidget*>("Lista");
+        marked = list->currentRow();
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    press(Qt::Key_F2);
+    backTo(h, &view);
+    EXPECT_EQ(marked, 2) << "PROM is marked when the field holds none";
+    EXPECT_EQ(view.editor(2)->text(), "UEPS");
+
+    // Every keystroke of the key reaches the window.
+    QTest::mouseClick(view.editor(1), Qt::LeftButton);
+    view.editor(1)->selectAll();
+    QTest::keyClicks(view.editor(1), "B7");
+    EXPECT_EQ(kinds.typed, "B|B7|");
+    press(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(kinds.mode(), catalogues::Mode::Browsing);
+    kinds.closeTables();
+    auto t = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Articulo.dbf");
+    EXPECT_EQ(t->text("CLAVE_X"), "B7");
+    EXPECT_EQ(t->text("TICOS_X"), "UEPS");
+    EXPECT_EQ(t->text("SERIE_X"), "N");
+    EXPECT_EQ(t->text("EXIST_X"), "12.00");
+}
+
 TEST(GuiCatalogues, AfterAMessageTheTypingGoesToTheHighlightedField)
 {
     GuiHarness h;
@@ -435,7 +596,7 @@ TEST(GuiCatalogues, ARefusedValueStaysSelectedInItsFieldUntilCorrected)
     EXPECT_TRUE(view->isVisible());
     press(Qt::Key_Delete);
     h.modals.expect(shell::win::kCerrar, [](QWidget* w) { w->findChild<QPushButton*>("BotonNo")->click(); });
-    press(Qt::Key_Escape);
+    view->action("Salir1")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
     EXPECT_FALSE(view->isVisible());
     clientes.closeTables();

@@ -53,16 +53,21 @@ TEST(GuiSettings, AdministratorOpensTheFivePagesAndSavesTheCompanyFile)
         name->selectAll();
         QTest::keyClicks(name, "Nueva Razon");
         w->findChild<QCheckBox*>("EditFacExis")->click();
+        w->findChild<QCheckBox*>("EditLetraEstandar")->click();
         EXPECT_EQ(w->findChild<QSpinBox*>("PartidasFacturas")->value(), 30);
         EXPECT_TRUE(w->findChild<QSpinBox*>("PartidasCompras")->isReadOnly());
         w->findChild<QPushButton*>("BotonGuardar")->click();
     });
+    QStringList messages;
+    h.modals.expectMessage(&messages);
     openSettings(h);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("La Configuración de la Empresa 1 ha sido Guardada")});
     EXPECT_EQ(pages, (QStringList{"General", "Formatos", "Usuarios", "Ventanas", "Modulos"}));
     auto lines = config::readTextLines(base::FileSystem::real(), h.inst.companyFile);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 40u);
     EXPECT_EQ((*lines)[8], "Nueva Razon");
+    EXPECT_EQ((*lines)[config::kAmountSpellingLine - 1], "S");
     EXPECT_EQ((*lines)[20], "S");
 }
 
@@ -132,10 +137,48 @@ TEST(GuiSettings, F4ChoosesTheColourOfAWindowsBox)
         colours->setCurrentColor(QColor(0, 128, 255));
         colours->accept();
     });
+    QStringList messages;
+    h.modals.expectMessage(&messages);
     openSettings(h);
+    EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(shown, QColor(0, 128, 255));
     auto lines = config::readTextLines(base::FileSystem::real(), h.inst.companyFile);
     ASSERT_TRUE(lines);
     EXPECT_EQ((*lines)[32], "$00FF8000"); // line 33: the purchase windows
     EXPECT_EQ((*lines)[31], "N");
+}
+
+TEST(GuiSettings, AWrongFieldIsNamedAndTheFileStaysAsItWas)
+{
+    GuiHarness h;
+    h.start("admin");
+    std::string before = fixtures::readFile(h.inst.companyFile);
+    expectSettings(h, "admin", [&](QWidget* w) {
+        auto* iva = w->findChild<QLineEdit*>("Edit5");
+        iva->selectAll();
+        QTest::keyClicks(iva, "16,5");
+        w->findChild<QPushButton*>("BotonGuardar")->click();
+    });
+    QStringList messages;
+    h.modals.expectMessage(&messages);
+    openSettings(h);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("No se Guardó la Configuración:\n"
+                                                      "I.V.A.: escriba un porcentaje entre 0 y 100")});
+    EXPECT_EQ(fixtures::readFile(h.inst.companyFile), before);
+}
+
+TEST(GuiSettings, TheKeyEditorTakesTenCharacters)
+{
+    GuiHarness h;
+    h.start("admin");
+    QString typed;
+    expectSettings(h, "admin", [&](QWidget* w) {
+        w->findChild<QTabWidget*>("Paginas")->setCurrentIndex(2);
+        auto* key = w->findChild<QLineEdit*>("Edit25");
+        key->selectAll();
+        QTest::keyClicks(key, "clave-muy-larga");
+        typed = key->text();
+    });
+    openSettings(h);
+    EXPECT_EQ(typed, "clave-muy-");
 }

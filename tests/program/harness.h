@@ -12,6 +12,7 @@
 #include "shell/scriptedui.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "store/transaction.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ struct Harness
 {
     explicit Harness(const fixtures::InstallOptions& options = {})
         : inst(fixtures::makeInstallation(dir.path(), options)),
-          session(base::FileSystem::real(), ui, clock, inst.iniPath, inst.programFolder)
+          session(fs, ui, clock, inst.iniPath, inst.programFolder)
     {
         program::installWindows(session);
     }
@@ -63,5 +64,6 @@ struct Harness
     fixtures::Installation inst;
     shell::ScriptedUi ui;
     base::FixedClock clock{base::Date{2026, 12, 12}};
+    store::TransactionalFileSystem fs{base::FileSystem::real()};
     shell::Session session;
 };

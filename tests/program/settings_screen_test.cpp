@@ -1,5 +1,6 @@
 #include "config/settings.h"
 #include "config/users.h"
+#include "formats/interpreter.h"
 #include "harness.h"
 #include "program/configuracion.h"
 #include "shell/windownames.h"
@@ -34,6 +35,7 @@ TEST(SettingsScreen, LoadsAndSavesTheFortyLines)
     s->edit25 = "secreta";
     s->edit26 = "Ana";
     s->BotonGuardarClick();
+    EXPECT_EQ(h.ui.messages.back(), "La Configuración de la Empresa 3 ha sido Guardada");
 
     std::string bytes = fixtures::readFile(config::companyFilePath(h.inst.programFolder, 3));
     auto lines = config::readTextLines(base::FileSystem::real(), config::companyFilePath(h.inst.programFolder, 3));
@@ -68,6 +70,103 @@ TEST(SettingsScreen, NegativeOrZeroCompanyNumbers)
     s->Edit0Change();
     EXPECT_EQ(s->lines[8], "sin tocar");
     EXPECT_TRUE(h.ui.messages.empty());
+}
+
+// Every field that cannot be read back is named in one message, and the company file stays as it
+// was; fixed fields then save.
+TEST(SettingsScreen, WrongFieldsAreNamedAndNothingIsWritten)
+{
+    struct Case
+    {
+        const char* edit0;
+        int line;          // 1-based company line to set, 0 for none
+        const char* value; // its text
+        const char* problem;
+    } cases[] = {
+        {"0", 0, "", "Número de Empresa: escriba un número entero del 1 al 999"},
+        {"-1", 0, "", "Número de Empresa: escriba un número entero del 1 al 999"},
+        {"dos", 0, "", "Número de Empresa: escriba un número entero del 1 al 999"},
+        {"1000", 0, "", "Número de Empresa: escriba un número entero del 1 al 999"},
+        {"1", 1, "quizas", "Trabajar Bases de Datos Abiertas: escriba SI o NO"},
+        {"1", 2, "S", "Integración de Ctas. por Cobrar: escriba SI o NO"},
+        {"1", 3, "", "Integración de Ctas. por Pagar: escriba SI o NO"},
+        {"1", 5, "dieciseis", "I.V.A.: escriba un porcentaje entre 0 y 100"},
+        {"1", 5, "16,5", "I.V.A.: escriba un porcentaje entre 0 y 100"},
+        {"1", 5, "-16", "I.V.A.: escriba un porcentaje entre 0 y 100"},
+        {"1", 5, "101", "I.V.A.: escriba un porcentaje entre 0 y 100"},
+        {"1", 5, "1.2.3", "I.V.A.: escriba un porcentaje entre 0 y 100"},
+        {"1", 6, "", "Descuento Comercial: escriba un porcentaje entre 0 y 100"},
+        {"1", 7, "0", "Tipo de cambio: escriba un número mayor que cero"},
+        {"1", 7, "9.50 MXN", "Tipo de cambio: escriba un número mayor que cero"},
+        {"1", 8, "  ", "Ruta de Base de Datos: escriba la carpeta de las tablas de la empresa"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        auto s = openSettings(h);
+        std::string before = fixtures::readFile(h.inst.companyFile);
+        s->edit0 = c.edit0;
+        if (c.line > 0)
+            s->lines[static_cast<std::size_t>(c.line) - 1] = c.value;
+        s->BotonGuardarClick();
+        EXPECT_EQ(h.ui.messages,
+                  std::vector<std::string>{std::string(program::kMsgSettingsNotSaved) + "\n" + c.problem})
+            << c.edit0 << " line " << c.line << " " << c.value;
+        EXPECT_EQ(fixtures::readFile(h.inst.companyFile), before);
+        for (const std::string& name : base::FileSystem::real().list(h.inst.programFolder))
+            EXPECT_TRUE(name.rfind("Gener", 0) != 0 || name == "Gener1.cnf") << name << " was written";
+    }
+
+    // Several wrong fields are listed together, in the order of the page.
+    Harness h;
+    auto s = openSettings(h);
+    s->lines[0] = "tal vez";
+    s->lines[4] = "x";
+    s->BotonGuardarClick();
+    EXPECT_EQ(h.ui.messages.back(), std::string(program::kMsgSettingsNotSaved) +
+                                        "\nTrabajar Bases de Datos Abiertas: escriba SI o NO"
+                                        "\nI.V.A.: escriba un porcentaje entre 0 y 100");
+    // Switches in small letters and numbers with blanks are what the person meant: saved in
+    // the form the other windows read.
+    s->lines[0] = "no";
+    s->lines[4] = " 16.5 ";
+    s->edit0 = " 1";
+    s->BotonGuardarClick();
+    EXPECT_EQ(h.ui.messages.back(), "La Configuración de la Empresa 1 ha sido Guardada");
+    auto lines = config::readTextLines(base::FileSystem::real(), h.inst.companyFile);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ((*lines)[0], "NO");
+    EXPECT_EQ((*lines)[4], "16.5");
+    EXPECT_EQ(s->edit0, "1");
+}
+
+TEST(SettingsScreen, TheSpellingOfAmountsInWordsIsLineTen)
+{
+    Harness h;
+    base::FileSystem& disk = base::FileSystem::real();
+    auto lineTen = [&] { return config::companySetting(disk, h.inst.companyFile, config::kAmountSpellingLine).value; };
+    auto s = openSettings(h);
+    EXPECT_FALSE(s->letraEstandar);
+    s->letraEstandar = true;
+    s->BotonGuardarClick();
+    EXPECT_EQ(lineTen(), "S");
+    EXPECT_EQ(formats::companySpelling(disk, h.inst.companyFile), formats::Spelling::Standard);
+
+    auto again = openSettings(h);
+    EXPECT_TRUE(again->letraEstandar);
+    again->letraEstandar = false;
+    again->BotonGuardarClick();
+    EXPECT_EQ(lineTen(), "");
+    EXPECT_EQ(formats::companySpelling(disk, h.inst.companyFile), formats::Spelling::Traditional);
+
+    // What an older file kept in the line stays while the box is left unticked.
+    config::CompanyLines lines = config::defaultCompanyLines(h.inst.dataFolder);
+    lines[config::kAmountSpellingLine - 1] = "reservado";
+    config::writeCompanyFile(disk, h.inst.companyFile, lines);
+    auto old = openSettings(h);
+    EXPECT_FALSE(old->letraEstandar);
+    old->BotonGuardarClick();
+    EXPECT_EQ(lineTen(), "reservado");
+    EXPECT_EQ(config::readTextLines(disk, h.inst.companyFile)->size(), 40u);
 }
 
 TEST(SettingsScreen, ColourLinesReadBack)
@@ -120,12 +219,19 @@ TEST(SettingsScreen, UsersPageNewChangeDelete)
     s->edit25 = "clave-muy-larga";
     s->rights.fill(false);
     s->rights[0] = s->rights[10] = true;
+    // A key longer than the file keeps could not be typed at the login: refused, nothing written,
+    // and the page stays in its new mode for the person to shorten it.
+    s->BotonGuardaClick();
+    EXPECT_EQ(h.ui.messages.back(), "La Clave no puede tener más de 10 caracteres");
+    EXPECT_EQ(users.count(), 2);
+    EXPECT_EQ(s->botonNuevoTag, 1);
+    s->edit25 = "señor-1234"; // ten characters, one of them outside ASCII
     s->BotonGuardaClick();
     ASSERT_EQ(users.count(), 3);
     config::UserRecord added = users.read(2);
     EXPECT_EQ(added.number, 2);
     EXPECT_EQ(added.name, std::string(60, 'x'));
-    EXPECT_EQ(added.key, "clave-muy-");
+    EXPECT_EQ(added.key, "señor-1234");
     EXPECT_EQ(added.rights, "s" + std::string(9, 'n') + "s" + std::string(29, 'n'));
     EXPECT_EQ(s->botonNuevoTag, 0);
 

@@ -1,3 +1,4 @@
+#include "base/date.h"
 #include "program/sistema.h"
 #include "shell/routines.h"
 #include "shell/scriptedui.h"
@@ -116,9 +117,9 @@ TEST(Routines, AmountsOnScreenCarryTheDollarSignAndGroupsAndReadBack)
 
 TEST(Routines, LongDateInSpanish)
 {
-    EXPECT_EQ(longDateText(2026, 12, 12), "sábado 12 de diciembre de 2026");
-    EXPECT_EQ(longDateText(2000, 1, 1), "sábado 1 de enero de 2000");
-    EXPECT_EQ(longDateText(2024, 2, 29), "jueves 29 de febrero de 2024");
+    EXPECT_EQ(base::longDateText({2026, 12, 12}), "sábado 12 de diciembre de 2026");
+    EXPECT_EQ(base::longDateText({2000, 1, 1}), "sábado 1 de enero de 2000");
+    EXPECT_EQ(base::longDateText({2024, 2, 29}), "jueves 29 de febrero de 2024");
 }
 
 TEST(SystemScreen, FiguresAreGroupedWithTheFixedSeparators)

@@ -443,16 +443,45 @@ TEST_F(Cursor, ReadOnlyAndClosedTablesRefuseChanges)
     table->close(); // closing twice is harmless
 }
 
+// A logical another program left unknown ('?') reads as blank, not false, and an edit of another
+// field writes it back untouched.
+TEST_F(Cursor, UnknownLogicalStaysUnknownThroughAnEdit)
+{
+    table.reset();
+    const std::size_t headerLength = 32 + 6 * 32 + 1, recordLength = 68, activo = 1 + 6 + 30 + 12 + 8;
+    const std::size_t at = headerLength + recordLength + activo; // record 2
+    std::string bytes = fs.readAll("/data/CLIENTES.DBF");
+    ASSERT_EQ(bytes[at], ' ');
+    bytes[at] = '?';
+    fs.writeAll("/data/CLIENTES.DBF", bytes);
+    reopen();
+    ASSERT_TRUE(table->goTo(2));
+    const int field = table->fieldIndex("ACTIVO");
+    EXPECT_TRUE(table->isBlank(field));
+    EXPECT_EQ(table->getText(field), "");
+    EXPECT_FALSE(table->getLogical(field));
+    table->edit();
+    table->setText("NOMBRE", "otro nombre");
+    table->post();
+    table.reset();
+    bytes = fs.readAll("/data/CLIENTES.DBF");
+    EXPECT_EQ(bytes.substr(headerLength + recordLength + 7, 11), "otro nombre");
+    EXPECT_EQ(bytes[at], '?');
+}
+
 TEST_F(Cursor, MissingFile)
 {
     EXPECT_EQ(dbftest::errorKind([&] { store::openDbfTable(fs, "/data/NOHAY.DBF", {}); }), Error::Kind::MissingFile);
 }
 
-TEST_F(Cursor, AppendsAreBufferedButTheCountFollowsThemToDisk)
+// Inside a bulk scope appends are buffered, reaching the file a 64 KiB block at a time with the
+// header's count following each block; the end of the scope writes the rest.
+TEST_F(Cursor, BulkAppendsAreBufferedButTheCountFollowsThemToDisk)
 {
     store::TableDef def;
     def.fields = {{"N", FieldType::Numeric, 10, 0}, {"T", FieldType::Character, 90, 0}};
     auto t = store::createDbfTable(fs, "/data/MUCHOS.DBF", def, kClock);
+    store::BulkLoad bulk(*t);
     const int total = 2000; // 2000 records of 101 bytes: more than three 64 KiB blocks
     for (int i = 1; i <= total; ++i) {
         t->append();
@@ -462,16 +491,17 @@ TEST_F(Cursor, AppendsAreBufferedButTheCountFollowsThemToDisk)
     std::string onDisk = fs.readAll("/data/MUCHOS.DBF");
     std::uint32_t counted = base::getU32(onDisk.data() + 4);
     EXPECT_GT(counted, 0u);
-    EXPECT_LE(counted, static_cast<std::uint32_t>(total));
+    EXPECT_LT(counted, static_cast<std::uint32_t>(total));
     EXPECT_EQ(onDisk.size(), 32 + 2 * 32 + 1 + counted * 101u + 1); // records, then 0x1A
     EXPECT_EQ(t->recordCount(), total);
     t->goTo(total);
     EXPECT_EQ(t->integer("N"), total); // readable before it reaches the file
     t->goTo(17);
     EXPECT_EQ(t->integer("N"), 17);
-    t->close();
+    bulk.finish();
     onDisk = fs.readAll("/data/MUCHOS.DBF");
     EXPECT_EQ(base::getU32(onDisk.data() + 4), static_cast<std::uint32_t>(total));
+    EXPECT_EQ(onDisk.size(), 32 + 2 * 32 + 1 + total * 101u + 1);
     EXPECT_EQ(onDisk.back(), '\x1A');
 }
 

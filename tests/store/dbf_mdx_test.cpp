@@ -299,6 +299,17 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
         store::MdxFile::create(other, "/x.mdx", {def}, 4, 0x57);
         mismatched = other.readAll("/x.mdx");
     }
+    // A tag whose expression's widths add up, in 32 bits, to exactly its key length: unchecked,
+    // its first key would be built of two 2 GB strings.
+    std::string wrapped;
+    {
+        base::MemoryFileSystem other;
+        store::MdxTagDef def;
+        def.index = {"ANIO", "STR(SALDO,2147483647)+STR(SALDO,2147483647)+STR(SALDO,22)", false, false, ""};
+        def.length = 20;
+        store::MdxFile::create(other, "/x.mdx", {def}, 4, 0x57);
+        wrapped = other.readAll("/x.mdx");
+    }
     // The first tag's expression (in its header block, after the tag table) names no field.
     std::string unknownField = good;
     std::size_t expression = good.find(std::string("CODIGO\0", 7), 2048);
@@ -317,6 +328,7 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
         {"truncated", good.substr(0, 1536), Error::Kind::Damaged, "Cliente.mdx"},
         {"key of another length", mismatched, Error::Kind::Damaged, "CODIGO"},
         {"unknown field", unknownField, Error::Kind::Damaged, "CODIGX"},
+        {"widths wrapping around", wrapped, Error::Kind::Damaged, "ANIO"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,6 +344,31 @@ TEST_F(DbfMdxOpen, MissingOrDamagedIndexFileStopsTheOpen)
     }
     fs.writeAll("/d/Cliente.mdx", good);
     EXPECT_EQ(open()->indexNames().size(), 4u);
+}
+
+// A tag whose keys are out of order would find and list the wrong records: the cursor stops with
+// the damage, naming the file and the tag to rebuild.
+TEST_F(DbfMdxOpen, UnsortedTagStopsTheCursorNamingFileAndTag)
+{
+    std::string mdx = fs.readAll("/d/Cliente.mdx");
+    std::size_t c1 = mdx.find("C1    ", 2048), c3 = mdx.find("C3    ", 2048);
+    ASSERT_NE(c1, std::string::npos);
+    ASSERT_NE(c3, std::string::npos);
+    std::swap_ranges(mdx.begin() + static_cast<std::ptrdiff_t>(c1), mdx.begin() + static_cast<std::ptrdiff_t>(c1) + 6,
+                     mdx.begin() + static_cast<std::ptrdiff_t>(c3));
+    fs.writeAll("/d/Cliente.mdx", mdx);
+    auto t = open();
+    EXPECT_EQ(t->recordCount(), 3); // physical order needs no tag
+    std::string message;
+    EXPECT_EQ(dbftest::errorKind(
+                  [&] {
+                      t->setTag("CODIGO");
+                      t->findKey(std::string("C2"));
+                  },
+                  &message),
+              Error::Kind::Damaged);
+    EXPECT_NE(message.find("Cliente.mdx"), std::string::npos) << message;
+    EXPECT_NE(message.find("CODIGO"), std::string::npos) << message;
 }
 
 TEST_F(DbfMdxOpen, IndexFileIsFoundInAnyLetterCase)
@@ -407,10 +444,10 @@ TEST_F(DbfMdxOpen, ConditionalTagOfAnotherProgramKeepsTheTableReadOnly)
 
 // ---- writes ------------------------------------------------------------------------------------
 
-// A bulk load holds the index's changes until close (so each index block is written once); an
-// edit made without appends pending is on disk at once, and a later run of appends with edits
-// among them is complete on disk after the close.
-TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
+// Every append and edit reaches the .mdx when its post returns; inside a bulk scope the index's
+// changes (edits made meanwhile included) are held until the scope ends, so each index block is
+// written once for the whole load, and a close ends the scope too.
+TEST(DbfMdxWrites, IndexReachesTheDiskAtEveryPostAndAtTheEndOfABulkScope)
 {
     base::MemoryFileSystem fs;
     store::TableDef def = customerDef();
@@ -422,16 +459,24 @@ TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
         writeCustomer(t, rows.back());
         t.post();
     };
-    auto indexIsCurrent = [&] {
+    auto indexIs = [&](const std::vector<Customer>& expected) {
         auto index = readIndex(fs, "/d/Muchos.mdx");
         for (const TagModel& tag : customerTags())
-            EXPECT_EQ(index[tag.name], oracle(rows, tag, false)) << tag.name;
+            EXPECT_EQ(index[tag.name], oracle(expected, tag, false)) << tag.name;
     };
     auto t = store::createDbfTable(fs, "/d/Muchos.dbf", def, kClock);
-    for (int i = 0; i < 700; ++i)
-        append(*t, i);
+    {
+        store::BulkLoad bulk(*t);
+        for (int i = 0; i < 700; ++i)
+            append(*t, i);
+        indexIs({});
+    }
+    indexIs(rows);
+    for (int i = 0; i < 5; ++i) {
+        append(*t, 700 + i);
+        indexIs(rows);
+    }
     t->close();
-    indexIsCurrent();
 
     t = store::openDbfTable(fs, "/d/Muchos.dbf", {}, kClock);
     ASSERT_TRUE(t->goTo(5));
@@ -439,17 +484,20 @@ TEST(DbfMdxWrites, IndexReachesTheDiskAtCloseAndAtEveryEdit)
     t->setText("CODIGO", "AAAA");
     t->post();
     rows[4].code = "AAAA";
-    indexIsCurrent();
+    indexIs(rows);
 
+    t->beginBulk();
+    const std::vector<Customer> beforeBulk = rows;
     for (int i = 0; i < 10; ++i)
-        append(*t, 700 + i);
+        append(*t, 710 + i);
     ASSERT_TRUE(t->goTo(6));
     t->edit();
     t->setNumber("SALDO", -1);
     t->post();
     rows[5].cents = -100;
-    t.reset(); // closed by its destructor
-    indexIsCurrent();
+    indexIs(beforeBulk);
+    t.reset(); // closed by its destructor, which ends the scope
+    indexIs(rows);
 }
 
 // ---- randomized against a sorted oracle --------------------------------------------------------

@@ -222,6 +222,14 @@ TEST(KeyExpression, BadExpressionsFailNamingTheExpression)
         "NOTAS",
         "SUBSTR(CLAVE,9)", // a key without length
         "CLAVE # 1",
+        // Widths that would wrap around in 32 bits (this one to exactly 20) or build huge strings
+        // on the way to a short key.
+        "STR(CANT,2147483647)+STR(CANT,2147483647)+STR(CANT,22)",
+        "LEFT(STR(CANT,2000000000),5)",
+        "SUBSTR(CLAVE+STR(CANT,40000),1,3)",
+        "STR(CANT,99999999999999999999)",
+        "SUBSTR(CLAVE,1,4294967306)",
+        "STR(CANT,10,100000)",
     };
     for (const char* e : bad) {
         SCOPED_TRACE(e);
@@ -275,27 +283,7 @@ TEST(KeyExpression, FieldsUsedAndCopies)
     EXPECT_EQ(assigned.text(), "STR(CANT,5)+UPPER(CLAVE)+CLAVE");
 }
 
-TEST(KeyExpression, DateTextsAndUpperText)
+TEST(KeyExpression, UpperTextOfAccentedLetters)
 {
-    struct Case
-    {
-        const char* text;
-        std::optional<base::Date> date;
-    } cases[] = {
-        {"15/01/2024", base::Date{2024, 1, 15}},
-        {" 5/1/2024 ", base::Date{2024, 1, 5}},
-        {"20240229", base::Date{2024, 2, 29}},
-        {"", base::Date{}},
-        {"  /  /    ", base::Date{}},
-        {"29/02/2023", std::nullopt}, // no such day
-        {"31/04/2024", std::nullopt},
-        {"15-01-2024", std::nullopt},
-        {"2024/01/15", std::nullopt},
-        {"1/13/2024", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseDateText(c.text), c.date) << c.text;
-    EXPECT_EQ(dateText({2024, 1, 5}), "05/01/2024");
-    EXPECT_EQ(dateText({}), "");
     EXPECT_EQ(upperUtf8("año Ñandú ß ÿ €x"), "AÑO ÑANDÚ ß Ÿ €X");
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -188,4 +189,116 @@ TEST(MdxDamage, RandomCorruptionNeverCrashes)
             ++damaged;
     }
     EXPECT_GT(damaged, 20);
+}
+
+namespace {
+
+// Walks every tag both ways, as a cursor browsing the table would, without check(): damage must
+// stop the walk, not give wrong answers. Returns the error that stopped it, if any.
+std::optional<Error> walkOnly(const std::string& bytes)
+{
+    base::MemoryFileSystem fs;
+    fs.writeAll("/d/t.mdx", bytes);
+    try {
+        auto file = MdxFile::open(fs, "/d/t.mdx");
+        for (std::size_t i = 0; i < file->tagCount(); ++i) {
+            MdxTag& tag = file->tag(i);
+            std::uint64_t seen = 0;
+            for (auto e = tag.first(); e && seen < 20000; e = tag.next(*e))
+                ++seen;
+            for (auto e = tag.last(); e && seen < 40000; e = tag.prior(*e))
+                ++seen;
+        }
+        return std::nullopt;
+    } catch (const Error& e) {
+        return e;
+    }
+}
+
+} // namespace
+
+// Damage that used to pass unnoticed: a walk handed records out twice or not at all, or listed
+// nothing. Each must now stop the walk with an error naming the file and the tag.
+TEST(MdxDamage, WalksStopAtDamageThatWouldGiveWrongAnswers)
+{
+    const std::string sound = soundFile();
+    ASSERT_EQ(walkOnly(sound), std::nullopt);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Image&)> damage;
+    } cases[] = {
+        {"block shared by two parents",
+         [](Image& f) {
+             std::uint32_t r = f.root(1);
+             base::putU32(f.item(f.child(r, 0), 0, kLongItem), f.child(f.child(r, 1), 0));
+         }},
+        {"leaf shared by two parents",
+         [](Image& f) {
+             std::uint32_t r = f.root(1);
+             std::uint32_t a = f.child(f.child(r, 0), 0), b = f.child(f.child(r, 0), 1);
+             base::putU32(f.item(b, 0, kLongItem), f.child(a, 0));
+         }},
+        {"interior node with no keys", [](Image& f) { base::putU32(f.at(f.child(f.root(1), 0)), 0); }},
+        {"root in the middle of a block", [](Image& f) { base::putU32(f.at(f.tagHeader(1)), f.root(1) + 1); }},
+        {"leaf keys out of order",
+         [](Image& f) {
+             char* a = f.item(f.leftmostLeaf(1, kLongItem), 2, kLongItem) + 4;
+             char* b = f.item(f.leftmostLeaf(1, kLongItem), 3, kLongItem) + 4;
+             std::swap_ranges(a, a + 100, b);
+         }},
+        {"record numbers out of order in a run",
+         [](Image& f) {
+             std::uint32_t leaf = f.leftmostLeaf(3, 8);
+             base::putU32(f.item(leaf, 0, 8), 999);
+         }},
+    };
+    for (const auto& c : cases) {
+        Image image{sound};
+        c.damage(image);
+        auto error = walkOnly(image.bytes);
+        ASSERT_TRUE(error) << c.what;
+        EXPECT_EQ(error->kind(), Error::Kind::Damaged) << c.what;
+        std::string message = error->what();
+        EXPECT_NE(message.find("t.mdx"), std::string::npos) << c.what << ": " << message;
+        bool namesTag = message.find("LARGO") != std::string::npos || message.find("GRUPO") != std::string::npos;
+        EXPECT_TRUE(namesTag) << c.what << ": " << message;
+    }
+}
+
+// A chain of 45 interior nodes: too deep for any real tree, and not a cycle either.
+TEST(MdxDamage, ATreeDeeperThanFortyLevelsIsNamedAsSuch)
+{
+    base::MemoryFileSystem fs;
+    {
+        auto file = MdxFile::create(fs, "/d/t.mdx", {def("HONDO", 'C', 4)}, 4, 0x57);
+        file->tag(0).rebuild({{"AAAA", 1}, {"BBBB", 2}});
+    }
+    Image f{fs.readAll("/d/t.mdx")};
+    const std::uint32_t oldRoot = f.root(1);
+    const int levels = 45;
+    auto page = [&](int k) {
+        return static_cast<std::uint32_t>(f.bytes.size() / 512) + 2u * static_cast<std::uint32_t>(k);
+    };
+    const std::uint32_t first = page(0);
+    const std::uint32_t extraLeaf = page(levels);
+    std::string blocks(static_cast<std::size_t>(levels + 1) * 1024, '\0');
+    for (int k = 0; k < levels; ++k) {
+        char* b = blocks.data() + static_cast<std::size_t>(k) * 1024;
+        base::putU32(b, 1);
+        base::putU32(b + 8, k + 1 < levels ? page(k + 1) : extraLeaf);
+        std::memcpy(b + 12, "ZZZZ", 4);
+        base::putU32(b + 16, oldRoot);
+    }
+    char* leaf = blocks.data() + static_cast<std::size_t>(levels) * 1024;
+    base::putU32(leaf, 1);
+    base::putU32(leaf + 8, 3);
+    std::memcpy(leaf + 12, "AAAA", 4);
+    f.bytes += blocks;
+    base::putU32(f.at(f.tagHeader(1)), first);
+    auto error = walkOnly(f.bytes);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Error::Kind::Damaged);
+    EXPECT_NE(std::string(error->what()).find("más de 40 niveles"), std::string::npos) << error->what();
+    EXPECT_EQ(std::string(error->what()).find("ciclo"), std::string::npos) << error->what();
 }

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 using store::Error;
 using store::MemoFile;
@@ -96,6 +98,68 @@ TEST(Memo, DBase3EndsWrittenByOtherPrograms)
         auto memo = MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase3, false);
         EXPECT_EQ(memo->read(1), c.expected) << c.what;
     }
+}
+
+// A file whose reads are counted.
+class CountingFileSystem : public base::MemoryFileSystem
+{
+public:
+    std::unique_ptr<base::File> open(const std::string& path, base::OpenMode mode) override
+    {
+        class Counting : public base::File
+        {
+        public:
+            Counting(std::unique_ptr<base::File> inner, std::uint64_t& bytes)
+                : m_inner(std::move(inner)), m_bytes(bytes)
+            {}
+            std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t n) override
+            {
+                std::size_t got = m_inner->readAt(offset, buffer, n);
+                m_bytes += got;
+                return got;
+            }
+            void writeAt(std::uint64_t offset, const void* data, std::size_t n) override
+            {
+                m_inner->writeAt(offset, data, n);
+            }
+            std::uint64_t size() override { return m_inner->size(); }
+            void truncate(std::uint64_t size) override { m_inner->truncate(size); }
+            void flush() override { m_inner->flush(); }
+
+        private:
+            std::unique_ptr<base::File> m_inner;
+            std::uint64_t& m_bytes;
+        };
+        return std::make_unique<Counting>(MemoryFileSystem::open(path, mode), bytesRead);
+    }
+    std::uint64_t bytesRead = 0;
+};
+
+// A dBase III memo that lost its end mark, with megabytes of file after it: each read stops at
+// the longest memo instead of running to the end of the file, and a memo that long is not
+// written in the first place.
+TEST(Memo, DBase3MemoWithoutEndMarkIsReadToItsLongestLength)
+{
+    CountingFileSystem fs;
+    MemoFile::create(fs, "/d/t.dbt", MemoLayout::DBase3, "t");
+    const std::size_t longest = MemoFile::kMaxDBase3Length;
+    std::string file = fs.readAll("/d/t.dbt");
+    file += std::string(3 * longest, 'x'); // block 1 on: no 0x1A anywhere
+    fs.writeAll("/d/t.dbt", file);
+    auto memo = MemoFile::open(fs, "/d/t.dbt", MemoLayout::DBase3, true);
+    fs.bytesRead = 0;
+    for (std::uint32_t block : {1u, 2u, 1000u}) {
+        std::string text = memo->read(block);
+        EXPECT_EQ(text.size(), longest) << block;
+        EXPECT_EQ(text.find_first_not_of('x'), std::string::npos) << block;
+    }
+    EXPECT_LT(fs.bytesRead, 3 * (longest + 8192));
+
+    // The longest memo, ended, reads back whole; one byte more is refused.
+    std::string full(longest, 'y');
+    std::uint32_t at = memo->write(full);
+    EXPECT_EQ(memo->read(at), full);
+    EXPECT_EQ(dbftest::errorKind([&] { memo->write(full + "y"); }), Error::Kind::InvalidOperation);
 }
 
 TEST(Memo, AppendsAfterTheFileEvenWhenTheHeaderLags)

@@ -102,7 +102,7 @@ TEST_F(ScratchTest, ValuesAndDefinitionSurviveReopen)
     EXPECT_EQ(t->recordCount(), 2);
     t->first();
     EXPECT_EQ(t->number("CANTIDAD"), 2.5);
-    EXPECT_EQ(t->text("CANTIDAD"), "2.5");
+    EXPECT_EQ(t->text("CANTIDAD"), "2.5000"); // with the field's decimals, as a dBase field shows it
     EXPECT_EQ(t->text("PRODUCTO"), "Cañón ñandú");
     EXPECT_EQ(t->text("PRECIO"), "12.3456");
     EXPECT_EQ(base::Money::fromDouble(t->number("PRECIO")).units(), 123456);
