@@ -205,8 +205,10 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
     layout->addWidget(help);
     setCentralWidget(central);
     // As large as the fields need, within the screen (its title bar and frame included).
-    QSize wanted = sizeHint().expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
-    wanted += m_panel->widget()->sizeHint() - m_panel->viewport()->sizeHint();
+    // The scroll area hints at a bounded size: the fields' own size counts instead.
+    int frame = 2 * m_panel->frameWidth();
+    QSize wanted = sizeHint() - m_panel->sizeHint() + m_panel->widget()->sizeHint() + QSize(frame, frame);
+    wanted = wanted.expandedTo(QSize(m_toolbar->sizeHint().width() + 24, 0));
     QSize room = screen()->availableGeometry().size() - QSize(kFrameAllowance.width(), kFrameAllowance.height());
     resize(wanted.boundedTo(room));
     refresh();

@@ -63,7 +63,8 @@ LookupView::LookupView(catalogues::LookupWindow& window, QtUi& ui)
             QPushButton* button = makeButton(QString::fromUtf8(b.caption), QString::fromUtf8(b.name), this);
             auto handler = b.handler;
             connect(button, &QPushButton::clicked, this, [this, handler] {
-                forward([this, handler] { (m_customers->*handler)(); });
+                // Bound, not a lambda within this lambda: GCC 12's UBSan misreads that nesting.
+                forward(std::bind(handler, m_customers));
                 m_grid->setFocus();
             });
             buttons->addWidget(button);

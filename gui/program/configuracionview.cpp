@@ -213,8 +213,7 @@ QWidget* ConfiguracionView::buildUsuarios()
     for (const ButtonSpec& b : buttons) {
         QPushButton* button = makeButton(b.text, b.name, page);
         auto handler = b.handler;
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { forward([this, handler] { (m_settings.*handler)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, handler] { forward(std::bind(handler, &m_settings)); });
         int topic = program::TFormaConfiguracionGeneral::helpTopicOf(b.name);
         onRightButton(button, [this, topic, button] { showButtonHelp(session(), topic, button); });
         row->addWidget(button);

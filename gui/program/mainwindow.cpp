@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace gui {
 
@@ -94,7 +95,7 @@ void MainWindowView::buildCommands()
         }
         action->setToolTip(tip);
         auto run = c.run;
-        connect(action, &QAction::triggered, this, [this, run] { forward([this, run] { (m_main.*run)(); }); });
+        connect(action, &QAction::triggered, this, [this, run] { runCommand(run); });
         m_commands.push_back(action);
         if (*c.button)
             buttons.push_back(&c);
@@ -113,6 +114,13 @@ void MainWindowView::buildCommands()
             onRightButton(button, [this, topic, button] { showButtonHelp(session(), topic, button); });
         }
     }
+}
+
+void MainWindowView::runCommand(void (program::TFormaPrincipal::*handler)())
+{
+    // A member, not a lambda inside the connected one: GCC 12's UBSan takes the view captured by
+    // a lambda within a lambda for an object with an invalid vptr and stops the program.
+    forward(std::bind(handler, &m_main));
 }
 
 QAction* MainWindowView::command(const QString& handler) const

@@ -38,6 +38,8 @@ protected:
 private:
     QMenu* menuFor(const QString& path);
     void buildCommands();
+    // Runs a command of the table on the controller.
+    void runCommand(void (program::TFormaPrincipal::*handler)());
 
     program::TFormaPrincipal& m_main;
     std::vector<QAction*> m_commands;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // An RTF document is groups in braces holding text, control words ("\par", "\u241", a letter name
@@ -42,38 +43,15 @@ int hexValue(char c)
     return -1;
 }
 
-// Destinations whose content is not the document's text.
+// Destinations whose content is not the document's text, each between blanks.
+constexpr std::string_view kTextless = " fonttbl colortbl stylesheet info pict nonshppict object generator themedata "
+                                       "header headerl headerr headerf footer footerl footerr footerf listtable "
+                                       "listoverridetable colorschememapping datastore latentstyles fldinst rsidtbl "
+                                       "xmlnstbl filetbl revtbl mmathPr ";
+
 bool textless(std::string_view word)
 {
-    static constexpr std::string_view names[] = {"fonttbl",
-                                                 "colortbl",
-                                                 "stylesheet",
-                                                 "info",
-                                                 "pict",
-                                                 "object",
-                                                 "header",
-                                                 "headerl",
-                                                 "headerr",
-                                                 "headerf",
-                                                 "footer",
-                                                 "footerl",
-                                                 "footerr",
-                                                 "footerf",
-                                                 "listtable",
-                                                 "generator",
-                                                 "themedata",
-                                                 "datastore",
-                                                 "fldinst",
-                                                 "rsidtbl",
-                                                 "xmlnstbl",
-                                                 "latentstyles",
-                                                 "listoverridetable",
-                                                 "colorschememapping",
-                                                 "filetbl",
-                                                 "revtbl",
-                                                 "mmathPr",
-                                                 "nonshppict"};
-    return std::find(std::begin(names), std::end(names), word) != std::end(names);
+    return kTextless.find(" " + std::string(word) + " ") != std::string_view::npos;
 }
 
 // Control words that stand for a character.
