@@ -19,6 +19,22 @@
 
 namespace gui {
 
+namespace {
+// "&Aceptar" and "&Cancelar" at the foot of a dialog; Cancelar rejects it. Returns Aceptar.
+QPushButton* addAcceptCancel(QVBoxLayout* layout, QDialog* dialog)
+{
+    auto* buttons = new QHBoxLayout;
+    QPushButton* aceptar = makeButton(QStringLiteral("&Aceptar"), QStringLiteral("BotonAceptar"), dialog);
+    QPushButton* cancelar = makeButton(QStringLiteral("&Cancelar"), QStringLiteral("BotonCancelar"), dialog);
+    buttons->addStretch();
+    buttons->addWidget(aceptar);
+    buttons->addWidget(cancelar);
+    layout->addLayout(buttons);
+    QObject::connect(cancelar, &QPushButton::clicked, dialog, [dialog] { dialog->reject(); });
+    return aceptar;
+}
+} // namespace
+
 QuickSearchView::QuickSearchView(catalogues::TFormaBusqueda& window, QtUi& ui)
     : DialogView(window, ui), m_window(window)
 {
@@ -81,13 +97,7 @@ NonIndexedSearchView::NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada&
     layout->addWidget(m_fields, 1);
     layout->addWidget(valueLabel);
     layout->addWidget(m_value);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* aceptar = makeButton(QStringLiteral("&Aceptar"), QStringLiteral("BotonAceptar"), this);
-    QPushButton* cancelar = makeButton(QStringLiteral("&Cancelar"), QStringLiteral("BotonCancelar"), this);
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    layout->addLayout(buttons);
+    QPushButton* aceptar = addAcceptCancel(layout, this);
     for (const auto& d : window.campo1)
         m_fields->addItem(qs(d));
     connect(m_fields, &QListWidget::currentRowChanged, this, [this](int row) { m_window.Campo1Click(row); });
@@ -100,7 +110,6 @@ NonIndexedSearchView::NonIndexedSearchView(catalogues::TFormaBusquedaNoIndexada&
         return true;
     });
     connect(aceptar, &QPushButton::clicked, this, [this] { forward([this] { m_window.AceptarClick(); }); });
-    connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
     resize(400, 440);
     m_fields->setFocus();
 }
@@ -127,13 +136,7 @@ ChoiceView::ChoiceView(catalogues::TFormaEleccion& window, QtUi& ui) : DialogVie
     for (const auto& c : window.choices)
         m_list->addItem(qs(c));
     layout->addWidget(m_list, 1);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* aceptar = makeButton(QStringLiteral("&Aceptar"), QStringLiteral("BotonAceptar"), this);
-    QPushButton* cancelar = makeButton(QStringLiteral("&Cancelar"), QStringLiteral("BotonCancelar"), this);
-    buttons->addStretch();
-    buttons->addWidget(aceptar);
-    buttons->addWidget(cancelar);
-    layout->addLayout(buttons);
+    QPushButton* aceptar = addAcceptCancel(layout, this);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_window.ListaClick(row); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { forward([this] { m_window.AceptarClick(); }); });
     onKeyDown(m_list, [this](int key) {
@@ -143,7 +146,6 @@ ChoiceView::ChoiceView(catalogues::TFormaEleccion& window, QtUi& ui) : DialogVie
         return true;
     });
     connect(aceptar, &QPushButton::clicked, this, [this] { forward([this] { m_window.AceptarClick(); }); });
-    connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
     resize(240, 200);
     m_list->setFocus();
 }
