@@ -1,6 +1,8 @@
 #pragma once
 // Key codes as the controllers know them (the virtual-key numbers of the original design), and
 // the application-wide key translator.
+#include "shell/keycodes.h"
+
 #include <QObject>
 
 class QMenu;
@@ -8,10 +10,7 @@ class QMenuBar;
 
 namespace gui {
 
-namespace vk {
-constexpr int kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40, kF1 = 112,
-              kF2 = 113, kF4 = 115;
-}
+namespace vk = shell::key;
 
 // The controller's code of a Qt key; 0 for keys the controllers never look at.
 int virtualKey(int qtKey);

@@ -6,6 +6,7 @@
 // catalogue's guard; quick and non-indexed search; field help lines and focus cycling; the
 // toolbar's help popup. A catalogue describes itself with a CatalogueSpec and adds only what is
 // its own (labels, guards, lookups, reports).
+#include "shell/keycodes.h"
 #include "shell/window.h"
 #include "shell/windownames.h"
 #include "store/table.h"
@@ -30,10 +31,7 @@ class Canvas;
 
 namespace catalogues {
 
-// Key codes as the windows receive them (the platform's virtual-key numbers).
-namespace keys {
-constexpr int kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kUp = 38, kDown = 40, kF1 = 112, kF2 = 113;
-}
+namespace keys = shell::key;
 
 extern const char* const kMsgOpenError;      // "Ha Ocurrido un Error al Abrir una de las Bases de Datos."
 extern const char* const kMsgEditError;      // "No se Pueden Editar los Datos ha Ocurrido un Error"

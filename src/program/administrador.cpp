@@ -1,4 +1,5 @@
 #include "program/administrador.h"
+#include "shell/keycodes.h"
 
 #include "shell/access.h"
 #include "shell/registry.h"
@@ -20,7 +21,7 @@ void TFormaAdministrador::FormActivate()
 
 void TFormaAdministrador::ClaveKeyDown(int key)
 {
-    if (key == 13)
+    if (key == shell::key::kEnter)
         BitBtn1Click();
 }
 

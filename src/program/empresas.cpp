@@ -1,5 +1,6 @@
 #include "program/empresas.h"
 #include "program/windows.h"
+#include "shell/keycodes.h"
 #include "store/transaction.h"
 
 #include "base/fs.h"
@@ -68,7 +69,7 @@ void TFormaEmpresas::EmpresaChange()
 
 void TFormaEmpresas::ClaveKeyDown(int key)
 {
-    if (key == 13)
+    if (key == shell::key::kEnter)
         AceptarClick();
 }
 

@@ -1,4 +1,5 @@
 #include "program/sistema.h"
+#include "shell/keycodes.h"
 
 #include "base/formatfloat.h"
 #include "shell/session.h"
@@ -45,7 +46,7 @@ void TFormaSistema::FormActivate()
 
 void TFormaSistema::FormKeyDown(int key)
 {
-    if (key == 27)
+    if (key == shell::key::kEscape)
         close();
 }
 
