@@ -44,6 +44,9 @@ class CatalogueHarness
 {
 public:
     explicit CatalogueHarness(const fixtures::InstallOptions& options = {});
+    // An answer queued for a question the window never asked means the test expected a dialog
+    // that did not come.
+    ~CatalogueHarness() { EXPECT_TRUE(ui.allAnswersUsed()) << "a scripted answer was never asked for"; }
 
     // The catalogue window with the user's number in its Usuario label, shown (activated).
     catalogues::TFormaClientes& clientes(const std::string& user = "0");

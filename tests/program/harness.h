@@ -27,6 +27,10 @@ struct Harness
         program::installWindows(session);
     }
 
+    // An answer queued for a question the program never asked means the test expected a dialog
+    // that did not come.
+    ~Harness() { EXPECT_TRUE(ui.allAnswersUsed()) << "a scripted answer was never asked for"; }
+
     program::TFormaPrincipal& main() { return program::mainWindow(session); }
     program::TFormaEmpresas& companies() { return session.registry().as<program::TFormaEmpresas>(); }
 
