@@ -6,6 +6,7 @@
 #include "store/mdx.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -231,6 +232,9 @@ private:
     bool underflows(const Node& n) const;
     void rebalance(Path& path, int level);
     void collectPages(std::vector<std::uint32_t>& pages);
+    // Visits every node of the tree once, refusing a tree deeper than kMaxDepth or one that
+    // reaches a block twice (a damaged index), as Error(Damaged).
+    void forEachNode(const std::function<void(std::uint32_t page, const Node& node)>& visit);
 
     FileCore& m_file;
     int m_slot;

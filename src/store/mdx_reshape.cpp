@@ -144,21 +144,7 @@ private:
 
 void Tree::collectPages(std::vector<std::uint32_t>& pages)
 {
-    std::unordered_set<std::uint32_t> seen;
-    std::vector<std::pair<std::uint32_t, int>> stack{{m_root, 0}};
-    while (!stack.empty()) {
-        auto [page, depth] = stack.back();
-        stack.pop_back();
-        if (depth > kMaxDepth)
-            tooDeep();
-        if (!seen.insert(page).second)
-            blockRepeated(page);
-        const Node& n = m_file.node(*this, page);
-        pages.push_back(page);
-        if (!n.leaf)
-            for (std::uint32_t c : n.refs)
-                stack.emplace_back(c, depth + 1);
-    }
+    forEachNode([&](std::uint32_t page, const Node&) { pages.push_back(page); });
 }
 
 void Tree::rebuild(const std::vector<IndexEntry>& sorted)

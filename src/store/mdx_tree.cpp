@@ -740,9 +740,20 @@ std::uint64_t Tree::size()
 {
     if (m_sizeKnown)
         return m_size;
+    std::uint64_t total = 0;
+    forEachNode([&](std::uint32_t, const Node& n) {
+        if (n.leaf)
+            total += static_cast<std::uint64_t>(n.count);
+    });
+    m_size = total;
+    m_sizeKnown = true;
+    return m_size;
+}
+
+void Tree::forEachNode(const std::function<void(std::uint32_t page, const Node& node)>& visit)
+{
     std::unordered_set<std::uint32_t> seen;
     std::vector<std::pair<std::uint32_t, int>> stack{{m_root, 0}};
-    std::uint64_t total = 0;
     while (!stack.empty()) {
         auto [page, depth] = stack.back();
         stack.pop_back();
@@ -751,15 +762,11 @@ std::uint64_t Tree::size()
         if (!seen.insert(page).second)
             blockRepeated(page);
         const Node& n = m_file.node(*this, page);
-        if (n.leaf)
-            total += static_cast<std::uint64_t>(n.count);
-        else
+        visit(page, n);
+        if (!n.leaf)
             for (std::uint32_t c : n.refs)
                 stack.emplace_back(c, depth + 1);
     }
-    m_size = total;
-    m_sizeKnown = true;
-    return m_size;
 }
 
 // ---- changes ----------------------------------------------------------------------------------
