@@ -18,6 +18,7 @@ namespace currencies {
 const char* const kMsgDayDefined = "Ya Se definieron las Divisas de Este Día";
 const char* const kMsgValueNumber = "El Valor de la Divisa debe ser un Número";
 const char* const kDollarName = "DLLS";
+const char* const kMsgUnknownCurrency = "La Divisa No Está en el Archivo de Divisas";
 
 namespace {
 constexpr const char* kDailyFile = "DIVISA.dbf";
@@ -301,11 +302,17 @@ void TFormaDivisaDiaria::BitBtn1Click()
 
 void TFormaDivisaDiaria::MesClick()
 {
+    base::Date today = session().clock.today();
+    averagesOf(today.year, today.month);
+}
+
+void TFormaDivisaDiaria::averagesOf(int year, int month)
+{
     if (!table() || !browsing())
         return;
-    base::Date today = session().clock.today();
-    base::Date from{today.year, today.month, 1};
-    base::Date to{today.year, today.month, base::daysInMonth(today.year, today.month)};
+    // Every day of the month, the 29th of a leap February included.
+    base::Date from{year, month, 1};
+    base::Date to{year, month, base::daysInMonth(year, month)};
     std::vector<DailyValue> values;
     if (!catalogues::tableStep(session(), "", [&] {
             auto t = openDaily(session(), dataFolder());
@@ -326,6 +333,51 @@ void TFormaDivisaDiaria::MesClick()
     for (std::size_t k = 0; k < 4; ++k)
         if (counts[k] > 0)
             averages[k] = base::formatFloat(sums[k] / counts[k], "##0.0000");
+}
+
+bool TFormaDivisaDiaria::setDayValue(base::Date date, const std::string& name, const std::string& pesos)
+{
+    if (!table() || !browsing())
+        return false;
+    bool known = false;
+    try {
+        for (const auto& n : currencyNames(session().fs, dataFolder()))
+            known = known || (!n.empty() && n == name);
+    } catch (const std::exception& e) {
+        session().message(e.what());
+        return false;
+    }
+    if (!known) {
+        session().message(kMsgUnknownCurrency);
+        return false;
+    }
+    bool valid = true;
+    bool written = companyChange(session(), dataFolder(), catalogues::kMsgPostError, [&] {
+        auto t = openDaily(session(), dataFolder());
+        t->setRange(store::Value{date}, store::Value{date});
+        bool found = false;
+        for (t->first(); !t->eof(); t->next())
+            if (t->text("NOMMO_D") == name) {
+                found = true;
+                break;
+            }
+        if (found) {
+            t->edit();
+        } else {
+            t->append();
+            t->setDate("FECHA_D", date);
+            t->setText("NOMMO_D", name);
+        }
+        valid = catalogues::assignText(*t, t->fieldIndexOrThrow("VALPE_D"), pesos);
+        if (valid)
+            t->post();
+        else
+            t->cancel();
+    });
+    if (written && !valid)
+        session().message(catalogues::kMsgInvalidValue);
+    reloadRows();
+    return written && valid;
 }
 
 bool TFormaDivisaDiaria::cellEditable(int column) const

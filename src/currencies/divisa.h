@@ -2,6 +2,7 @@
 // The currency windows: "Divisas" (the grid of the currency file), "Valor Diario de Divisas" (the
 // daily values of DIVISA.dbf, pushed into the currency file by "Actualiza") and "Totales por
 // Divisas" (four totals a caller hands over).
+#include "base/clock.h"
 #include "catalogues/grid.h"
 #include "currencies/monedafile.h"
 #include "shell/window.h"
@@ -13,9 +14,10 @@
 
 namespace currencies {
 
-extern const char* const kMsgDayDefined;   // "Ya Se definieron las Divisas de Este Día"
-extern const char* const kMsgValueNumber;  // a value that is no number
-extern const char* const kDollarName;      // "DLLS"
+extern const char* const kMsgDayDefined;      // "Ya Se definieron las Divisas de Este Día"
+extern const char* const kMsgValueNumber;     // a value that is no number
+extern const char* const kDollarName;         // "DLLS"
+extern const char* const kMsgUnknownCurrency; // a name the currency file does not hold
 
 // "Divisas": seven rows of the currency file, edited in place and written whole.
 class TFormaDivisa : public shell::Window
@@ -65,12 +67,18 @@ public:
     // "&Promedio Mes": the averages of this month's dollar-based values, by position of the
     // currency within its day; the labels stay as they were when the month has no records.
     void MesClick();
+    // The same for any month (kaldex-cli names the month).
+    void averagesOf(int year, int month);
+    // The pesos value of one currency on one day, typed as text: the day's record of that name is
+    // changed, or added when the day has none. Refused with a message for a currency the currency
+    // file does not name or a value that is no number.
+    bool setDayValue(base::Date date, const std::string& name, const std::string& pesos);
 
     bool cellEditable(int column) const;
     bool setCell(int row, int column, const std::string& text);
 
     bool todayOnly = false;
-    std::array<std::string, 4> averages; // the four labels ("##0.0000")
+    std::array<std::string, 4> averages;     // the four labels ("##0.0000")
     std::array<std::string, 4> averageNames; // the currency each average belongs to
 
 protected:

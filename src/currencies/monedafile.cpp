@@ -15,9 +15,9 @@ std::string encodeCurrency(const CurrencyRecord& record)
     std::string bytes(kCurrencyRecordSize, '\0');
     for (int f = 0; f < kCurrencyFieldCount; ++f) {
         const FieldSlot& slot = kCurrencySlots[static_cast<std::size_t>(f)];
-        std::string text = base::fromUtf8(base::utf8Left(record[static_cast<std::size_t>(f)],
-                                                         static_cast<std::size_t>(fieldWidth(f))),
-                                          base::CodePage::Cp1252);
+        std::string text =
+            base::fromUtf8(base::utf8Left(record[static_cast<std::size_t>(f)], static_cast<std::size_t>(fieldWidth(f))),
+                           base::CodePage::Cp1252);
         base::putShortString(bytes.data() + slot.offset, slot.size, text);
     }
     return bytes;

@@ -93,7 +93,6 @@ std::string currencyFieldByName(base::FileSystem& fs, const std::string& dataFol
                                 CurrencyField field);
 double currencyValueByName(base::FileSystem& fs, const std::string& dataFolder, const std::string& name);
 // Texts 1 to 4 of a currency, in the order the amount in words takes them.
-std::array<std::string, 4> currencyWords(base::FileSystem& fs, const std::string& dataFolder,
-                                         const std::string& name);
+std::array<std::string, 4> currencyWords(base::FileSystem& fs, const std::string& dataFolder, const std::string& name);
 
 } // namespace currencies

@@ -59,8 +59,8 @@ public:
     std::array<std::string, kPriceCount> montos;
     bool porcentaje = false;
     std::vector<ConditionRow> filas;
-    std::int64_t changed = 0;   // products changed by the last Actualizar
-    int barraProgreso = 0;      // BarraProgreso, 0 to 100
+    std::int64_t changed = 0; // products changed by the last Actualizar
+    int barraProgreso = 0;    // BarraProgreso, 0 to 100
 };
 
 } // namespace prices

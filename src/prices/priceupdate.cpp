@@ -35,8 +35,8 @@ std::string typeName(store::FieldType type)
 std::optional<ProductFilter::Op> ProductFilter::parseOperator(const std::string& text)
 {
     static const std::pair<const char*, Op> kOperators[] = {
-        {"=", Op::Equal},       {"<", Op::Less},      {">", Op::Greater},
-        {"<>", Op::NotEqual},   {"<=", Op::LessEqual}, {">=", Op::GreaterEqual},
+        {"=", Op::Equal},     {"<", Op::Less},       {">", Op::Greater},
+        {"<>", Op::NotEqual}, {"<=", Op::LessEqual}, {">=", Op::GreaterEqual},
     };
     for (const auto& [name, op] : kOperators)
         if (text == name)

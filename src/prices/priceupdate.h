@@ -20,7 +20,7 @@ constexpr int kMaxConditions = 30;
 constexpr int kPriceCount = 5;
 // Public price, lists 2 to 4 and the minimum price, in the order of the inputs "1" to "5".
 inline constexpr std::array<const char*, kPriceCount> kPriceFields = {"PPUBL_I", "PLIS2_I", "PLIS3_I", "PLIS4_I",
-                                                                       "PMINI_I"};
+                                                                      "PMINI_I"};
 
 // A condition as the grid holds it: field name, operator ("=", "<", ">", "<>", "<=", ">="),
 // value as typed, and the field's type name ("ftDate", "ftString", "ftFloat", ...).

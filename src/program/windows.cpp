@@ -2,13 +2,13 @@
 
 #include "catalogues/windows.h"
 #include "currencies/windows.h"
+#include "prices/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
-#include "prices/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 

@@ -172,22 +172,21 @@ TEST_F(CurrencyTest, ActualizaValuesEachDateByItsDollarAndKeepsPesosInTheCurrenc
     writeCurrencies({currency("M.N.", "1.00"), currency("", ""), currency("DLLS", "16.00"), currency("EURO", "19.00"),
                      currency("YEN", "0.12")});
     addDaily({
-        {{2026, 12, 10}, "M.N.", 1, 7},   // no DLLS that day: unchanged
+        {{2026, 12, 10}, "M.N.", 1, 7}, // no DLLS that day: unchanged
         {{2026, 12, 10}, "EURO", 19, 7},
-        {{2026, 12, 11}, "M.N.", 1, 7},   // DLLS at 0: unchanged
+        {{2026, 12, 11}, "M.N.", 1, 7}, // DLLS at 0: unchanged
         {{2026, 12, 11}, "DLLS", 0, 7},
         {{2026, 12, 12}, "M.N.", 1, 0},
         {{2026, 12, 12}, "DLLS", 10, 0},
         {{2026, 12, 12}, "EURO", 12.5, 0},
-        {{2026, 12, 12}, "YEN", 0, 0},    // not typed yet: the file keeps its value
+        {{2026, 12, 12}, "YEN", 0, 0}, // not typed yet: the file keeps its value
     });
     auto& w = diaria();
     ASSERT_TRUE(w.BitBtn2Click());
-    EXPECT_EQ(daily(), (std::vector<std::string>{
-                           "10/12/2026 M.N. 1.0000 7.0000", "10/12/2026 EURO 19.0000 7.0000",
-                           "11/12/2026 M.N. 1.0000 7.0000", "11/12/2026 DLLS 0.0000 7.0000",
-                           "12/12/2026 M.N. 1.0000 0.1000", "12/12/2026 DLLS 10.0000 1.0000",
-                           "12/12/2026 EURO 12.5000 1.2500", "12/12/2026 YEN 0.0000 0.0000"}));
+    EXPECT_EQ(daily(), (std::vector<std::string>{"10/12/2026 M.N. 1.0000 7.0000", "10/12/2026 EURO 19.0000 7.0000",
+                                                 "11/12/2026 M.N. 1.0000 7.0000", "11/12/2026 DLLS 0.0000 7.0000",
+                                                 "12/12/2026 M.N. 1.0000 0.1000", "12/12/2026 DLLS 10.0000 1.0000",
+                                                 "12/12/2026 EURO 12.5000 1.2500", "12/12/2026 YEN 0.0000 0.0000"}));
     // The sales window multiplies by the file's value: pesos per unit of the currency.
     EXPECT_EQ(values(), (std::vector<std::string>{"M.N.=1.00", "=", "DLLS=10.00", "EURO=12.50", "YEN=0.12"}));
     EXPECT_EQ(base::FileSystem::real().readAll(h.inst.dataFolder + "/moneda.kdx").size(), 5 * 157u);
@@ -220,15 +219,22 @@ TEST_F(CurrencyTest, TheMonthlyAverageReadsTheWholeMonthByPositionWithinTheDay)
     const Case cases[] = {
         // February of a common year ends on the 28th: 1 March is another month.
         {{2027, 2, 10},
-         {{{2027, 1, 31}, "DLLS", 0, 9}, {{2027, 2, 1}, "DLLS", 0, 1}, {{2027, 2, 1}, "EURO", 0, 2},
-          {{2027, 2, 28}, "DLLS", 0, 3}, {{2027, 2, 28}, "EURO", 0, 4}, {{2027, 3, 1}, "DLLS", 0, 9}},
+         {{{2027, 1, 31}, "DLLS", 0, 9},
+          {{2027, 2, 1}, "DLLS", 0, 1},
+          {{2027, 2, 1}, "EURO", 0, 2},
+          {{2027, 2, 28}, "DLLS", 0, 3},
+          {{2027, 2, 28}, "EURO", 0, 4},
+          {{2027, 3, 1}, "DLLS", 0, 9}},
          {"2.0000", "3.0000", "", ""}},
         // In a leap year the 29th is part of February.
         {{2028, 2, 3}, {{{2028, 2, 1}, "DLLS", 0, 1}, {{2028, 2, 29}, "DLLS", 0, 2}}, {"1.5000", "", "", ""}},
         // Five currencies a day: the fifth has no label.
         {{2026, 12, 12},
-         {{{2026, 12, 1}, "A", 0, 1}, {{2026, 12, 1}, "B", 0, 2}, {{2026, 12, 1}, "C", 0, 3},
-          {{2026, 12, 1}, "D", 0, 4}, {{2026, 12, 1}, "E", 0, 5}},
+         {{{2026, 12, 1}, "A", 0, 1},
+          {{2026, 12, 1}, "B", 0, 2},
+          {{2026, 12, 1}, "C", 0, 3},
+          {{2026, 12, 1}, "D", 0, 4},
+          {{2026, 12, 1}, "E", 0, 5}},
          {"1.0000", "2.0000", "3.0000", "4.0000"}},
     };
     for (const auto& c : cases) {

@@ -66,8 +66,8 @@ TEST(CurrencyRecord, TextsAreCutToTheirFieldAndGarbageInOtherProgramsRecordsIsNe
 TEST(CurrencyValueText, FitsTheTenCharactersOfTheField)
 {
     const std::pair<double, const char*> cases[] = {
-        {17.235, "17.235"}, {1, "1.00"},          {0.1, "0.10"},
-        {0.0575, "0.0575"}, {1234567.1234, "1234567.12"}, {-2.5, "-2.50"},
+        {17.235, "17.235"},           {1, "1.00"},     {0.1, "0.10"}, {0.0575, "0.0575"},
+        {1234567.1234, "1234567.12"}, {-2.5, "-2.50"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(valueText(value), text) << value;
