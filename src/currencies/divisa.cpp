@@ -1,8 +1,10 @@
 #include "currencies/divisa.h"
 
 #include "base/clock.h"
+#include "base/codepage.h"
 #include "base/date.h"
 #include "base/formatfloat.h"
+#include "base/money.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 #include "currencies/change.h"

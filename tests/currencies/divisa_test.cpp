@@ -2,6 +2,7 @@
 // the monthly average, and a failed write leaving the files as they were.
 #include "harness.h"
 
+#include "base/date.h"
 #include "catalogues/catalogue.h"
 #include "currencies/divisa.h"
 #include "currencies/monedafile.h"
@@ -65,7 +66,8 @@ protected:
     std::vector<std::string> values()
     {
         std::vector<std::string> out;
-        for (const auto& r : readCurrencyFile(h.fs, h.inst.dataFolder).value())
+        const auto records = readCurrencyFile(h.fs, h.inst.dataFolder).value();
+        for (const auto& r : records)
             out.push_back(r[kName] + "=" + r[kValue]);
         return out;
     }

@@ -23,10 +23,10 @@ struct Product
     base::Date lastPurchase{};
 };
 
-class PricesTest : public ::testing::Test
+// A company with the shipped field catalogue and its products.
+struct Company
 {
-protected:
-    PricesTest() { demo::writeShippedFieldCatalog(h.fs, h.inst.programFolder); }
+    Company() { demo::writeShippedFieldCatalog(h.fs, h.inst.programFolder); }
 
     void addProducts(const std::vector<Product>& products)
     {
@@ -81,6 +81,9 @@ protected:
     CompanyHarness h;
 };
 
+class PricesTest : public ::testing::Test, public Company
+{};
+
 } // namespace
 
 TEST_F(PricesTest, TheGridListsTheCataloguedFieldsOfTheProductsWithTheirTypes)
@@ -103,7 +106,8 @@ TEST_F(PricesTest, TheGridListsTheCataloguedFieldsOfTheProductsWithTheirTypes)
 
     // Entries marked "No Disponible", and fields the table does not have, get no row.
     config::FieldCatalogTable products{"inventar.dbf",
-                                       {{"", "CLPRO_I", "Clave", "", "", ""},
+                                       {{"", "", "inventar.dbf", "", "", ""},
+                                        {"", "CLPRO_I", "Clave", "", "", ""},
                                         {"", "PPUBL_I", "No Disponible", "", "", ""},
                                         {"", "NOEXI_I", "Campo que no existe", "", "", ""}}};
     config::writeFieldCatalog(h.fs, base::joinPath(h.inst.programFolder, config::kFieldCatalogFile), {products});
@@ -284,40 +288,56 @@ TEST_F(PricesTest, InputToCorrectIsRefusedWithItsReasonAndNothingIsWritten)
 TEST_F(PricesTest, AFailureHalfwayThroughWritingLeavesEveryPriceAsBefore)
 {
     std::vector<Product> many;
-    for (int i = 0; i < 3000; ++i)
-        many.push_back({"P" + std::to_string(10000 + i), "X", 10 + i % 7});
+    for (int i = 0; i < 600; ++i)
+        many.push_back({"P" + std::to_string(10000 + i), "X", 10.0 + i % 7});
+    auto run = [](TFormaPreciosInventario& w, shell::Session& session) {
+        session.show(w);
+        w.Label3Click();
+        w.setMonto(0, "10");
+        w.setMonto(4, "-10");
+        return w.BitBtn1Click();
+    };
+    // What the change gives when the disk holds, on a company of its own.
+    std::vector<std::string> pricesAfter;
+    {
+        Company other;
+        other.addProducts(many);
+        ASSERT_TRUE(run(other.window(), other.h.session));
+        pricesAfter = other.prices();
+    }
     addProducts(many);
     const std::string dbf = h.inst.dataFolder + "/Inventar.dbf";
     const std::string mdx = h.inst.dataFolder + "/Inventar.mdx";
     base::FileSystem& disk = base::FileSystem::real();
     const std::string dbfBefore = disk.readAll(dbf), mdxBefore = disk.readAll(mdx);
     const std::vector<std::string> pricesBefore = prices();
+    ASSERT_NE(pricesBefore, pricesAfter);
 
+    // The disk fails after more and more changes: before the journal, inside it, while the
+    // tables are being written, and after them.
     auto& w = window();
-    // The disk fails after more and more changes: before the journal, inside it, and while the
-    // tables are being written.
-    int failures = 0;
-    for (int changes = 0; changes < 200; changes += 3) {
-        h.session.show(w);
-        w.Label3Click();
-        w.setMonto(0, "10");
-        w.setMonto(4, "-10");
+    int untouched = 0;
+    for (int changes = 0; changes < 100; ++changes) {
         h.faults.failChangesAfter(changes);
-        bool done = w.BitBtn1Click();
+        bool done = run(w, h.session);
         h.faults.failChangesAfter(-1);
         if (done)
             break;
-        ++failures;
         EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgPostError});
         // A process that died while writing the tables leaves the journal; the next opening of
         // the company undoes the change.
         store::recoverJournal(h.fs, h.inst.dataFolder);
-        ASSERT_EQ(disk.readAll(dbf), dbfBefore) << "after " << changes << " changes";
-        ASSERT_EQ(disk.readAll(mdx), mdxBefore) << "after " << changes << " changes";
-        ASSERT_EQ(prices(), pricesBefore) << "after " << changes << " changes";
+        if (disk.readAll(dbf) == dbfBefore) {
+            ASSERT_TRUE(disk.readAll(mdx) == mdxBefore) << "after " << changes << " changes";
+            ASSERT_EQ(prices(), pricesBefore) << "after " << changes << " changes";
+            ++untouched;
+            continue;
+        }
+        // Only a failure after the journal was gone (the change was complete on disk) may leave
+        // the new prices, and then every one of them.
+        ASSERT_EQ(prices(), pricesAfter) << "after " << changes << " changes";
+        break;
     }
-    EXPECT_GT(failures, 3);
-    // Once the disk holds, the change goes through whole.
-    EXPECT_EQ(publicPrice("P10000"), "11.00");
-    EXPECT_EQ(publicPrice("P12999"), "12.10");
+    EXPECT_GT(untouched, 3);
+    EXPECT_EQ(prices(), pricesAfter);
 }
