@@ -57,7 +57,7 @@ int cmdDivisa(Context& ctx)
     std::vector<std::string> args = positional(ctx, {"--fecha", "--mes"});
     if (args.empty()) {
         std::cerr << kUsage;
-        return 1;
+        return 2;
     }
     const std::string order = args[0];
 
@@ -142,7 +142,7 @@ int cmdDivisa(Context& ctx)
         return 0;
     }
     std::cerr << kUsage;
-    return 1;
+    return 2;
 }
 
 } // namespace cli

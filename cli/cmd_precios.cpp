@@ -60,7 +60,7 @@ int cmdPrecios(Context& ctx)
     const std::string* porcentaje = option(ctx, "--porcentaje");
     if ((importe != nullptr) == (porcentaje != nullptr)) {
         std::cerr << kUsage;
-        return 1;
+        return 2;
     }
     std::vector<prices::Condition> conditions;
     for (std::size_t i = 0; i + 1 < ctx.args.size(); ++i)
