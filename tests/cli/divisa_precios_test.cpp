@@ -93,8 +93,8 @@ TEST(PreciosCommand, ChangesThePricesThatPassTheConditionsOrSaysWhyNot)
         std::string out;
         auto t = store::openTable(base::FileSystem::real(), c.inst.dataFolder, "Inventar.dbf", {"ICLPRO"});
         for (t->first(); !t->eof(); t->next())
-            out += t->text("CLPRO_I") + " " + t->text("PPUBL_I") + " " + t->text("PLIS2_I") + " " +
-                   t->text("PMINI_I") + "\n";
+            out += t->text("CLPRO_I") + " " + t->text("PPUBL_I") + " " + t->text("PLIS2_I") + " " + t->text("PMINI_I") +
+                   "\n";
         return out;
     };
     CliResult all = c.run("precios --porcentaje 10", false);
@@ -102,8 +102,8 @@ TEST(PreciosCommand, ChangesThePricesThatPassTheConditionsOrSaysWhyNot)
     EXPECT_EQ(all.output, "2 productos actualizados\n");
     EXPECT_EQ(prices(), "A 55.00 55.00 55.00\nB 55.00 55.00 55.00\n");
 
-    CliResult some = c.run("precios 1 PMINI_I --importe -5 --condicion 'FEULC_I >= 01/06/2026' --condicion LIPRO_I=HERR",
-                           false);
+    CliResult some =
+        c.run("precios 1 PMINI_I --importe -5 --condicion 'FEULC_I >= 01/06/2026' --condicion LIPRO_I=HERR", false);
     EXPECT_EQ(some.exitCode, 0);
     EXPECT_EQ(some.output, "1 producto actualizado\n");
     EXPECT_EQ(prices(), "A 55.00 55.00 55.00\nB 50.00 55.00 50.00\n");
