@@ -68,6 +68,13 @@ DivisaView::DivisaView(currencies::TFormaDivisa& window, QtUi& ui) : DialogView(
         forward([this] { m_window.SpeedButton1Click(); });
     });
     connect(salir, &QPushButton::clicked, this, [this] { reject(); });
+    // Escape in a cell's editor abandons the cell; in the grid itself it closes the window.
+    onKeyDown(m_grid, [this](int key) {
+        if (key != shell::key::kEscape)
+            return false;
+        reject();
+        return true;
+    });
     refresh();
     int width = m_grid->verticalHeader()->width() + 2 * m_grid->frameWidth() + 40;
     for (int c = 0; c < m_grid->columnCount(); ++c)

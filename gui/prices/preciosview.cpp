@@ -1,5 +1,6 @@
 #include "preciosview.h"
 
+#include "shell/keycodes.h"
 #include "shell/qtui.h"
 #include "shell/windownames.h"
 
@@ -90,16 +91,18 @@ PreciosView::PreciosView(prices::TFormaPreciosInventario& window, QtUi& ui) : Di
     connect(m_label3, &QPushButton::clicked, this, [this] { forward([this] { m_window.Label3Click(); }); });
     connect(actualizar, &QPushButton::clicked, this, [this] {
         // What is still being typed (a cell, an amount) is handed over before the change runs.
-        QWidget* typing = QApplication::focusWidget();
         m_grid->setFocus();
-        if (!commitAmounts()) {
-            return;
-        }
-        if (typing && typing != m_grid && !m_grid->isAncestorOf(typing))
-            typing->setFocus();
-        forward([this] { m_window.BitBtn1Click(); });
+        if (commitAmounts())
+            forward([this] { m_window.BitBtn1Click(); });
     });
     connect(cancelar, &QPushButton::clicked, this, [this] { reject(); });
+    // Escape in a cell's editor abandons the cell; in the grid itself it closes the window.
+    onKeyDown(m_grid, [this](int key) {
+        if (key != shell::key::kEscape)
+            return false;
+        reject();
+        return true;
+    });
     resize(640, 560);
 }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -30,12 +31,33 @@ QWidget* focused()
     return QApplication::focusWidget();
 }
 
+// Types text as a keyboard with those letters does (QTest's own typing knows only ASCII keys).
+void keys(const QString& text)
+{
+    for (QChar c : text) {
+        QWidget* target = focused();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(focused(), &release);
+    }
+}
+
+// Alt and a button's underlined letter: the button takes the focus and clicks itself a moment
+// later, as it shows the press.
+void altKey(Qt::Key key)
+{
+    ASSERT_NE(focused(), nullptr);
+    QTest::keyClick(focused(), key, Qt::AltModifier);
+    QTest::qWait(250);
+}
+
 // Types into the widget that has the focus (a cell's editor opens with the first key), then
 // presses Enter, which a data-entry grid turns into the next cell.
 void typeCell(const QString& text)
 {
-    ASSERT_NE(focused(), nullptr);
-    QTest::keyClicks(focused(), text);
+    keys(text);
     ASSERT_NE(focused(), nullptr);
     QTest::keyClick(focused(), Qt::Key_Return);
 }
@@ -53,6 +75,7 @@ void installCompany(GuiHarness& h)
 {
     store::createCompanyTables(base::FileSystem::real(), h.inst.dataFolder);
     demo::installProgramFiles(base::FileSystem::real(), h.inst.programFolder);
+    demo::writeShippedFieldCatalog(base::FileSystem::real(), h.inst.programFolder);
 }
 
 } // namespace
@@ -65,6 +88,7 @@ TEST(GuiCurrencies, TheCurrencyGridIsTypedCellAfterCellAndWrittenWhole)
     h.activateMain();
     QList<int> maxLengths;
     h.modals.expect(shell::win::kDivisa, [&](QWidget* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         QTableWidget* grid = static_cast<gui::DivisaView*>(w)->grid();
         EXPECT_EQ(grid->horizontalHeaderItem(6)->text(), "Símbolo Mone.");
         EXPECT_EQ(grid->currentRow(), 0);
@@ -76,16 +100,16 @@ TEST(GuiCurrencies, TheCurrencyGridIsTypedCellAfterCellAndWrittenWhole)
         };
         for (const QStringList& row : rows)
             for (const QString& cell : row) {
-                QTest::keyClicks(focused(), cell.left(1));
+                keys(cell.left(1));
                 if (auto* editor = qobject_cast<QLineEdit*>(focused()))
                     maxLengths << editor->maxLength();
-                QTest::keyClicks(focused(), cell.mid(1));
+                keys(cell.mid(1));
                 QTest::keyClick(focused(), Qt::Key_Return);
             }
         // Enter after the last column went on to the next row.
         EXPECT_EQ(grid->currentRow(), 3);
         photograph(w, "divisas.png");
-        QTest::keyClick(w, Qt::Key_G, Qt::AltModifier);
+        altKey(Qt::Key_G);
         QTest::keyClick(focused(), Qt::Key_Escape);
     });
     h.main->findChild<QAction*>("Divisas1")->trigger();
@@ -110,17 +134,19 @@ TEST(GuiCurrencies, ANewDayIsTypedAndActualizaValuesItInDollars)
     h.start("admin");
     QString averages;
     h.modals.expect(shell::win::kDivisaDiaria, [&](QWidget* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         auto* view = static_cast<gui::DivisaDiariaView*>(w);
-        QTest::keyClick(w, Qt::Key_N, Qt::AltModifier);
+        altKey(Qt::Key_N);
         ASSERT_EQ(view->grid()->model()->rowCount(), 2);
         EXPECT_EQ(view->grid()->currentIndex(), view->grid()->model()->index(0, 2));
-        // Pesos of M.N., then down to the dollar's row.
+        // Pesos of M.N.; Enter goes on along the row and into the next one, to the dollar's pesos.
         typeCell("1");
-        QTest::keyClick(view->grid(), Qt::Key_Down);
-        QTest::keyClick(view->grid(), Qt::Key_Left);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(focused(), Qt::Key_Return);
+        EXPECT_EQ(view->grid()->currentIndex(), view->grid()->model()->index(1, 2));
         typeCell("17.5");
-        QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
-        QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
+        altKey(Qt::Key_A);
+        altKey(Qt::Key_P);
         averages = w->findChild<QLabel*>("Promedio1")->text() + " " + w->findChild<QLabel*>("Promedio2")->text();
         QTest::keyClick(view->grid(), Qt::Key_Escape);
     });
@@ -154,6 +180,7 @@ TEST(GuiPrices, APercentageOverTheProductsOfADateIsTypedAndApplied)
     int dateRow = -1;
     QString mode;
     h.modals.expect(shell::win::kPreciosInventario, [&](QWidget* w) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         auto* view = static_cast<gui::PreciosView*>(w);
         for (std::size_t r = 0; r < window.filas.size(); ++r)
             if (window.filas[r].field == "FEULC_I")
@@ -171,7 +198,7 @@ TEST(GuiPrices, APercentageOverTheProductsOfADateIsTypedAndApplied)
         typeCell(">=");
         typeCell("01/06/2026");
         photograph(w, "precios.png");
-        QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
+        altKey(Qt::Key_A);
     });
     h.session.showModal(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
