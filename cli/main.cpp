@@ -55,6 +55,8 @@ int usage()
                  "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
                  "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
                  "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
+                 "  divisa lista|pon|nuevo|tipo|diario|actualiza|promedio ...  divisas y su valor diario\n"
+                 "  precios [PRECIO...] (--importe X | --porcentaje P) [--condicion \"CAMPO OP VALOR\"]...\n"
                  "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n";
     return 2;
 }
@@ -92,6 +94,7 @@ int main(int argc, char** argv)
     static const std::map<std::string, int (*)(cli::Context&)> commands = {
         {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
         {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
+        {"divisa", cli::cmdDivisa},   {"precios", cli::cmdPrecios},
     };
     auto it = commands.find(command);
     if (it == commands.end())

@@ -2,6 +2,8 @@
 
 #include "administradorview.h"
 #include "catalogues/views.h"
+#include "currencies/divisaviews.h"
+#include "prices/preciosview.h"
 #include "configuracionview.h"
 #include "empresasview.h"
 #include "mainwindow.h"
@@ -20,6 +22,8 @@ namespace gui {
 void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
+    registerCurrencyViews(ui);
+    registerPriceViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -1,6 +1,8 @@
 #include "program/windows.h"
 
 #include "catalogues/windows.h"
+#include "currencies/windows.h"
+#include "prices/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
@@ -91,9 +93,12 @@ shell::WindowCatalog makeCatalog()
                                      {win::kComovinv, "Conceptos de Movimientos"},
                                      {win::kAcerca, "Acerca de Kaldex"},
                                      {win::kElipse, "Kaldex"},
+                                     {win::kTotales, "Totales por Divisas"},
                                  });
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
+    currencies::registerWindows(catalog);
+    prices::registerWindows(catalog);
     return catalog;
 }
 } // namespace

@@ -71,6 +71,7 @@ inline constexpr const char* kRespaldo = "TFormaRespaldo";
 inline constexpr const char* kSQL = "TFormaSQL";
 inline constexpr const char* kSistema = "TFormaSistema";
 inline constexpr const char* kTipos = "TFormaTipos";
+inline constexpr const char* kTotales = "TFormaTotales";
 inline constexpr const char* kVendedor = "TFormaVendedor";
 inline constexpr const char* kVerificaRegistros = "TFormaVerificaRegistros";
 inline constexpr const char* kComovinv = "TFormacomovinv";

@@ -33,9 +33,11 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"sales", {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
+        {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},
+        {"prices", {"base", "store", "config", "shell", "formats", "catalogues", "currencies"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo"}},
+          "demo", "currencies", "prices"}},
     };
     return table;
 }
@@ -56,6 +58,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         // The Ui draws on the printer canvas and shows the preview pages a format wrote.
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
+        out["program"].insert({"currencies", "prices"});
         return out;
     }();
     return table;
