@@ -1,0 +1,82 @@
+#include "proveedoview.h"
+
+#include "render/charts.h"
+#include "shell/qtui.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QChartView>
+
+namespace gui {
+
+ProveedoView::ProveedoView(catalogues::TFormaProveedo& window, QtUi& ui) : CatalogueView(window, ui), m_supplier(window)
+{
+    QWidget* data = takeCentralWidget();
+    m_folder = new QTabWidget(this);
+    m_folder->setObjectName(QStringLiteral("Folder"));
+    m_folder->addTab(data, QStringLiteral("&Datos"));
+
+    auto* page = new QWidget(m_folder);
+    auto* layout = new QVBoxLayout(page);
+    m_chart = new QChartView(render::makeBarChart(chartData()), page);
+    m_chart->setObjectName(QStringLiteral("Grafica"));
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(m_chart, 1);
+    m_save = makeButton(QStringLiteral("Guardar como &PNG..."), QStringLiteral("GuardaGrafica"), page);
+    layout->addWidget(m_save, 0, Qt::AlignRight);
+    connect(m_save, &QPushButton::clicked, this, [this] { askAndSave(); });
+    m_folder->addTab(page, QStringLiteral("&Gráfica"));
+    setCentralWidget(m_folder);
+
+    connect(m_folder, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_switching)
+            forward([this, index] { m_supplier.FolderChange(index); });
+    });
+    refresh();
+}
+
+render::BarChartData ProveedoView::chartData() const
+{
+    render::BarChartData data;
+    data.title = qs(m_supplier.graficaTitulo);
+    for (const char* month : catalogues::monthLabels())
+        data.categories << QString::fromUtf8(month);
+    for (double v : m_supplier.compras.months)
+        data.values << v;
+    data.maximum = m_supplier.compras.scale;
+    data.valueTitle = QStringLiteral("Compras");
+    return data;
+}
+
+void ProveedoView::refresh()
+{
+    CatalogueView::refresh();
+    if (!m_folder)
+        return; // still being built
+    m_switching = true;
+    m_folder->setCurrentIndex(m_supplier.folder);
+    m_switching = false;
+    if (m_supplier.folder == 1)
+        render::setBarChart(*m_chart->chart(), chartData());
+}
+
+bool ProveedoView::saveChart(const QString& path)
+{
+    return render::saveBarChartPng(chartData(), path);
+}
+
+void ProveedoView::askAndSave()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar Gráfica"), QString(),
+                                                QStringLiteral("Imágenes PNG (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    if (!saveChart(path))
+        forward([this, path] { session().message("No se Pudo Guardar la Gráfica en " + ss(path)); });
+}
+
+} // namespace gui
