@@ -21,6 +21,7 @@ int cmdTabla(Context& ctx);
 int cmdFormato(Context& ctx);
 int cmdLetras(Context& ctx);
 int cmdValida(Context& ctx);
+int cmdProveedor(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -56,7 +56,9 @@ int usage()
                  "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
                  "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
                  "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n"
-                 "  valida rfc|curp VALOR                  revisa un R.F.C. o una C.U.R.P.\n";
+                 "  valida rfc|curp VALOR                  revisa un R.F.C. o una C.U.R.P.\n"
+                 "  proveedor ORDEN ... --empresa N        proveedores: muestra, alta, cambia, elimina, contacto,\n"
+                 "                                          compras, consultas\n";
     return 2;
 }
 
@@ -94,6 +96,7 @@ int main(int argc, char** argv)
         {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
         {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
         {"valida", cli::cmdValida},
+        {"proveedor", cli::cmdProveedor},
     };
     auto it = commands.find(command);
     if (it == commands.end())
