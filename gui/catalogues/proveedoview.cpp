@@ -3,7 +3,13 @@
 #include "render/charts.h"
 #include "shell/qtui.h"
 
+#include "shell/canvas.h"
+#include "shell/keys.h"
+
+#include <QBuffer>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -29,6 +35,14 @@ ProveedoView::ProveedoView(catalogues::TFormaProveedo& window, QtUi& ui) : Catal
     connect(m_save, &QPushButton::clicked, this, [this] { askAndSave(); });
     m_folder->addTab(page, QStringLiteral("&Gráfica"));
     setCentralWidget(m_folder);
+
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        if (menu->title() == QStringLiteral("&Imprimir")) {
+            QAction* plantilla = menu->addAction(QStringLiteral("Imprime &Plantilla"));
+            plantilla->setObjectName(QStringLiteral("ImprimePlantilla1"));
+            connect(plantilla, &QAction::triggered, this, [this] { printWindow(); });
+        }
+    assignAccessKeys(menuBar());
 
     connect(m_folder, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_switching)
@@ -65,6 +79,32 @@ void ProveedoView::refresh()
 bool ProveedoView::saveChart(const QString& path)
 {
     return render::saveBarChartPng(chartData(), path);
+}
+
+void ProveedoView::printWindow()
+{
+    QImage shot = grab().toImage();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    shot.save(&buffer, "PNG");
+    shell::Ui& dialogs = ui();
+    shell::PrintTarget target = dialogs.choosePrintTarget("proveedores ventana");
+    if (target.kind == shell::PrintTarget::Kind::Cancelled)
+        return;
+    forward([&] {
+        try {
+            auto canvas = dialogs.printCanvas(target);
+            canvas->beginJob();
+            // The whole width of the page, the height in the window's proportion.
+            int width = canvas->pageWidth();
+            int height = shot.width() > 0 ? width * shot.height() / shot.width() : 0;
+            canvas->bitmap({0, 0, width, std::min(height, canvas->pageHeight()), "ventana.png", png.toStdString()});
+            canvas->endJob();
+        } catch (const std::exception& e) {
+            session().message(e.what());
+        }
+    });
 }
 
 void ProveedoView::askAndSave()

@@ -25,6 +25,9 @@ public:
     QChartView* chart() const { return m_chart; }
     // Writes the chart on screen to a PNG file; false when the file cannot be written.
     bool saveChart(const QString& path);
+    // "Imprime Plantilla": the window itself, as it is on screen, on the printer or a PDF file
+    // chosen in the print dialog.
+    void printWindow();
 
 private:
     render::BarChartData chartData() const;

@@ -15,8 +15,8 @@ struct BarChartData
     QString title;
     QStringList categories; // one bar each, in order
     QList<double> values;
-    double maximum = 0;     // the height of the value axis; 0 = none yet (the axis shows 0..1)
-    QString valueTitle;     // the value axis' title
+    double maximum = 0; // the height of the value axis; 0 = none yet (the axis shows 0..1)
+    QString valueTitle; // the value axis' title
 };
 
 // A chart holding one bar series of `data` (the caller owns it).

@@ -99,8 +99,8 @@ const CatalogueSpec& proveedoSpec()
                  .helpLine = 29,
                  .kind = FieldKind::ReadOnly},
             },
-        .copyBack = {"CLAVE_P", "NOMBR_P", "TELEF_P", "RFCXX_P", "DIREC_P", "POBLA_P", "CPXXX_P", "DREPA_P",
-                     "ZONAX_P", "DCRED_P", "FULCO_P", "CLVEN_P", "SALDO_P", "COMPR_P"},
+        .copyBack = {"CLAVE_P", "NOMBR_P", "TELEF_P", "RFCXX_P", "DIREC_P", "POBLA_P", "CPXXX_P", "DREPA_P", "ZONAX_P",
+                     "DCRED_P", "FULCO_P", "CLVEN_P", "SALDO_P", "COMPR_P"},
         // Purchases and payments move these; CARGO_P, ABONO_P and ULTCO_P are outside the copy-back too.
         .postedFields = {"SALDO_P", "COMPR_P", "FULCO_P", "CARGO_P", "ABONO_P", "ULTCO_P"},
         .rightsModule = config::rights::kProveedores,
@@ -269,12 +269,9 @@ TFormaConProvee::TFormaConProvee(shell::Session& session) : LookupWindow(session
 void TFormaConProvee::takePick(const store::Table& table)
 {
     int dcred = table.fieldIndex("DCRED_P");
-    picked = {textOf(table, "CLAVE_P"),
-              textOf(table, "NOMBR_P"),
-              textOf(table, "DIREC_P"),
-              textOf(table, "POBLA_P"),
-              textOf(table, "RFCXX_P"),
-              dcred < 0 || table.isBlank(dcred) ? 0.0 : table.getNumber(dcred)};
+    picked = {textOf(table, "CLAVE_P"), textOf(table, "NOMBR_P"),
+              textOf(table, "DIREC_P"), textOf(table, "POBLA_P"),
+              textOf(table, "RFCXX_P"), dcred < 0 || table.isBlank(dcred) ? 0.0 : table.getNumber(dcred)};
 }
 
 } // namespace catalogues

@@ -78,7 +78,8 @@ std::vector<ReportListEntry> offeredReports(base::FileSystem& fs, const std::str
     }
     if (offered.size() == all.size())
         return offered;
-    std::string scratch = base::resolveCaseInsensitive(fs, base::joinPath(programFolder, kReportFolder), kReportListScratch);
+    std::string scratch =
+        base::resolveCaseInsensitive(fs, base::joinPath(programFolder, kReportFolder), kReportListScratch);
     {
         RecordFile out(fs, scratch, kReportListRecordSize, base::OpenMode::Create);
         for (const auto& entry : offered)

@@ -34,18 +34,19 @@ TEST(Rfc, ValidAndInvalidKeysAndTheReasonNamed)
 {
     expectCases(
         {
-            {"SAT970701NN3", nullptr},   // a company (12), published
-            {"GODE561231GR8", nullptr},  // a person (13), published
-            {"LOPE7503159K9", nullptr},  // the check digit of a person
-            {"BIM920101H26", nullptr},   // ... and of a company
-            {"A&B010203XY9", nullptr},   // '&' counts in the company's letters
-            {"ÑAÑO800101AB3", nullptr},  // Ñ has its own value
-            {"MAGC000229AB2", nullptr},  // 29 February of 2000
+            {"SAT970701NN3", nullptr},    // a company (12), published
+            {"GODE561231GR8", nullptr},   // a person (13), published
+            {"LOPE7503159K9", nullptr},   // the check digit of a person
+            {"BIM920101H26", nullptr},    // ... and of a company
+            {"A&B010203XY9", nullptr},    // '&' counts in the company's letters
+            {"ÑAÑO800101AB3", nullptr},   // Ñ has its own value
+            {"MAGC000229AB2", nullptr},   // 29 February of 2000
             {"gode-561231-gr8", nullptr}, // as people write it
-            {"XAXX010101000", nullptr},  // sales to the public at large
-            {"XEXX010101000", nullptr},  // sales to foreigners
+            {"XAXX010101000", nullptr},   // sales to the public at large
+            {"XEXX010101000", nullptr},   // sales to foreigners
             {"", "vacío"},
-            {"GODE561231GR", "12 caracteres (persona moral) o 13 (persona física), y tiene 12"},
+            {"GODE561231G", "12 caracteres (persona moral) o 13 (persona física), y tiene 11"},
+            {"GODE561231GR", "seis dígitos (AAMMDD): E56123"}, // twelve: read as a company's
             {"GODE561231GR88", "y tiene 14"},
             {"GOD3561231GR8", "primeras 4 posiciones del R.F.C. de una persona física deben ser letras"},
             {"S4T970701NN3", "primeras 3 posiciones del R.F.C. de una persona moral"},

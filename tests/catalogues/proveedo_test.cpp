@@ -331,10 +331,10 @@ TEST(ReportList, RecordsKeepTheirLayoutAndCutLongTexts)
     ASSERT_EQ(bytes.size(), 187U);
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 60);
     EXPECT_EQ(static_cast<unsigned char>(bytes[61]), 125);
-    EXPECT_EQ(bytes[61 + 1 + 11], '\xF3') << "ó in Windows-1252";
+    EXPECT_EQ(bytes[61 + 1 + 9], '\xF3') << "ó in Windows-1252";
     auto back = config::ReportListEntry::decode(bytes);
     EXPECT_EQ(back.file, std::string(60, 'a'));
-    EXPECT_EQ(back.description.substr(0, 13), "Descripción x");
+    EXPECT_EQ(back.description.substr(0, 14), "Descripción x");
     EXPECT_THROW(config::ReportListEntry::decode(bytes.substr(0, 186)), std::invalid_argument);
 }
 
@@ -421,9 +421,8 @@ TEST(ConProvee, TypingFindsTheNearestSupplierAndEnterPicksIt)
     EXPECT_EQ(lookup.picked.rfc, "SAT970701NN3");
     EXPECT_EQ(lookup.picked.dcred, 45);
 
-    h.ui.onModal(shell::win::kConProvee, [](shell::Window& w) {
-        static_cast<catalogues::LookupWindow&>(w).GridKeyDown(keys::kEscape);
-    });
+    h.ui.onModal(shell::win::kConProvee,
+                 [](shell::Window& w) { static_cast<catalogues::LookupWindow&>(w).GridKeyDown(keys::kEscape); });
     h.session.showModal(lookup);
     EXPECT_EQ(lookup.tag, 2) << "Escape picks nothing";
 }
