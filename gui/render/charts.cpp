@@ -1,6 +1,6 @@
 #include "charts.h"
+#include "render.h"
 
-#include <QApplication>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -11,24 +11,6 @@
 #include <QtCharts/QValueAxis>
 
 namespace render {
-
-namespace {
-
-void ensureWidgetApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Charts are graphics widgets: they need the widgets' application, not only the GUI one.
-    static int argc = 1;
-    static char name[] = "kaldex";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
-} // namespace
 
 QChart* makeBarChart(const BarChartData& data)
 {

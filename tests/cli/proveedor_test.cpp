@@ -75,10 +75,12 @@ TEST(ProveedorCommand, AddChangeShowAndDeleteThroughTheWindow)
         CliResult r = c.run(s.arguments);
         EXPECT_EQ(r.exitCode, s.exitCode) << r.output;
         EXPECT_NE(r.output.find(s.said), std::string::npos) << r.output;
-        if (std::string(s.arguments).rfind("alta P02", 0) == 0)
+        if (std::string(s.arguments).rfind("alta P02", 0) == 0) {
             EXPECT_EQ(c.supplier("P02"), nullptr) << "a refused entry leaves nothing";
-        if (std::string(s.arguments) == "cambia P01 DCRED_P=treinta")
+        }
+        if (std::string(s.arguments) == "cambia P01 DCRED_P=treinta") {
             EXPECT_EQ(c.supplier("P01")->number("DCRED_P"), 30);
+        }
     }
     auto contacts = store::openTable(base::FileSystem::real(), c.inst.dataFolder, "ContProv.dbf");
     ASSERT_EQ(contacts->recordCount(), 1);
