@@ -5,6 +5,7 @@
 
 #include "shell/canvas.h"
 #include "shell/keys.h"
+#include "shell/session.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -99,7 +100,12 @@ void ProveedoView::printWindow()
             // The whole width of the page, the height in the window's proportion.
             int width = canvas->pageWidth();
             int height = shot.width() > 0 ? width * shot.height() / shot.width() : 0;
-            canvas->bitmap({0, 0, width, std::min(height, canvas->pageHeight()), "ventana.png", png.toStdString()});
+            shell::BitmapRun picture;
+            picture.x2 = width;
+            picture.y2 = std::min(height, canvas->pageHeight());
+            picture.name = "ventana.png";
+            picture.data = png.toStdString();
+            canvas->bitmap(picture);
             canvas->endJob();
         } catch (const std::exception& e) {
             session().message(e.what());

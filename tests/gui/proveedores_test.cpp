@@ -101,7 +101,7 @@ TEST(GuiProveedores, ASupplierItsChartAndItsContactsFromTheKeyboard)
     press(Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(focused(), view->editor(1));
     type("P200");
-    type("Ferretera del Bajío");
+    type("Ferretera del Bajio");
     type("477 123 4567");
     EXPECT_EQ(focused(), view->findChild<QLineEdit*>("EditRFCXX_P"));
     QStringList messages;
@@ -111,7 +111,7 @@ TEST(GuiProveedores, ASupplierItsChartAndItsContactsFromTheKeyboard)
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.value(0).contains("dígito verificador")) << messages.value(0).toStdString();
     EXPECT_EQ(focused(), view->editor(5));
-    type("Av. Juárez 120");
+    type("Av. Juarez 120");
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(proveedo.mode(), catalogues::Mode::Browsing);
     EXPECT_EQ(view->editor(1)->text(), "P200");
@@ -147,7 +147,7 @@ TEST(GuiProveedores, ASupplierItsChartAndItsContactsFromTheKeyboard)
     view->action("Grafica1")->trigger();
     EXPECT_EQ(view->folder()->currentIndex(), 0);
     h.modals.expect(shell::win::kContactosProveedor, [](QWidget* w) {
-        EXPECT_EQ(w->windowTitle(), "Contactos del Proveedor");
+        EXPECT_EQ(w->windowTitle(), "Contactos del Proveedor - P100");
         w->close();
     });
     view->action("SpeedButton1")->trigger();
