@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
@@ -44,6 +46,15 @@ ProveedoView::ProveedoView(catalogues::TFormaProveedo& window, QtUi& ui) : Catal
             connect(plantilla, &QAction::triggered, this, [this] { printWindow(); });
         }
     assignAccessKeys(menuBar());
+
+    // The pages' tabs take room of their own: the window grows by them so that the data page
+    // shows every field without scrolling, as the other catalogue windows do, within the screen.
+    if (auto* panel = findChild<QScrollArea*>(QStringLiteral("Panel"))) {
+        int frame = 2 * panel->frameWidth();
+        QSize wanted = sizeHint() - panel->sizeHint() + panel->widget()->sizeHint() + QSize(frame, frame);
+        QSize room = screen()->availableGeometry().size() - QSize(16, 48);
+        resize(wanted.expandedTo(size()).boundedTo(room));
+    }
 
     connect(m_folder, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_switching)
