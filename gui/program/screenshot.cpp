@@ -176,6 +176,19 @@ private:
         case 13:
             if (QWidget* w = Tour::shown(shell::win::kProveedo)) {
                 save(w, "proveedores.png");
+                // The purchases chart of the supplier on screen, on the window's second page.
+                if (auto* grafica = w->findChild<QAction*>("Grafica1"))
+                    grafica->trigger();
+                ++m_stage;
+            }
+            break;
+        case 14:
+            // One tick for the chart to be painted.
+            ++m_stage;
+            break;
+        case 15:
+            if (QWidget* w = Tour::shown(shell::win::kProveedo)) {
+                save(w, "proveedores-grafica.png");
                 w->close();
                 ++m_stage;
             }

@@ -1,6 +1,7 @@
 // What the supplier window adds to the shared behaviour: its field walk, the copy-back list and
 // the fields postings own, the balance guard, the contacts, the monthly purchases, the saved
 // queries' list, the RFC warning, the supplier lookup; and the customer's RFC and CURP warnings.
+#include "catalogues/busqueda.h"
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
 #include "catalogues/proveedo.h"
@@ -9,8 +10,11 @@
 #include "base/path.h"
 #include "config/reportlist.h"
 #include "config/settings.h"
+#include "demo/demo.h"
 #include "store/catalog.h"
 #include "store/dbftable.h"
+
+#include <algorithm>
 
 using catalogues::Mode;
 using catalogues::TFormaProveedo;
@@ -425,4 +429,32 @@ TEST(ConProvee, TypingFindsTheNearestSupplierAndEnterPicksIt)
                  [](shell::Window& w) { static_cast<catalogues::LookupWindow&>(w).GridKeyDown(keys::kEscape); });
     h.session.showModal(lookup);
     EXPECT_EQ(lookup.tag, 2) << "Escape picks nothing";
+}
+
+TEST(Proveedo, NonIndexedSearchOffersTheSupplierFieldsOfTheShippedCatalogue)
+{
+    CatalogueHarness h;
+    addSuppliers(h, {{"P01", "Uno"}, {"P02", "Aceros del Norte"}, {"P03", "Aceros del Sur"}});
+    demo::writeShippedFieldCatalog(h.fs, h.inst.programFolder);
+    auto& p = proveedo(h);
+    auto search = [&](const char* field, const char* value) {
+        h.ui.onModal(shell::win::kBusquedaNoIndexada, [&](shell::Window& w) {
+            auto& b = static_cast<catalogues::TFormaBusquedaNoIndexada&>(w);
+            auto at = std::find(b.campo2.begin(), b.campo2.end(), field);
+            ASSERT_NE(at, b.campo2.end()) << field;
+            // The supplier's fields come with the descriptions of their own block.
+            EXPECT_NE(b.campo1[static_cast<std::size_t>(at - b.campo2.begin())], field);
+            b.Campo1Click(static_cast<int>(at - b.campo2.begin()));
+            b.valor = value;
+            b.AceptarClick();
+        });
+        p.BusquedaNoIndexada1Click();
+    };
+    search("NOMBR_P", "Aceros");
+    EXPECT_EQ(p.fieldText(1), "P02") << "the first that begins with the text";
+    search("NOMBR_P", "Hierros");
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"No se Encuentra"});
+    EXPECT_EQ(p.fieldText(1), "P02");
+    search("DCRED_P", "treinta");
+    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Valor no Valido Revise Por Favor"});
 }
