@@ -22,6 +22,8 @@ int cmdFormato(Context& ctx);
 int cmdLetras(Context& ctx);
 int cmdDivisa(Context& ctx);
 int cmdPrecios(Context& ctx);
+int cmdValida(Context& ctx);
+int cmdProveedor(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -162,6 +162,37 @@ private:
                 ++m_stage;
             }
             break;
+        case 11:
+            if (!modal && main) {
+                trigger(main, "Proveedores1");
+                ++m_stage;
+            }
+            break;
+        case 12:
+            // One tick for the supplier window to be painted with its record.
+            if (!modal && Tour::shown(shell::win::kProveedo))
+                ++m_stage;
+            break;
+        case 13:
+            if (QWidget* w = Tour::shown(shell::win::kProveedo)) {
+                save(w, "proveedores.png");
+                // The purchases chart of the supplier on screen, on the window's second page.
+                if (auto* grafica = w->findChild<QAction*>("Grafica1"))
+                    grafica->trigger();
+                ++m_stage;
+            }
+            break;
+        case 14:
+            // One tick for the chart to be painted.
+            ++m_stage;
+            break;
+        case 15:
+            if (QWidget* w = Tour::shown(shell::win::kProveedo)) {
+                save(w, "proveedores-grafica.png");
+                w->close();
+                ++m_stage;
+            }
+            break;
         default:
             if (!modal && main) {
                 m_tick.stop();

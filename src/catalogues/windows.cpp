@@ -5,6 +5,7 @@
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
 #include "catalogues/printing.h"
+#include "catalogues/proveedo.h"
 #include "catalogues/vendedor.h"
 #include "shell/registry.h"
 
@@ -22,6 +23,9 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaBusquedaNoIndexada>();
     catalog.add<TFormaDescribe>();
     catalog.add<TDialogoImprimir>();
+    catalog.add<TFormaProveedo>();
+    catalog.add<TFormaContactosProveedor>();
+    catalog.add<TFormaConProvee>();
 }
 
 } // namespace catalogues
