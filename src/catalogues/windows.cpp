@@ -2,7 +2,9 @@
 
 #include "catalogues/busqueda.h"
 #include "catalogues/clientes.h"
+#include "catalogues/conproduct.h"
 #include "catalogues/contactos.h"
+#include "catalogues/inventario.h"
 #include "catalogues/lookup.h"
 #include "catalogues/printing.h"
 #include "catalogues/vendedor.h"
@@ -22,6 +24,8 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaBusquedaNoIndexada>();
     catalog.add<TFormaDescribe>();
     catalog.add<TDialogoImprimir>();
+    catalog.add<TFormaInventario>();
+    catalog.add<TFormaConProduct>();
 }
 
 } // namespace catalogues
