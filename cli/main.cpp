@@ -92,6 +92,7 @@ int main(int argc, char** argv)
     static const std::map<std::string, int (*)(cli::Context&)> commands = {
         {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
         {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
+        {"producto", cli::cmdProducto},
     };
     auto it = commands.find(command);
     if (it == commands.end())

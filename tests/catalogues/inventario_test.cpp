@@ -159,13 +159,13 @@ TEST(Inventario, ANewProductWithAKeyThatExistsIsRefusedAndNothingIsWritten)
     EXPECT_EQ(h.count(), 1);
     EXPECT_EQ(h.stored("P1", "DSCPR_I"), "Uno");
 
-    // Another key saves; the new product has the default costing type shown by F2 and its check boxes.
+    // Another key saves; the new product has the default costing type and its check boxes.
     w.setFieldText(w.keyIndex(), "P2");
     w.setChecked(index(w, "KITXX_I"), true);
     w.BotonGuardarClick();
     EXPECT_EQ(w.mode(), Mode::Browsing);
-    EXPECT_EQ(h.keys("Inventar.dbf", "ICLPRO", "CLPRO_I,DSCPR_I,KITXX_I"),
-              (std::vector<std::string>{"P1:Uno:", "P2:Otro:S"}));
+    EXPECT_EQ(h.keys("Inventar.dbf", "ICLPRO", "CLPRO_I,DSCPR_I,TICOS_I,SERIE_I,KITXX_I"),
+              (std::vector<std::string>{"P1:Uno:PROM::", "P2:Otro:PROM:N:S"}));
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
@@ -188,15 +188,15 @@ TEST(Inventario, TheKeyIsNeverLeftEmptyNorLongerThanTheKeyFieldsItIsCopiedInto)
         bool taken;
     } cases[] = {
         {longest, true},
-        {longest + "X", false},            // one more than a document line's key holds
-        {std::string(35, 'Z'), false},     // as long as the table's own field
+        {longest + "X", false},             // one more than a document line's key holds
+        {std::string(35, 'Z'), false},      // as long as the table's own field
         {std::string(29, 'N') + "Ñ", true}, // characters, not bytes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(w.setFieldText(w.keyIndex(), c.key), c.taken);
-        EXPECT_EQ(h.takeMessages(), c.taken ? std::vector<std::string>{}
-                                            : std::vector<std::string>{TFormaInventario::kMsgKeyTooLong});
+        EXPECT_EQ(h.takeMessages(),
+                  c.taken ? std::vector<std::string>{} : std::vector<std::string>{TFormaInventario::kMsgKeyTooLong});
         w.FieldChange(w.keyIndex(), c.key);
         EXPECT_EQ(w.tamanoCaracteres, "Caracteres " + std::to_string(c.key == longest || c.taken ? 30 : c.key.size()));
     }
@@ -239,8 +239,8 @@ TEST(Inventario, ASaveNeverRollsBackWhatPostingsWroteMeanwhile)
         const char* field;
         const char* posted; // written by a posting after the change began
     } cases[] = {
-        {"EXIST_I", "42.000"},   {"ULCOS_I", "12.3456"},  {"CPROM_I", "11.1111"},   {"VANMO_I", "$1,234.50"},
-        {"VANCA_I", "17.000"},   {"FEULC_I", "01/12/2026"}, {"FEULV_I", "11/12/2026"},
+        {"EXIST_I", "42.000"}, {"ULCOS_I", "12.3456"},    {"CPROM_I", "11.1111"},    {"VANMO_I", "1234.50"},
+        {"VANCA_I", "17.000"}, {"FEULC_I", "01/12/2026"}, {"FEULV_I", "11/12/2026"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -255,10 +255,7 @@ TEST(Inventario, ASaveNeverRollsBackWhatPostingsWroteMeanwhile)
         EXPECT_EQ(h.stored("P1", "DSCPR_I"), "Descripción nueva");
         auto t = h.open("Inventar.dbf", "ICLPRO");
         ASSERT_TRUE(t->findKey(store::Value{std::string("P1")}));
-        int f = t->fieldIndexOrThrow(c.field);
-        std::string kept = std::string(c.field) == "VANMO_I" ? catalogues::amountText(*t, f)
-                                                               : catalogues::displayText(*t, f);
-        EXPECT_EQ(kept, c.posted);
+        EXPECT_EQ(catalogues::displayText(*t, t->fieldIndexOrThrow(c.field)), c.posted);
     }
 }
 
@@ -384,7 +381,9 @@ TEST(Inventario, TheLabelFileHoldsKeyAndDescriptionAndStartsTheLabelProgram)
         EXPECT_EQ(static_cast<unsigned char>(record[0]), c.key.size());
         EXPECT_EQ(record.substr(1, c.key.size()), c.key);
         EXPECT_EQ(static_cast<unsigned char>(record[21]), 21u);
-        EXPECT_EQ(record.substr(22, 21), "Martillo de u\xF1" "a 16 oz") << "Windows-1252";
+        EXPECT_EQ(record.substr(22, 21), "Martillo de u\xF1"
+                                         "a 16 oz")
+            << "Windows-1252";
         catalogues::Label label = catalogues::readLabel(h.fs, h.inst.programFolder);
         EXPECT_EQ(label.key, c.key);
         EXPECT_EQ(label.description, "Martillo de uña 16 oz");
@@ -398,9 +397,8 @@ TEST(Inventario, ConfiguraClaveWritesTheThreeFieldsAndTheirTypes)
     auto& w = h.inventario();
     std::string file = base::joinPath(h.inst.programFolder, "confclav.kdx");
     // Cancelling any of the three questions writes nothing.
-    h.ui.onModal(shell::win::kEleccion, [](shell::Window& win) {
-        dynamic_cast<catalogues::TFormaEleccion&>(win).CancelarClick();
-    });
+    h.ui.onModal(shell::win::kEleccion,
+                 [](shell::Window& win) { dynamic_cast<catalogues::TFormaEleccion&>(win).CancelarClick(); });
     w.ConfiguraClave1Click();
     EXPECT_FALSE(h.fs.exists(file));
 
@@ -469,7 +467,9 @@ TEST(Inventario, OtherWindowsShowAProductByKey)
 TEST(ConProduct, OpensAtTheNearestKeyFollowsTheTypingAndAnswersTheGridThatAsked)
 {
     ProductHarness h;
-    h.addProducts({{"A100", "Alicate", 3, 55}, {"B200", "Broca", 10, 12.5}, {"B300", "Brocha", 4, 30},
+    h.addProducts({{"A100", "Alicate", 3, 55},
+                   {"B200", "Broca", 10, 12.5},
+                   {"B300", "Brocha", 4, 30},
                    {"C400", "Cincel", 0, 80}});
     auto& lookup = h.window<catalogues::TFormaConProduct>();
     using Asker = catalogues::TFormaConProduct::Asker;

@@ -101,9 +101,15 @@ TEST_F(Etiquetas, FailuresAreToldInSpanishAndLeaveNoPdf)
     } cases[] = {
         {"no label file", "-", {"--pdf", "etiqueta.pdf"}, 1, "No se puede leer la etiqueta"},
         {"not a label", "corto", {"--pdf", "etiqueta.pdf"}, 1, "no tiene el tamaño de una etiqueta"},
-        {"no key", catalogues::Label{"", "Sin clave"}.encode(), {"--pdf", "etiqueta.pdf"}, 1,
+        {"no key",
+         catalogues::Label{"", "Sin clave"}.encode(),
+         {"--pdf", "etiqueta.pdf"},
+         1,
          "La etiqueta no tiene clave de producto"},
-        {"no such folder", catalogues::Label{"P1", "Uno"}.encode(), {"--pdf", "no-existe/etiqueta.pdf"}, 1,
+        {"no such folder",
+         catalogues::Label{"P1", "Uno"}.encode(),
+         {"--pdf", "no-existe/etiqueta.pdf"},
+         1,
          "No existe la carpeta"},
         {"no output named", catalogues::Label{"P1", "Uno"}.encode(), {"--pdf"}, 2, "Uso: kaldex-etiquetas"},
     };
