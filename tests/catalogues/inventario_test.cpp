@@ -6,6 +6,7 @@
 #include "catalogues/conproduct.h"
 #include "catalogues/eleccion.h"
 #include "catalogues/etiqueta.h"
+#include "catalogues/fieldtext.h"
 #include "catalogues/imagen.h"
 #include "catalogues/inventario.h"
 #include "harness.h"
@@ -276,7 +277,7 @@ TEST(Inventario, AChangeWritesBackItsFieldsTheCheckBoxesThePictureAndTheSalesFac
     // The stock in sales units follows the factor when the factor is left.
     w.focusField(index(w, "FACTO_I"));
     w.setFieldText(index(w, "FACTO_I"), "2.5");
-    EXPECT_EQ(w.fieldText(index(w, "EXIFA_I")), "0.000");
+    EXPECT_EQ(w.fieldText(index(w, "EXIFA_I")), "") << "nothing until the factor is left";
     w.focusField(index(w, "DSCPR_I"));
     EXPECT_EQ(w.fieldText(index(w, "EXIFA_I")), "30.000");
     w.BotonGuardarClick();
