@@ -16,7 +16,7 @@
 
 namespace {
 
-struct Run
+struct Outcome
 {
     int exitCode = -1;
     std::string output;
@@ -30,14 +30,15 @@ std::string quoted(const std::string& s)
     return out + "'";
 }
 
-// Runs a program with its arguments and keeps what it printed (stderr too).
-Run run(const std::string& program, const std::vector<std::string>& arguments)
+// Runs a program with its arguments and keeps what it printed (stderr too, unless `stderrToo` is
+// false: zbar complains there about the desktop bus it does not need).
+Outcome run(const std::string& program, const std::vector<std::string>& arguments, bool stderrToo = true)
 {
     std::string command = "env QT_QPA_PLATFORM=offscreen " + quoted(program);
     for (const auto& a : arguments)
         command += " " + quoted(a);
-    command += " 2>&1";
-    Run result;
+    command += stderrToo ? " 2>&1" : " 2>/dev/null";
+    Outcome result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)
         return result;
@@ -76,14 +77,14 @@ TEST_F(Etiquetas, ThePdfBarCodeScansAsTheKeyAndTheDescriptionIsPrinted)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         catalogues::writeLabel(fs, dir.path(), {c.key, c.description});
-        Run label = run(KALDEX_ETIQUETAS_PATH, {labelFile(), "--pdf", pdf()});
+        Outcome label = run(KALDEX_ETIQUETAS_PATH, {labelFile(), "--pdf", pdf()});
         ASSERT_EQ(label.exitCode, 0) << label.output;
         std::string png = base::joinPath(dir.path(), "etiqueta");
         ASSERT_EQ(run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdf(), png}).exitCode, 0);
-        Run scan = run("zbarimg", {"--raw", "-q", "-Sdisable", "-Scode128.enable", png + ".png"});
+        Outcome scan = run("zbarimg", {"--raw", "-q", "-Sdisable", "-Scode128.enable", png + ".png"}, false);
         EXPECT_EQ(scan.exitCode, 0) << scan.output;
         EXPECT_EQ(scan.output, c.key + "\n");
-        Run text = run("pdftotext", {"-layout", pdf(), "-"});
+        Outcome text = run("pdftotext", {"-layout", pdf(), "-"});
         EXPECT_NE(text.output.find(c.description.substr(0, 20)), std::string::npos) << text.output;
         EXPECT_NE(text.output.find(c.key), std::string::npos) << text.output;
     }
@@ -123,7 +124,7 @@ TEST_F(Etiquetas, FailuresAreToldInSpanishAndLeaveNoPdf)
         std::vector<std::string> arguments{labelFile()};
         for (const auto& a : c.arguments)
             arguments.push_back(a.find(".pdf") != std::string::npos ? base::joinPath(dir.path(), a) : a);
-        Run label = run(KALDEX_ETIQUETAS_PATH, arguments);
+        Outcome label = run(KALDEX_ETIQUETAS_PATH, arguments);
         EXPECT_EQ(label.exitCode, c.exitCode);
         EXPECT_NE(label.output.find(c.message), std::string::npos) << label.output;
         EXPECT_FALSE(fs.exists(pdf()));
