@@ -11,6 +11,7 @@
 #include "cli/company.h"
 
 #include "base/path.h"
+#include "catalogues/etiqueta.h"
 #include "catalogues/inventario.h"
 #include "shell/registry.h"
 
@@ -81,9 +82,9 @@ std::string labelProgram()
         return {};
     self[n] = '\0';
     std::string folder = base::parentFolder(self);
+    const std::string name = catalogues::kLabelProgram;
     for (const std::string& candidate :
-         {base::joinPath(folder, catalogues::kLabelProgram),
-          base::joinPath(base::parentFolder(folder), std::string("gui/") + catalogues::kLabelProgram)})
+         {base::joinPath(folder, name), base::joinPath(base::joinPath(base::parentFolder(folder), "gui"), name)})
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     return {};

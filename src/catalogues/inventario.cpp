@@ -173,9 +173,9 @@ void TFormaInventario::countKey(const std::string& key)
 void TFormaInventario::recordChanged()
 {
     if (mode() == Mode::New) {
-        // A new product starts with the default costing type and its check boxes clear.
+        // A new product starts with no stock, the default costing type and its check boxes clear.
         static const std::pair<const char*, const char*> defaults[] = {
-            {"TICOS_I", "PROM"}, {"SERIE_I", "N"}, {"KITXX_I", "N"}};
+            {"EXIST_I", "0"}, {"TICOS_I", "PROM"}, {"SERIE_I", "N"}, {"KITXX_I", "N"}};
         for (const auto& [name, value] : defaults)
             if (fieldText(fieldNumber(name)).empty())
                 setSourceText(name, value);
