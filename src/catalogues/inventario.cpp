@@ -138,6 +138,7 @@ const CatalogueSpec& inventarioSpec()
         .toolbarHelp = {.cambios = 15, .nuevo = 16, .guardar = 17, .buscar = 18, .imprimir = 19},
         .printFormat = {.file = "\\consulta\\inventa.fmt"},
         .previewFormat = {.companyLine = 24},
+        .msgFormatMissing = "No Existe",
         .msgDuplicateKey = TFormaInventario::kMsgDuplicateKey,
         .msgChangedKeyUsed = TFormaInventario::kMsgDuplicateKey,
         .keyLength = TFormaInventario::kKeyLength,

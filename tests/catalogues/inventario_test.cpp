@@ -525,3 +525,24 @@ TEST(ConProduct, OpensAtTheNearestKeyFollowsTheTypingAndAnswersTheGridThatAsked)
     EXPECT_EQ(picked->stock, "10.000");
     EXPECT_EQ(h.count(), 4) << "a lookup writes nothing";
 }
+
+TEST(Inventario, AfterASaveThatReopensTheTableTheSavedProductIsShownEvenWhenKeysShareTheirStart)
+{
+    // Product keys are longer than the 20 characters the window used to find again.
+    ProductHarness h;
+    h.setCompanyLine(config::line::kTablesOpen, "NO");
+    std::string shared = "TORNILLO-HEXAGONAL-1";
+    h.addProducts({{shared + "/4", "Tornillo de 1/4"}, {shared + "/8", "Tornillo de 1/8"}});
+    auto& w = h.inventario();
+    w.NavegadorClick(catalogues::NavButton::Last);
+    w.BotonCambiosClick();
+    w.setFieldText(index(w, "DSCPR_I"), "Tornillo hexagonal de 1/8");
+    w.BotonGuardarClick();
+    EXPECT_EQ(w.fieldText(w.keyIndex()), shared + "/8");
+    EXPECT_EQ(w.fieldText(index(w, "DSCPR_I")), "Tornillo hexagonal de 1/8");
+    w.BotonNuevoClick();
+    w.setFieldText(w.keyIndex(), shared + "/6");
+    w.BotonGuardarClick();
+    EXPECT_EQ(w.fieldText(w.keyIndex()), shared + "/6");
+    EXPECT_TRUE(h.takeMessages().empty());
+}

@@ -4,6 +4,7 @@
 #include "guitest.h"
 
 #include "catalogues/catalogueview.h"
+#include "catalogues/gridmodel.h"
 #include "catalogues/gridviews.h"
 
 #include "catalogues/conproduct.h"
@@ -107,7 +108,7 @@ TEST(GuiInventario, AProductFromTheKeyboardAlone)
     QTest::keyClick(focused(), Qt::Key_Return);
     EXPECT_EQ(focused(), view->findChild<QLineEdit*>("DBEdit1"));
     type("7501234567893");
-    type("Martillo de uña 16 oz");
+    type("Martillo de una 16 oz");
     type("PZ");
     EXPECT_EQ(focused(), view->findChild<QLineEdit*>("EditLIPRO_I"));
     for (int i = 5; i < 12; ++i)
@@ -147,7 +148,7 @@ TEST(GuiInventario, AProductFromTheKeyboardAlone)
     press(Qt::Key_Return);
     press(Qt::Key_Return);
     view->findChild<QLineEdit*>("EditDSCPR_I")->selectAll();
-    type("Martillo de uña curva 16 oz");
+    type("Martillo de una curva 16 oz");
     view->findChild<QCheckBox*>("Kit")->click();
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(w.mode(), catalogues::Mode::Browsing);
@@ -158,7 +159,7 @@ TEST(GuiInventario, AProductFromTheKeyboardAlone)
     auto table = store::openTable(base::FileSystem::real(), h.inst.dataFolder, "Inventar.dbf");
     table->setTag("ICLPRO");
     ASSERT_TRUE(table->findKey(store::Value{std::string("MAR-16")}));
-    EXPECT_EQ(table->text("DSCPR_I"), "Martillo de uña curva 16 oz");
+    EXPECT_EQ(table->text("DSCPR_I"), "Martillo de una curva 16 oz");
     EXPECT_EQ(table->text("CODIG_I"), "7501234567893");
     EXPECT_EQ(table->text("TICOS_I"), "PEPS");
     EXPECT_EQ(table->text("KITXX_I"), "S");
