@@ -498,8 +498,10 @@ bool CatalogueWindow::save()
         return false;
     }
     setIdle();
+    // The whole key: product keys are longer than 20 characters, and a cut one finds the first
+    // product that starts with it.
     if (reopenAfterSave(session()))
-        reopenMain(base::utf8Left(key, kKeyLength));
+        reopenMain(key);
     recordChanged();
     return true;
 }
