@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -153,6 +154,24 @@ TEST(GuiInventario, AProductFromTheKeyboardAlone)
     press(Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(w.mode(), catalogues::Mode::Browsing);
     EXPECT_TRUE(view->findChild<QCheckBox*>("Kit")->isChecked());
+
+    // Browsing, a double click on the picture opens the viewer; this product has no picture.
+    QString said;
+    h.modals.expect(shell::win::kImagen, [&](QWidget* viewer) {
+        said = viewer->findChild<QLabel*>("Texto")->text();
+        EXPECT_FALSE(viewer->findChild<QPushButton*>("Imprimir1")->isEnabled());
+        QTest::keyClick(viewer, Qt::Key_Escape);
+    });
+    QTest::mouseDClick(view->findChild<QLabel*>("PanelImagen"), Qt::LeftButton);
+    backTo(h, view);
+    EXPECT_EQ(said, QString::fromUtf8("No Tiene Imágen"));
+
+    // Imprime Código: the label program is not beside the test program.
+    QStringList messages;
+    h.modals.expectMessage(&messages);
+    view->action("ImprimeCdigo1")->trigger();
+    backTo(h, view);
+    EXPECT_EQ(messages, QStringList{QString::fromUtf8("No Se Puede Utilizar el Código de Barras")});
 
     view->close();
     w.closeTables();
