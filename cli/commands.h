@@ -24,6 +24,7 @@ int cmdDivisa(Context& ctx);
 int cmdPrecios(Context& ctx);
 int cmdValida(Context& ctx);
 int cmdProveedor(Context& ctx);
+int cmdProducto(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -111,6 +111,13 @@ int main(int argc, char** argv)
         if (command == c.name)
             found = &c;
     if (!found)
+    static const std::map<std::string, int (*)(cli::Context&)> commands = {
+        {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
+        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
+        {"producto", cli::cmdProducto},
+    };
+    auto it = commands.find(command);
+    if (it == commands.end())
         return usage();
     try {
         return found->run(ctx);

@@ -3,6 +3,7 @@
 #include "catalogueview.h"
 #include "dialogs.h"
 #include "gridviews.h"
+#include "imagenview.h"
 #include "printviews.h"
 #include "proveedoview.h"
 
@@ -28,6 +29,9 @@ void registerCatalogueViews(QtUi& ui)
     ui.registerView(shell::win::kProveedo, viewOf<catalogues::TFormaProveedo, ProveedoView>());
     ui.registerView(shell::win::kConProvee, viewOf<catalogues::LookupWindow, LookupView>());
     ui.registerView(shell::win::kContactosProveedor, viewOf<catalogues::ContactsWindow, ContactsView>());
+    ui.registerView(shell::win::kInventario, viewOf<catalogues::CatalogueWindow, CatalogueView>());
+    ui.registerView(shell::win::kConProduct, viewOf<catalogues::LookupWindow, LookupView>());
+    ui.registerView(shell::win::kImagen, viewOf<catalogues::TFormaImagen, ImagenView>());
 }
 
 } // namespace gui

@@ -193,6 +193,24 @@ private:
                 ++m_stage;
             }
             break;
+        case 16:
+            if (!modal && main) {
+                trigger(main, "Producto1");
+                ++m_stage;
+            }
+            break;
+        case 17:
+            // One tick for the product window to be painted with its record.
+            if (!modal && Tour::shown(shell::win::kInventario))
+                ++m_stage;
+            break;
+        case 18:
+            if (QWidget* w = Tour::shown(shell::win::kInventario)) {
+                save(w, "productos.png");
+                w->close();
+                ++m_stage;
+            }
+            break;
         default:
             if (!modal && main) {
                 m_tick.stop();

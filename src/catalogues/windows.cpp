@@ -2,7 +2,9 @@
 
 #include "catalogues/busqueda.h"
 #include "catalogues/clientes.h"
+#include "catalogues/conproduct.h"
 #include "catalogues/contactos.h"
+#include "catalogues/inventario.h"
 #include "catalogues/lookup.h"
 #include "catalogues/printing.h"
 #include "catalogues/proveedo.h"
@@ -26,6 +28,8 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaProveedo>();
     catalog.add<TFormaContactosProveedor>();
     catalog.add<TFormaConProvee>();
+    catalog.add<TFormaInventario>();
+    catalog.add<TFormaConProduct>();
 }
 
 } // namespace catalogues

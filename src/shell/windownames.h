@@ -51,6 +51,7 @@ inline constexpr const char* kFactura = "TFormaFactura";
 inline constexpr const char* kFiltros = "TFormaFiltros";
 inline constexpr const char* kFormatos = "TFormaFormatos";
 inline constexpr const char* kGraficas = "TFormaGraficas";
+inline constexpr const char* kImagen = "TFormaImagen"; // the picture viewer of a product
 inline constexpr const char* kImportaArchivo = "TFormaImportaArchivo";
 inline constexpr const char* kInventario = "TFormaInventario";
 inline constexpr const char* kMail = "TFormaMail";
