@@ -33,9 +33,10 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"sales", {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
+        {"maintenance", {"base", "store", "config", "shell"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo"}},
+          "demo", "maintenance"}},
     };
     return table;
 }
@@ -56,6 +57,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         // The Ui draws on the printer canvas and shows the preview pages a format wrote.
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
+        out["program"].insert("maintenance");
         return out;
     }();
     return table;
