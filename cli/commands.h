@@ -20,6 +20,10 @@ int cmdDemo(Context& ctx);
 int cmdTabla(Context& ctx);
 int cmdFormato(Context& ctx);
 int cmdLetras(Context& ctx);
+int cmdReindexa(Context& ctx);
+int cmdVerifica(Context& ctx);
+int cmdRespalda(Context& ctx);
+int cmdRestaura(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);
