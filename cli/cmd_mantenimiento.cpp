@@ -21,7 +21,7 @@ namespace {
 void showProgressOnStderr(Company& company)
 {
     company.ui.onProgress = [last = -1, caption = std::string()](int position, int maximum,
-                                                                  const std::string& text) mutable {
+                                                                 const std::string& text) mutable {
         if (maximum <= 0) {
             if (last >= 0)
                 std::cerr << "\n";
@@ -97,9 +97,8 @@ int cmdVerifica(Context& ctx)
         return 2;
     }
     showProgressOnStderr(*company);
-    company->ui.onModal(shell::win::kVerificaRegistros, [](shell::Window& w) {
-        static_cast<maintenance::TFormaVerificaRegistros&>(w).BitBtn4Click();
-    });
+    company->ui.onModal(shell::win::kVerificaRegistros,
+                        [](shell::Window& w) { static_cast<maintenance::TFormaVerificaRegistros&>(w).BitBtn4Click(); });
     auto screen = createWindow<maintenance::TFormaReindexaTodo>(*company, shell::win::kReindexaTodo);
     const std::size_t said = messageCount(*company);
     screen->BitBtn10Click();

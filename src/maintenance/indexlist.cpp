@@ -87,8 +87,9 @@ std::vector<store::IndexDef> tagsOf(const std::vector<IndexLine>& lines)
 
 IndexLine lineFor(const std::string& table, const store::IndexDef& tag, const std::vector<store::FieldDef>& fields)
 {
-    bool plainField = std::any_of(fields.begin(), fields.end(),
-                                  [&](const store::FieldDef& f) { return base::equalsIgnoreCase(f.name, tag.expression); });
+    bool plainField = std::any_of(fields.begin(), fields.end(), [&](const store::FieldDef& f) {
+        return base::equalsIgnoreCase(f.name, tag.expression);
+    });
     return {base::toLowerAscii(table), base::toLowerAscii(tag.tag),
             base::toLowerAscii((plainField ? "" : "*") + tag.expression)};
 }

@@ -54,13 +54,13 @@ RebuildResult rebuildTable(base::FileSystem& fs, const std::string& folder, cons
         return failed(e.kind() == store::Error::Kind::Locked ? Outcome::Busy : Outcome::Failed, e.what());
     }
     try {
-        {
-            // Held exclusively while its header is patched: nobody else has the table open.
-            auto held = fs.openExclusive(path, base::OpenMode::ReadWrite);
-            if (!held)
-                return failed(Outcome::Busy, "La tabla está abierta en otra estación");
-            clearIndexFlags(*held, HeaderFlag::Clear);
-        }
+        // Nobody else may have the table open. The probe's lock goes before the header patch:
+        // the transaction keeps the handle a change is written through until it commits, and
+        // that handle must not hold a lock against the exclusive open below. Whoever opens the
+        // table in between makes that open fail, and the patch is dropped with the rest.
+        if (!fs.openExclusive(path, base::OpenMode::Read))
+            return failed(Outcome::Busy, "La tabla está abierta en otra estación");
+        clearIndexFlags(*fs.open(path, base::OpenMode::ReadWrite), HeaderFlag::Clear);
         store::OpenOptions exclusive;
         exclusive.exclusive = true;
         auto t = store::openDbfTable(fs, path, exclusive);

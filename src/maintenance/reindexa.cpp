@@ -61,7 +61,8 @@ void TFormaReindexa::BotonReindexaClick()
             const store::TableSpec* spec = store::findTable(name);
             std::string file = spec ? spec->fileName : std::string(name) + ".dbf";
             estado = name;
-            RebuildResult r = rebuildTable(session().fs, folder, file, spec ? spec->tags : std::vector<store::IndexDef>{});
+            RebuildResult r =
+                rebuildTable(session().fs, folder, file, spec ? spec->tags : std::vector<store::IndexDef>{});
             if (r.outcome == RebuildResult::Outcome::BadTag)
                 session().message(std::string("Fallo en") + r.tag + " " + r.key);
             else if (!r.ok())
@@ -95,9 +96,9 @@ bool isZero(double amount)
 
 struct Settled
 {
-    const char* group;    // the box caption
-    const char* table;    // where the settled entries are
-    const char* tag;      // its tag
+    const char* group; // the box caption
+    const char* table; // where the settled entries are
+    const char* tag;   // its tag
     const char* kindField;
     std::vector<const char*> kinds;
     const char* balance;
@@ -110,9 +111,25 @@ struct Settled
 const std::vector<Settled>& settledAccounts()
 {
     static const std::vector<Settled> list = {
-        {"Cuentas por Cobrar", "CuCobrar.dbf", "ICUECOB", "TIMOV_CC", {"1", "2"}, "SALDO_CC", "FEAPL_CC", true,
-         "NUFAC_CC", {{"CuCobrar.dbf", "ICUECOB"}, {"FacturaE.dbf", "INUMENC"}, {"FacturaD.dbf", "CLDOC_FD"}}},
-        {"Cuentas por Pagar", "CuePagar.dbf", "NUCOM", "TIMOV_CP", {"51"}, "SALDO_CP", "FEAPL_CP", false, "NUCOM_CP",
+        {"Cuentas por Cobrar",
+         "CuCobrar.dbf",
+         "ICUECOB",
+         "TIMOV_CC",
+         {"1", "2"},
+         "SALDO_CC",
+         "FEAPL_CC",
+         true,
+         "NUFAC_CC",
+         {{"CuCobrar.dbf", "ICUECOB"}, {"FacturaE.dbf", "INUMENC"}, {"FacturaD.dbf", "CLDOC_FD"}}},
+        {"Cuentas por Pagar",
+         "CuePagar.dbf",
+         "NUCOM",
+         "TIMOV_CP",
+         {"51"},
+         "SALDO_CP",
+         "FEAPL_CP",
+         false,
+         "NUCOM_CP",
          {{"Cuepagar.dbf", "NUCOM"}, {"ComprasE.dbf", "ICOMENC"}, {"ComprasD.dbf", "ICOMDET"}}},
     };
     return list;
@@ -182,7 +199,8 @@ void TFormaReindexa::purge()
                     bool kind = false;
                     for (const char* k : s.kinds)
                         kind = kind || t->text(s.kindField) == k;
-                    if (!kind || !processDate || !isZero(t->number(s.balance)) || t->isBlank(t->fieldIndexOrThrow(s.applied)))
+                    if (!kind || !processDate || !isZero(t->number(s.balance)) ||
+                        t->isBlank(t->fieldIndexOrThrow(s.applied)))
                         continue;
                     long applied = base::julianDay(t->date(s.applied));
                     long limit = base::julianDay(*processDate);

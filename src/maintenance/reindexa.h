@@ -40,8 +40,8 @@ public:
     std::vector<bool> marcados; // one box per group, in the order of groups()
     std::string fechaProceso;   // "dd/mm/aaaa"; empty purges no receivable or payable
     int avance = 0;
-    std::string estado;                 // the line that follows the work ("cuenta 12", "borrando cuenta 12")
-    std::vector<std::string> deleted;   // what the purge deleted, one line per record
+    std::string estado;               // the line that follows the work ("cuenta 12", "borrando cuenta 12")
+    std::vector<std::string> deleted; // what the purge deleted, one line per record
 };
 
 constexpr const char* kMsgTableInUse1 = "La Tabla ";

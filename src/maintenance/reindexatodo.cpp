@@ -25,8 +25,8 @@ void TFormaReindexaTodo::FormCreate()
     editRuta = session().dataFolder();
     loadDefinitions();
     tablas = listTables(session().fs, editRuta);
-    auto lines = config::readTextLines(session().fs, base::resolveCaseInsensitive(session().fs, editRuta,
-                                                                                kOptionFileName));
+    auto lines =
+        config::readTextLines(session().fs, base::resolveCaseInsensitive(session().fs, editRuta, kOptionFileName));
     auto line = [&](std::size_t n) { return lines && lines->size() > n && (*lines)[n] == "S"; };
     reindexarAlInicio = line(0);
     respaldarAlInicio = line(1);
@@ -75,9 +75,8 @@ bool TFormaReindexaTodo::rebuild(const std::vector<IndexLine>& lines)
         bar.setFraction(static_cast<long long>(done), static_cast<long long>(lines.size()));
         if (r.outcome == RebuildResult::Outcome::BadTag) {
             // The table keeps the index it had; the next table goes on.
-            const auto& line = std::find_if(group.lines.begin(), group.lines.end(), [&](const IndexLine& l) {
-                return base::equalsIgnoreCase(l.tag, r.tag);
-            });
+            const auto& line = std::find_if(group.lines.begin(), group.lines.end(),
+                                            [&](const IndexLine& l) { return base::equalsIgnoreCase(l.tag, r.tag); });
             session().message(std::string(kMsgTagFailed) + (line != group.lines.end() ? line->tag : r.tag) + " " +
                               (line != group.lines.end() ? line->expression() : r.key));
             continue;

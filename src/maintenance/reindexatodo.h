@@ -29,17 +29,17 @@ public:
     void FormCreate() override;
     // The first activation of each showing runs FormShow.
     void FormActivate() override;
-    void FormShow();         // check, rebuild the incomplete tables, load Indices.cnf again
-    void BitBtn2Click();     // "Reindexa": load Indices.cnf and rebuild every line
-    void BitBtn6Click();     // "Checa": fill the missing-tags list
-    void BitBtn7Click();     // "Reindexa Incompletos"
-    void BitBtn5Click();     // "Borra Temporales"
-    void BitBtn10Click();    // "&Registros": record verification, then rebuild every line
-    void EditRutaExit();     // list the tables of the folder typed
+    void FormShow();           // check, rebuild the incomplete tables, load Indices.cnf again
+    void BitBtn2Click();       // "Reindexa": load Indices.cnf and rebuild every line
+    void BitBtn6Click();       // "Checa": fill the missing-tags list
+    void BitBtn7Click();       // "Reindexa Incompletos"
+    void BitBtn5Click();       // "Borra Temporales"
+    void BitBtn10Click();      // "&Registros": record verification, then rebuild every line
+    void EditRutaExit();       // list the tables of the folder typed
     void FormKeyDown(int key); // F12 shows the working lists, F11 hides them
-    void BitBtn1Click();     // "Lee indices": definition lines from the tables
-    void BitBtn4Click();     // "Guarda Archivo": definition lines to Indices.cnf
-    void BitBtn3Click();     // "Cierra"
+    void BitBtn1Click();       // "Lee indices": definition lines from the tables
+    void BitBtn4Click();       // "Guarda Archivo": definition lines to Indices.cnf
+    void BitBtn3Click();       // "Cierra"
 
     // Loads Indices.cnf of the folder into the working lines (the program's own list when the
     // folder has none, limited to the tables present).
@@ -50,10 +50,10 @@ public:
     bool rebuildIncomplete();
 
     std::string editRuta;
-    std::vector<std::string> tablas;           // the "*.dbf" files of the folder
-    std::vector<IndexLine> definiciones;       // the working definition lines
-    std::vector<IndexLine> faltantes;          // missing tags of the last check
-    std::vector<std::string> reconstruidas;    // tables rebuilt, as the visible list shows them
+    std::vector<std::string> tablas;             // the "*.dbf" files of the folder
+    std::vector<IndexLine> definiciones;         // the working definition lines
+    std::vector<IndexLine> faltantes;            // missing tags of the last check
+    std::vector<std::string> reconstruidas;      // tables rebuilt, as the visible list shows them
     std::vector<std::string> temporalesBorradas; // names "Borra Temporales" deleted
     bool listasVisibles = false;
     bool reindexarAlInicio = false; // opcion.cnf line 1, "Reindexar al Inicio"

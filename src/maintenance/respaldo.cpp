@@ -22,10 +22,9 @@ namespace maintenance {
 const std::vector<std::string>& restoreTableFiles()
 {
     static const std::vector<std::string> list = {
-        "cliente.dbf",  "comovinv.dbf", "comprasd.dbf", "comprase.dbf", "concepto.dbf", "conclie.dbf",
-        "cucobrar.dbf", "cuepagar.dbf", "facturad.dbf", "facturae.dbf", "inventar.dbf", "movinven.dbf",
-        "multialm.dbf", "numserie.dbf", "poventas.dbf", "proveedo.dbf", "vendedor.dbf", "deta.db",
-        "detaminv.db",  "detacomp.db"};
+        "cliente.dbf",  "comovinv.dbf", "comprasd.dbf", "comprase.dbf", "concepto.dbf", "conclie.dbf",  "cucobrar.dbf",
+        "cuepagar.dbf", "facturad.dbf", "facturae.dbf", "inventar.dbf", "movinven.dbf", "multialm.dbf", "numserie.dbf",
+        "poventas.dbf", "proveedo.dbf", "vendedor.dbf", "deta.db",      "detaminv.db",  "detacomp.db"};
     return list;
 }
 

@@ -33,7 +33,8 @@ class TFormaRespaldo : public shell::Window
 public:
     static constexpr const char* kClassName = shell::win::kRespaldo;
     static constexpr const char* kCaption = "Respaldo de Archivos del Sistema";
-    static constexpr const char* kWarning1 = "Advertencia: Este proceso puede ocasionar la perdida parcial o total de su";
+    static constexpr const char* kWarning1 =
+        "Advertencia: Este proceso puede ocasionar la perdida parcial o total de su";
     static constexpr const char* kWarning2 = "información asegurese de realizarlo correctamente";
     explicit TFormaRespaldo(shell::Session& session);
 

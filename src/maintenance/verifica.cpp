@@ -11,8 +11,7 @@
 
 namespace maintenance {
 
-TFormaVerificaRegistros::TFormaVerificaRegistros(shell::Session& session)
-    : shell::Window(session, kClassName, kCaption)
+TFormaVerificaRegistros::TFormaVerificaRegistros(shell::Session& session) : shell::Window(session, kClassName, kCaption)
 {}
 
 void TFormaVerificaRegistros::FormActivate()
