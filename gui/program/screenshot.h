@@ -7,7 +7,8 @@ namespace gui {
 
 // Saves "empresa.png" (the company screen), logs in with `key`, saves "principal.png" (the main
 // window), "configuracion.png" (the general settings, opened with `adminKey`), "clientes.png"
-// and "vendedores.png" (the customer and salesperson windows), then closes the main window. A tour that does not finish
+// and "vendedores.png" (the customer and salesperson windows), "mantenimiento.png" (the
+// maintenance screen with its working lists), then closes the main window. A tour that does not finish
 // in 30 seconds ends the program with code 1.
 void startScreenshotTour(const QString& folder, const QString& key, const QString& adminKey);
 

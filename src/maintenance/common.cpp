@@ -43,7 +43,14 @@ Progress::Progress(shell::Session& session, int& bar, std::string caption)
 
 Progress::~Progress()
 {
-    m_session.ui.progress(0, 0, m_caption);
+    finish();
+}
+
+void Progress::finish()
+{
+    if (m_painted)
+        m_session.ui.progress(0, 0, m_caption);
+    m_painted = false;
 }
 
 void Progress::set(int percent)

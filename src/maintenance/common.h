@@ -38,6 +38,8 @@ public:
     void setFraction(long long done, long long total);
     void add(int percent) { set(m_bar + percent); }
     int value() const { return m_bar; }
+    // Hides the Ui's bar (the field keeps its value), before the closing message of a command.
+    void finish();
 
 private:
     shell::Session& m_session;

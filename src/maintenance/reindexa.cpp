@@ -71,6 +71,7 @@ void TFormaReindexa::BotonReindexaClick()
         bar.add(100 / ticked);
     }
     estado.clear();
+    bar.finish();
     session().message(kMsgFinished);
 }
 
@@ -227,11 +228,13 @@ void TFormaReindexa::purge()
         change.commit();
     } catch (const std::exception& e) {
         estado.clear();
+        bar.finish();
         session().message(e.what());
         return;
     }
     estado.clear();
     bar.set(100);
+    bar.finish();
     session().message(kMsgFinished);
 }
 

@@ -82,6 +82,7 @@ bool TFormaReindexaTodo::rebuild(const std::vector<IndexLine>& lines)
             continue;
         }
         if (!r.ok()) {
+            bar.finish();
             session().message(kMsgIndexError + group.table);
             estado.clear();
             return false;

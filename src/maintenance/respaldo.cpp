@@ -165,6 +165,8 @@ void TFormaRespaldo::backupToFolder()
         bar.add(2);
     }
     lock.reset();
+    bar.set(100);
+    bar.finish();
     // A backup that misses a file must say so: it would be found out only when it is needed.
     if (!failed.empty()) {
         std::string list;
@@ -172,7 +174,6 @@ void TFormaRespaldo::backupToFolder()
             list += (list.empty() ? "" : ", ") + n;
         session().message(kMsgNotCopied + list);
     }
-    bar.set(100);
     session().message(kMsgBackupDone);
     terminado = failed.empty();
     close();
@@ -204,12 +205,14 @@ void TFormaRespaldo::backupToArchive()
     try {
         writeArchive(fs, path, files);
     } catch (const std::exception& e) {
+        bar.finish();
         session().message(e.what());
         return;
     }
     for (const ArchiveFile& f : files)
         copiados.push_back(f.name);
     bar.set(100);
+    bar.finish();
     session().message(kMsgBackupDone);
     terminado = true;
     close();
@@ -275,9 +278,11 @@ void TFormaRespaldo::restoreFromFolder()
         change.commit();
         held.release();
     } catch (const InUse& busy) {
+        bar.finish();
         session().message(kMsgTableInUse1 + busy.name + kMsgTableInUse2);
         return;
     } catch (const std::exception& e) {
+        bar.finish();
         session().message(e.what());
         return;
     }
@@ -285,6 +290,7 @@ void TFormaRespaldo::restoreFromFolder()
         if (fs.exists(path))
             fs.remove(path);
     bar.set(100);
+    bar.finish();
     terminado = repairIndexes(restoredTables);
     session().message(kMsgRestoreDone);
 }
@@ -321,12 +327,15 @@ void TFormaRespaldo::restoreFromArchive()
         change.commit();
         held.release();
     } catch (const InUse& busy) {
+        bar.finish();
         session().message(kMsgTableInUse1 + busy.name + kMsgTableInUse2);
         return;
     } catch (const std::exception& e) {
+        bar.finish();
         session().message(e.what());
         return;
     }
+    bar.finish();
     terminado = repairIndexes(restoredTables);
     session().message(kMsgRestoreDone);
 }
@@ -398,6 +407,7 @@ void TFormaRespaldo::BitBtn5Click()
         }
         bar.add(4);
     }
+    bar.finish();
     if (!failed.empty()) {
         std::string list;
         for (const std::string& n : failed)

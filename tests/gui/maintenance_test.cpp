@@ -47,8 +47,9 @@ TEST(GuiMaintenance, TheMaintenanceScreenRepairsALostIndexWhenShownAndShowsItsLi
 {
     GuiHarness h;
     realTables(h);
-    std::filesystem::remove(h.inst.dataFolder + "/Cliente.mdx");
     h.start("admin");
+    // Lost after the login (whose file check would report it).
+    std::filesystem::remove(h.inst.dataFolder + "/Cliente.mdx");
     bool seen = false;
     h.modals.expect(shell::win::kReindexaTodo, [&](QWidget* w) {
         seen = true;
@@ -109,8 +110,8 @@ TEST(GuiMaintenance, TheGroupScreenRebuildsATickedGroupAndTheVerificationCanBeCa
 {
     GuiHarness h;
     realTables(h);
-    std::filesystem::remove(h.inst.dataFolder + "/Vendedor.mdx");
     h.start("admin");
+    std::filesystem::remove(h.inst.dataFolder + "/Vendedor.mdx");
     h.modals.expect(shell::win::kAdministrador, [](QWidget* w) { typeAndEnter(w, "Clave", "admin"); });
     h.modals.expect(shell::win::kReindexa, [&](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Reindexa");
