@@ -25,6 +25,10 @@ int cmdPrecios(Context& ctx);
 int cmdValida(Context& ctx);
 int cmdProveedor(Context& ctx);
 int cmdProducto(Context& ctx);
+int cmdReindexa(Context& ctx);
+int cmdVerifica(Context& ctx);
+int cmdRespalda(Context& ctx);
+int cmdRestaura(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -73,6 +73,16 @@ int usage()
                  "Órdenes:\n";
     for (const Command& c : kCommands)
         std::cerr << "  " << c.name << " " << c.usage << "\n";
+                 "Órdenes:\n"
+                 "  entrar                                abre la empresa y muestra su nombre y usuario\n"
+                 "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
+                 "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
+                 "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
+                 "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n"
+                 "  reindexa [TABLA]                      reconstruye los índices (todos, o los de una tabla)\n"
+                 "  verifica                              lee todos los registros y reconstruye los índices\n"
+                 "  respalda DESTINO                      respalda la empresa en una carpeta o un archivo .zip\n"
+                 "  restaura ORIGEN                       restaura un respaldo (carpeta o archivo .zip)\n";
     return 2;
 }
 
@@ -115,6 +125,10 @@ int main(int argc, char** argv)
         {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
         {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
         {"producto", cli::cmdProducto},
+        {"reindexa", cli::cmdReindexa},
+        {"verifica", cli::cmdVerifica},
+        {"respalda", cli::cmdRespalda},
+        {"restaura", cli::cmdRestaura},
     };
     auto it = commands.find(command);
     if (it == commands.end())

@@ -211,6 +211,27 @@ private:
                 ++m_stage;
             }
             break;
+        case 19:
+            if (!modal && main) {
+                trigger(main, "ReindexaTodo1");
+                ++m_stage;
+            }
+            break;
+        case 20:
+            // The maintenance screen with its working lists (F12) after its check on showing.
+            if (shown == shell::win::kReindexaTodo) {
+                QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                QCoreApplication::sendEvent(modal, &f12);
+                ++m_stage;
+            }
+            break;
+        case 21:
+            if (shown == shell::win::kReindexaTodo) {
+                save(modal, "mantenimiento.png");
+                modal->close();
+                ++m_stage;
+            }
+            break;
         default:
             if (!modal && main) {
                 m_tick.stop();

@@ -3,6 +3,7 @@
 #include "catalogues/windows.h"
 #include "currencies/windows.h"
 #include "prices/windows.h"
+#include "maintenance/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
@@ -99,6 +100,7 @@ shell::WindowCatalog makeCatalog()
     catalogues::registerWindows(catalog);
     currencies::registerWindows(catalog);
     prices::registerWindows(catalog);
+    maintenance::registerWindows(catalog);
     return catalog;
 }
 } // namespace

@@ -42,6 +42,11 @@ public:
     bool showPreview(const std::string& previewFile, const std::string& programFolder) override;
     std::optional<std::string> chooseFile(const std::string& caption, const std::string& folder,
                                           const std::string& pattern) override;
+    void progress(int position, int maximum, const std::string& caption) override
+    {
+        if (onProgress)
+            onProgress(position, maximum, caption);
+    }
 
     // What a modal window does while it is shown (type a key, press a button...).
     void onModal(const std::string& className, std::function<void(Window&)> action);
@@ -61,6 +66,8 @@ public:
     bool programStarts = true;
     // When set, messages are also written here as they come (kaldex-cli prints them).
     std::function<void(const std::string&)> echo;
+    // When set, every progress report is handed here (kaldex-cli shows it on stderr).
+    std::function<void(int position, int maximum, const std::string& caption)> onProgress;
 
     // Record.
     std::vector<std::string> messages;

@@ -38,6 +38,10 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
           "demo", "currencies", "prices"}},
+        {"maintenance", {"base", "store", "config", "shell"}},
+        {"program",
+         {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
+          "demo", "maintenance"}},
     };
     return table;
 }
@@ -59,6 +63,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
         out["program"].insert({"currencies", "prices"});
+        out["program"].insert("maintenance");
         return out;
     }();
     return table;
