@@ -63,7 +63,7 @@ std::string timeText(const ASN1_TIME* t)
     {};
     if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
         return {};
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
@@ -99,7 +99,7 @@ Certificado Certificado::deDer(const std::string& der)
     c.m_impl->x509 = d2i_X509(nullptr, &p, static_cast<long>(der.size()));
     if (!c.m_impl->x509)
         throw ErrorSello("El archivo del certificado (.cer) no es un certificado válido");
-    c.m_base64 = base64(der);
+    c.m_base64 = cfdi::base64(der);
     const ASN1_INTEGER* serial = X509_get0_serialNumber(c.m_impl->x509);
     for (int i = 0; i < ASN1_STRING_length(serial); ++i) {
         unsigned char b = ASN1_STRING_get0_data(serial)[i];

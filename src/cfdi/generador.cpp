@@ -44,7 +44,7 @@ ErrorDatos::ErrorDatos(std::vector<std::string> mensajes)
 
 std::string fechaHoraCfdi(base::Date d, int hora, int minuto, int segundo)
 {
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year, d.month, d.day, hora, minuto, segundo);
     return buf;
 }

@@ -298,4 +298,21 @@ std::string revisaSello(const Nodo& c)
     }
 }
 
+std::vector<std::string> validaXml(const std::string& xml)
+{
+    Nodo c;
+    try {
+        c = leeXml(xml);
+    } catch (const std::exception& e) {
+        return {e.what()};
+    }
+    std::vector<std::string> out = revisaComprobante(c);
+    if (!c.valor("Sello").empty()) {
+        std::string s = revisaSello(c);
+        if (!s.empty())
+            out.push_back(s);
+    }
+    return out;
+}
+
 } // namespace cfdi

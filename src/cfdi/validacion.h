@@ -18,4 +18,7 @@ std::vector<std::string> revisaComprobante(const Nodo& comprobante);
 // message of the fault otherwise ("" when it verifies).
 std::string revisaSello(const Nodo& comprobante);
 
+// Every check of a CFDI file's text: that it is XML, its fields and totals, and its seal.
+std::vector<std::string> validaXml(const std::string& xml);
+
 } // namespace cfdi

@@ -33,9 +33,11 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"sales", {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
+        // Electronic invoices read the sales tables directly, so the sales windows can call them.
+        {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo"}},
+          "demo", "cfdi"}},
     };
     return table;
 }
