@@ -1,5 +1,6 @@
 // kaldex-cli cfdi: electronic invoices of the company opened with --empresa/--clave.
 #include "base/date.h"
+#include "base/path.h"
 #include "cfdi/catalogos.h"
 #include "cfdi/csd.h"
 #include "cfdi/documento.h"
@@ -8,6 +9,14 @@
 #include "cfdi/validacion.h"
 #include "cli/commands.h"
 #include "cli/company.h"
+#include "formats/document.h"
+#include "formats/interpreter.h"
+#include "formats/previewfile.h"
+#include "store/table.h"
+
+#ifdef KALDEX_WITH_RENDER
+#include "render/render.h"
+#endif
 
 #include <termios.h>
 #include <unistd.h>
@@ -25,21 +34,24 @@ namespace {
 
 int uso()
 {
-    std::cerr << "Uso: kaldex-cli --empresa N --clave CLAVE cfdi ORDEN ...\n"
-                 "  configura --rfc R --nombre N --regimen C --cp CP --cer F.cer --key F.key\n"
-                 "            [--serie-facturas S] [--serie-notas S] [--serie-pagos S] [--forma-pago F]\n"
-                 "            [--permite-generico S|N] [--timbrado PROGRAMA [--arg A ...]]\n"
-                 "            [--cancelacion PROGRAMA [--arg-cancelacion A ...]]\n"
-                 "      la contraseña de la llave se pide aquí o se lee de KALDEX_CSD_CLAVE; nunca se guarda\n"
-                 "  cliente CLAVE --nombre N --regimen R --cp CP --uso U [--forma-pago F]\n"
-                 "  producto CLAVE --clave-sat C --unidad U [--objeto 02]\n"
-                 "  moneda NOMBRE CLAVE                 clave ISO de una moneda del archivo de monedas\n"
-                 "  genera factura|nota NUM [--salida ARCHIVO.xml] [--generico]\n"
-                 "  pago FACTURA --monto M --saldo S --fecha dd/mm/aaaa [--forma F] [--parcialidad N]\n"
-                 "  valida ARCHIVO.xml\n"
-                 "  pendientes\n"
-                 "  timbra\n"
-                 "  cancela I|E|P NUM --motivo 01|02|03|04 [--sustituto UUID]\n";
+    std::cerr
+        << "Uso: kaldex-cli --empresa N --clave CLAVE cfdi ORDEN ...\n"
+           "  configura --rfc R --nombre N --regimen C --cp CP --cer F.cer --key F.key\n"
+           "            [--serie-facturas S] [--serie-notas S] [--serie-pagos S] [--forma-pago F]\n"
+           "            [--permite-generico S|N] [--timbrado PROGRAMA [--arg A ...]]\n"
+           "            [--cancelacion PROGRAMA [--arg-cancelacion A ...]]\n"
+           "      la contraseña de la llave se pide aquí o se lee de KALDEX_CSD_CLAVE; nunca se guarda\n"
+           "  cliente CLAVE --nombre N --regimen R --cp CP --uso U [--forma-pago F]\n"
+           "  producto CLAVE --clave-sat C --unidad U [--objeto 02]\n"
+           "  moneda NOMBRE CLAVE                 clave ISO de una moneda del archivo de monedas\n"
+           "  genera factura|nota NUM [--salida ARCHIVO.xml] [--generico]\n"
+           "  pago FACTURA --monto M --saldo S --fecha dd/mm/aaaa [--forma F] [--parcialidad N]\n"
+           "  valida ARCHIVO.xml\n"
+           "  pendientes\n"
+           "  timbra\n"
+           "  cancela I|E|P NUM --motivo 01|02|03|04 [--sustituto UUID]\n"
+           "  imprime factura|nota NUM (--pdf SALIDA.pdf | --vista SALIDA) [--formato F]\n"
+           "      con el formato cfdi.fmt (facturas) o cfdinota.fmt (notas) de \\consulta\\ si no se indica otro\n";
     return 2;
 }
 
@@ -145,6 +157,48 @@ int configura(Context& ctx, cfdi::Facturacion& f)
     f.configura(e);
     std::cout << "Datos fiscales de " << e.rfc << " guardados\n";
     return 0;
+}
+
+// The document with its stamp's data, through the format interpreter as the sales window prints it.
+int imprime(const Context& ctx, Company& company, cfdi::Facturacion& f, cfdi::TipoDocumento tipo, long n)
+{
+    const std::string* pdf = option(ctx, "--pdf");
+    const std::string* vista = option(ctx, "--vista");
+    if (!pdf == !vista)
+        return uso();
+    shell::Session& session = *company.session;
+    const std::string* named = option(ctx, "--formato");
+    const std::string format =
+        formats::formatPath(session.programFolder(), named                                  ? *named
+                                                     : tipo == cfdi::TipoDocumento::Factura ? "cfdi.fmt"
+                                                                                            : "cfdinota.fmt");
+    if (!formats::checkFormatExists(company.fs, company.ui, format))
+        return 1;
+    const bool factura = tipo == cfdi::TipoDocumento::Factura;
+    auto header = store::openTable(company.fs, session.dataFolder(), factura ? "Facturae.dbf" : "Credito.dbf",
+                                   {.tag = "INUMENC", .readOnly = true});
+    if (!header->findKey(static_cast<double>(n)))
+        throw std::runtime_error("No existe la " + std::string(cfdi::nombreTipo(tipo)) + " " + std::to_string(n));
+    auto lines = store::openTable(company.fs, session.dataFolder(), factura ? "FacturaD.dbf" : "CreditoD.dbf",
+                                  {.tag = "", .readOnly = true});
+    formats::restrictToDocument(*header, *lines);
+    formats::Interpreter interpreter(session);
+    interpreter.setFiscalData(f.datosParaImprimir(tipo, n));
+    if (vista) {
+        formats::PreviewFileCanvas file(company.fs, base::nativePath(*vista));
+        interpreter.preview(*header, *lines, format, file);
+        return 0;
+    }
+#ifdef KALDEX_WITH_RENDER
+    render::ensureGuiApplication();
+    render::PdfCanvas canvas(base::nativePath(*pdf));
+    interpreter.run(*header, *lines, format, formats::Mode::Printer, canvas);
+    canvas.endJob();
+    return 0;
+#else
+    std::cerr << "La salida PDF no está disponible en esta compilación\n";
+    return 1;
+#endif
 }
 
 } // namespace
@@ -287,6 +341,12 @@ int cmdCfdi(Context& ctx)
             const std::string* sustituto = option(ctx, "--sustituto");
             std::cout << f.cancela(args[0], numero(args[1]), *motivo, sustituto ? *sustituto : "") << "\n";
             return 0;
+        }
+        if (orden == "imprime" && args.size() == 2) {
+            auto tipo = cfdi::tipoDesdeTexto(args[0]);
+            if (!tipo)
+                throw std::runtime_error("Tipo de documento no válido: " + args[0] + " (factura o nota)");
+            return imprime(ctx, *company, f, *tipo, numero(args[1]));
         }
         return uso();
     } catch (const cfdi::ErrorDatos& e) {

@@ -6,6 +6,7 @@
 #include "cfdi/csd.h"
 #include "cfdi/generador.h"
 #include "cfdi/programa.h"
+#include "cfdi/qr.h"
 #include "cfdi/validacion.h"
 
 #include <openssl/crypto.h>
@@ -431,6 +432,12 @@ std::optional<Nodo> Facturacion::timbrado(const std::string& tipo, long numero)
     if (!r || r->uuid.empty() || !m_fs.exists(ruta(r->archivo)))
         return std::nullopt;
     return leeXml(m_fs.readAll(ruta(r->archivo)));
+}
+
+std::map<std::string, std::string> Facturacion::datosParaImprimir(TipoDocumento tipo, long numero)
+{
+    auto c = timbrado(letraTipo(tipo), numero);
+    return c ? datosImpresos(*c) : std::map<std::string, std::string>{};
 }
 
 } // namespace cfdi

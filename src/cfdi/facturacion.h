@@ -13,6 +13,7 @@
 #include "cfdi/nodo.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,9 @@ public:
 
     // The stamped XML of a document, when it has one.
     std::optional<Nodo> timbrado(const std::string& tipo, long numero);
+    // What the printed document shows of its stamp (formats::Interpreter::setFiscalData); empty
+    // for a document without one, which then prints as before.
+    std::map<std::string, std::string> datosParaImprimir(TipoDocumento tipo, long numero);
 
 private:
     struct Sello;

@@ -1,11 +1,11 @@
 #pragma once
 // The verification QR code of the printed CFDI: the authority's verification address with the
 // stamp's UUID, issuer and receiver RFC, the total and the last eight characters of the seal,
-// encoded by libqrencode.
+// which the format language's "codigoqr" keyword draws.
 #include "cfdi/nodo.h"
 
+#include <map>
 #include <string>
-#include <vector>
 
 namespace cfdi {
 
@@ -15,18 +15,10 @@ inline constexpr const char* kUrlVerificacion = "https://verificacfdi.facturaele
 // decimals, trailing zeros dropped but one kept ("1000.0", "3327.01"); '&' in an RFC is escaped.
 std::string urlVerificacion(const Nodo& comprobante);
 
-// The QR symbol of a text: `lado` × `lado` modules, row by row, true for a dark module.
-struct MatrizQr
-{
-    int lado = 0;
-    std::vector<bool> modulos;
-    bool oscuro(int x, int y) const { return modulos[static_cast<std::size_t>(y * lado + x)]; }
-};
-// Error correction level M; std::runtime_error when the text does not fit a symbol.
-MatrizQr codigoQr(const std::string& texto);
-
-// The symbol as a monochrome BMP image (one pixel per module and a quiet zone of four modules),
-// for canvases that draw images.
-std::string bmpQr(const MatrizQr& m);
+// What the printed representation shows of a stamped CFDI, by the names the format language's
+// "fiscal" keyword uses: uuid, fechatimbrado, nocertificado, nocertificadosat, rfcprovcertif,
+// sellocfd, sellosat, cadenasat (the stamp's original string), qr (the verification address),
+// and serie, folio, metodopago, formapago, usocfdi, regimen. Empty for a CFDI without stamp.
+std::map<std::string, std::string> datosImpresos(const Nodo& comprobante);
 
 } // namespace cfdi
