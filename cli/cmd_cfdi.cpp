@@ -226,6 +226,7 @@ int cmdCfdi(Context& ctx)
 
         std::unique_ptr<Company> company = openCompany(ctx);
         cfdi::Facturacion f(company->fs, company->session->dataFolder(), pideClave, fechaHora);
+        // Options that take a value, so their values are not taken for arguments.
         const std::vector<std::string> conValor = {"--rfc",
                                                    "--nombre",
                                                    "--regimen",
@@ -252,7 +253,10 @@ int cmdCfdi(Context& ctx)
                                                    "--forma",
                                                    "--parcialidad",
                                                    "--motivo",
-                                                   "--sustituto"};
+                                                   "--sustituto",
+                                                   "--pdf",
+                                                   "--vista",
+                                                   "--formato"};
         const std::vector<std::string> args = positional(ctx, conValor);
 
         if (orden == "configura")
