@@ -1,6 +1,7 @@
 #include "program/windows.h"
 
 #include "catalogues/windows.h"
+#include "cfdi/datosfiscales.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
@@ -56,6 +57,7 @@ shell::WindowCatalog makeCatalog()
                                      {win::kContactos, "Contactos"},
                                      {win::kEdicion, "Edición"},
                                      {win::kDato, "Dato"},
+                                     {win::kDatosFiscales, "Datos Fiscales"},
                                      {win::kContactosProveedor, "Contactos del Proveedor"},
                                      {win::kBusquedaNoIndexada, "Búsqueda no Indexada"},
                                      {win::kConsulta, "Consulta"},
@@ -94,6 +96,7 @@ shell::WindowCatalog makeCatalog()
                                  });
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
+    cfdi::registerWindows(catalog);
     return catalog;
 }
 } // namespace
