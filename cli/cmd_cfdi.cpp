@@ -45,7 +45,8 @@ int uso()
            "  producto CLAVE --clave-sat C --unidad U [--objeto 02]\n"
            "  moneda NOMBRE CLAVE                 clave ISO de una moneda del archivo de monedas\n"
            "  genera factura|nota NUM [--salida ARCHIVO.xml] [--generico]\n"
-           "  pago FACTURA --monto M --saldo S --fecha dd/mm/aaaa [--forma F] [--parcialidad N]\n"
+           "  pago FACTURA --monto M --fecha dd/mm/aaaa [--forma F] [--saldo S] [--parcialidad N]\n"
+           "      saldo y parcialidad se toman de los pagos ya emitidos de la factura si no se indican\n"
            "  valida ARCHIVO.xml\n"
            "  pendientes\n"
            "  timbra\n"
@@ -306,7 +307,8 @@ int cmdCfdi(Context& ctx)
             cfdi::Facturacion::Pago p;
             p.factura = numero(args[0]);
             p.monto = importe(ctx, "--monto");
-            p.saldoAnterior = importe(ctx, "--saldo");
+            if (option(ctx, "--saldo"))
+                p.saldoAnterior = importe(ctx, "--saldo");
             const std::string* fecha = option(ctx, "--fecha");
             auto d = fecha ? base::parseDateText(*fecha) : std::nullopt;
             if (!d)

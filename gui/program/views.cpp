@@ -2,6 +2,7 @@
 
 #include "administradorview.h"
 #include "catalogues/views.h"
+#include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
 #include "mainwindow.h"
@@ -20,6 +21,7 @@ namespace gui {
 void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
+    registerCfdiViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

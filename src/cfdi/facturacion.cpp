@@ -193,9 +193,13 @@ Facturacion::Generado Facturacion::generaPago(const Pago& p, const std::optional
         errores.push_back("Pago, FormaDePagoP: el valor \"" + p.formaPago + "\" no está en el catálogo del SAT");
     if (p.monto <= Cifra{})
         errores.push_back("Pago, Monto: debe ser mayor que cero");
-    if (p.monto > p.saldoAnterior)
+    const auto previos = m_almacen->pagosDe(p.factura);
+    const Cifra saldoAnterior = p.saldoAnterior.value_or(Cifra::lee(f.valor("Total")).value_or(Cifra{}) -
+                                                         Cifra::lee(previos.suma).value_or(Cifra{}));
+    const int parcialidad = p.parcialidad.value_or(previos.cuantos + 1);
+    if (p.monto > saldoAnterior)
         errores.push_back("Pago, Monto: " + p.monto.texto(2) + " es mayor que el saldo de la factura " +
-                          p.saldoAnterior.texto(2));
+                          saldoAnterior.texto(2));
     if (!errores.empty())
         throw ErrorDatos(errores);
 
@@ -257,10 +261,10 @@ Facturacion::Generado Facturacion::generaPago(const Pago& p, const std::optional
     dr.ponOpcional("Folio", f.valor("Folio"));
     dr.pon("MonedaDR", moneda);
     dr.pon("EquivalenciaDR", "1");
-    dr.pon("NumParcialidad", std::to_string(p.parcialidad));
-    dr.pon("ImpSaldoAnt", p.saldoAnterior.texto(dec));
+    dr.pon("NumParcialidad", std::to_string(parcialidad));
+    dr.pon("ImpSaldoAnt", saldoAnterior.texto(dec));
     dr.pon("ImpPagado", p.monto.texto(dec));
-    dr.pon("ImpSaldoInsoluto", (p.saldoAnterior - p.monto).texto(dec));
+    dr.pon("ImpSaldoInsoluto", (saldoAnterior - p.monto).texto(dec));
     const Nodo* impuestos = f.busca("cfdi:Impuestos/cfdi:Traslados");
     dr.pon("ObjetoImpDR", impuestos ? "02" : "01");
     Cifra baseIva16, iva16;
@@ -298,7 +302,10 @@ Facturacion::Generado Facturacion::generaPago(const Pago& p, const std::optional
     totales.pon("MontoTotalPagos", (p.monto * cambio).texto(2));
     pagos.agrega(std::move(pago));
     c.agrega(Nodo("cfdi:Complemento")).agrega(std::move(pagos));
-    return termina(std::move(c), *emisor, "P", numero, salida);
+    Generado g = termina(std::move(c), *emisor, "P", numero, salida);
+    if (!salida)
+        m_almacen->registraPago(numero, p.factura, p.monto.textoCorto());
+    return g;
 }
 
 std::vector<Registro> Facturacion::pendientes()
@@ -316,12 +323,21 @@ std::vector<std::string> Facturacion::timbra()
     if (!emisor)
         throw ErrorDatos({"La empresa no tiene datos fiscales: use cfdi configura"});
     std::vector<std::string> out;
-    std::vector<Registro> cola;
-    for (auto& r : m_almacen->registros())
+    std::vector<Registro> cola, cancelaciones;
+    for (auto& r : m_almacen->registros()) {
         if (r.estado == kEstadoPorTimbrar)
             cola.push_back(r);
-    if (cola.empty())
-        return {"No hay comprobantes por timbrar"};
+        if (r.estado == kEstadoCancelacionPendiente && !emisor->programaCancelacion.empty())
+            cancelaciones.push_back(r);
+    }
+    // Cancellation requests waiting for the tool go out with the stamping run.
+    for (const auto& r : cancelaciones)
+        out.push_back(enviaCancelacion(r, *emisor));
+    if (cola.empty()) {
+        if (out.empty())
+            out.push_back("No hay comprobantes por timbrar");
+        return out;
+    }
     if (emisor->programaTimbrado.empty())
         throw ErrorDatos({"No está configurado el programa de timbrado (cfdi configura --timbrado PROGRAMA ...)"});
     m_fs.makeDirectories(ruta(kCarpetaTimbrados));
@@ -399,31 +415,39 @@ std::string Facturacion::cancela(const std::string& tipo, long numero, const std
         errores.push_back("Sólo el motivo 01 lleva UUID sustituto");
     if (!errores.empty())
         throw ErrorDatos(errores);
-    auto emisor = m_almacen->emisor();
     r->estado = kEstadoCancelacionPendiente;
     r->motivoCancelacion = motivo;
     r->sustituto = sustituto;
     r->mensaje.clear();
     m_almacen->guarda(*r);
+    auto emisor = m_almacen->emisor();
     if (!emisor || emisor->programaCancelacion.empty())
         return quien + ": cancelación registrada, pendiente de enviar (no hay programa de cancelación configurado)";
+    return enviaCancelacion(*r, *emisor);
+}
+
+std::string Facturacion::enviaCancelacion(Registro r, const DatosEmisor& emisor)
+{
+    const std::string quien = r.tipo + " " + std::to_string(r.numero);
     m_fs.makeDirectories(ruta(kCarpetaCancelaciones));
-    const std::string acuse = ruta(std::string(kCarpetaCancelaciones) + "/" + r->uuid + ".xml");
-    Ejecucion e = ejecuta(
-        emisor->programaCancelacion,
-        sustituye(
-            emisor->argumentosCancelacion,
-            {{"uuid", r->uuid}, {"motivo", motivo}, {"sustituto", sustituto}, {"rfc", emisor->rfc}, {"salida", acuse}}),
-        acuse + ".log");
+    const std::string acuse = ruta(std::string(kCarpetaCancelaciones) + "/" + r.uuid + ".xml");
+    Ejecucion e = ejecuta(emisor.programaCancelacion,
+                          sustituye(emisor.argumentosCancelacion, {{"uuid", r.uuid},
+                                                                   {"motivo", r.motivoCancelacion},
+                                                                   {"sustituto", r.sustituto},
+                                                                   {"rfc", emisor.rfc},
+                                                                   {"salida", acuse}}),
+                          acuse + ".log");
     if (e.codigo != 0) {
-        r->mensaje =
+        r.mensaje =
             "el programa de cancelación terminó con código " + std::to_string(e.codigo) + ": " + primeraLinea(e.salida);
-        m_almacen->guarda(*r);
-        return quien + ": cancelación pendiente, " + r->mensaje;
+        m_almacen->guarda(r);
+        return quien + ": cancelación pendiente, " + r.mensaje;
     }
-    r->estado = kEstadoCancelado;
-    m_almacen->guarda(*r);
-    return quien + ": cancelado (UUID " + r->uuid + ")";
+    r.estado = kEstadoCancelado;
+    r.mensaje.clear();
+    m_almacen->guarda(r);
+    return quien + ": cancelado (UUID " + r.uuid + ")";
 }
 
 std::optional<Nodo> Facturacion::timbrado(const std::string& tipo, long numero)

@@ -63,20 +63,25 @@ public:
         long factura = 0;
         base::Date fecha;
         std::string formaPago = "03";
-        Cifra monto;         // in the invoice's currency
-        Cifra saldoAnterior; // the invoice's balance before the payment
-        int parcialidad = 1;
+        Cifra monto; // in the invoice's currency
+        // The invoice's balance before the payment and the instalment's number; when not given,
+        // the invoice's total less the payment CFDIs issued for it before, and one more than
+        // their count.
+        std::optional<Cifra> saldoAnterior;
+        std::optional<int> parcialidad;
     };
     Generado generaPago(const Pago& pago, const std::optional<std::string>& salida);
 
     // Everything not stamped yet, and what was refused.
     std::vector<Registro> pendientes();
 
-    // Runs the stamping tool over the queue. One line per document for the person.
+    // Runs the stamping tool over the queue, and the cancellation tool over the cancellations
+    // still pending. One line per document for the person.
     std::vector<std::string> timbra();
 
     // Records a cancellation request of a stamped CFDI and runs the cancellation tool when one
-    // is configured. `motivo` is the authority's reason code; "01" needs the replacing UUID.
+    // is configured (else the request waits for the next timbra). `motivo` is the authority's
+    // reason code; "01" needs the replacing UUID.
     std::string cancela(const std::string& tipo, long numero, const std::string& motivo, const std::string& sustituto);
 
     // The stamped XML of a document, when it has one.
@@ -89,6 +94,7 @@ private:
     struct Sello;
     Sello& sello(const DatosEmisor& e);
     std::string ruta(const std::string& relative) const;
+    std::string enviaCancelacion(Registro r, const DatosEmisor& emisor);
     void escribe(const std::string& relative, const std::string& text);
     Generado termina(Nodo c, const DatosEmisor& e, const std::string& tipo, long numero,
                      const std::optional<std::string>& salida);

@@ -2,6 +2,7 @@
 
 #include "base/path.h"
 #include "cfdi/catalogos.h"
+#include "cfdi/decimal.h"
 #include "store/sqlite.h"
 
 #include <map>
@@ -102,7 +103,9 @@ AlmacenFiscal::AlmacenFiscal(base::FileSystem& fs, const std::string& dataFolder
                "CREATE TABLE IF NOT EXISTS monedas (nombre TEXT PRIMARY KEY, clave TEXT NOT NULL);"
                "CREATE TABLE IF NOT EXISTS comprobantes (tipo TEXT NOT NULL, numero INTEGER NOT NULL,"
                " estado TEXT NOT NULL, archivo TEXT, uuid TEXT, fecha_timbrado TEXT, mensaje TEXT,"
-               " motivo TEXT, sustituto TEXT, PRIMARY KEY (tipo, numero));");
+               " motivo TEXT, sustituto TEXT, PRIMARY KEY (tipo, numero));"
+               "CREATE TABLE IF NOT EXISTS pagos (numero INTEGER PRIMARY KEY, factura INTEGER NOT NULL,"
+               " monto TEXT NOT NULL);");
 }
 
 AlmacenFiscal::~AlmacenFiscal() = default;
@@ -282,6 +285,28 @@ long AlmacenFiscal::siguientePago()
     Statement s(*m_db, "SELECT COALESCE(MAX(numero), 0) + 1 FROM comprobantes WHERE tipo = 'P'");
     s.step();
     return static_cast<long>(s.integer(0));
+}
+
+AlmacenFiscal::PagosPrevios AlmacenFiscal::pagosDe(long factura)
+{
+    // Amounts are kept as decimal text and added here, never as floating point.
+    Statement s(*m_db, "SELECT monto FROM pagos WHERE factura = ?");
+    s.bind(1, static_cast<std::int64_t>(factura));
+    PagosPrevios out;
+    Cifra suma;
+    while (s.step()) {
+        ++out.cuantos;
+        suma += Cifra::lee(s.text(0)).value_or(Cifra{});
+    }
+    out.suma = suma.textoCorto();
+    return out;
+}
+
+void AlmacenFiscal::registraPago(long pago, long factura, const std::string& monto)
+{
+    Statement s(*m_db, "INSERT OR REPLACE INTO pagos (numero, factura, monto) VALUES (?, ?, ?)");
+    s.bind(1, static_cast<std::int64_t>(pago)).bind(2, static_cast<std::int64_t>(factura)).bind(3, monto);
+    s.step();
 }
 
 } // namespace cfdi

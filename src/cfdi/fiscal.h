@@ -108,6 +108,14 @@ public:
     void guarda(const Registro& r);
     std::vector<Registro> registros(); // every one, by type and number
     long siguientePago();              // the next payment CFDI's number
+    // The payment CFDIs issued for an invoice: their count and the sum of their amounts.
+    struct PagosPrevios
+    {
+        int cuantos = 0;
+        std::string suma = "0"; // decimal text
+    };
+    PagosPrevios pagosDe(long factura);
+    void registraPago(long pago, long factura, const std::string& monto);
 
 private:
     std::unique_ptr<store::sqlite::Database> m_db;

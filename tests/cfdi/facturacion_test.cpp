@@ -189,16 +189,27 @@ TEST(Facturacion, PagoEnParcialidadesYCancelacion)
     p.factura = credito;
     p.fecha = {2024, 6, 3};
     p.monto = mitad;
-    p.saldoAnterior = total;
     auto pago = e.facturacion->generaPago(p, std::nullopt);
     compruebaXml(pago.xml, "pago");
-    const cfdi::Nodo* dr = pago.comprobante.busca("cfdi:Complemento/pago20:Pagos/pago20:Pago/pago20:DoctoRelacionado");
+    const char* kDocto = "cfdi:Complemento/pago20:Pagos/pago20:Pago/pago20:DoctoRelacionado";
+    const cfdi::Nodo* dr = pago.comprobante.busca(kDocto);
     ASSERT_NE(dr, nullptr);
-    EXPECT_EQ(dr->valor("ImpSaldoInsoluto"), (total - mitad).texto(2));
     EXPECT_EQ(dr->valor("IdDocumento"), e.facturacion->almacen().registro("I", credito)->uuid);
+    EXPECT_EQ(dr->valor("NumParcialidad"), "1");
+    EXPECT_EQ(dr->valor("ImpSaldoAnt"), total.texto(2));
+    EXPECT_EQ(dr->valor("ImpSaldoInsoluto"), (total - mitad).texto(2));
 
-    p.monto = total + cfdi::Cifra::entero(1);
-    EXPECT_THROW(e.facturacion->generaPago(p, std::nullopt), cfdi::ErrorDatos);
+    // The second instalment starts from what the first left.
+    p.monto = total - mitad;
+    pago = e.facturacion->generaPago(p, std::nullopt);
+    compruebaXml(pago.xml, "segundo pago");
+    dr = pago.comprobante.busca(kDocto);
+    EXPECT_EQ(dr->valor("NumParcialidad"), "2");
+    EXPECT_EQ(dr->valor("ImpSaldoAnt"), (total - mitad).texto(2));
+    EXPECT_EQ(dr->valor("ImpSaldoInsoluto"), "0.00");
+
+    p.monto = cfdi::Cifra::entero(1);
+    EXPECT_THROW(e.facturacion->generaPago(p, std::nullopt), cfdi::ErrorDatos) << "nothing is left to pay";
 
     // Cancelling: the reason code, and the replacing UUID only with reason 01.
     EXPECT_THROW(e.facturacion->cancela("I", credito, "01", ""), cfdi::ErrorDatos);
@@ -210,9 +221,25 @@ TEST(Facturacion, PagoEnParcialidadesYCancelacion)
     EXPECT_EQ(r->estado, cfdi::kEstadoCancelacionPendiente);
     EXPECT_EQ(r->motivoCancelacion, "02");
     auto pendientes = e.facturacion->pendientes();
-    ASSERT_EQ(pendientes.size(), 2u);
+    ASSERT_EQ(pendientes.size(), 3u);
     EXPECT_EQ(pendientes[0].tipo + " " + pendientes[0].estado, "I cancelación pendiente");
     EXPECT_EQ(pendientes[1].tipo + " " + pendientes[1].estado, "P por timbrar");
+
+    // The request goes out with the next run once a cancellation tool is configured; a refusal
+    // keeps it pending.
+    cfdi::DatosEmisor emisor = *e.facturacion->almacen().emisor();
+    emisor.programaCancelacion = "false";
+    emisor.argumentosCancelacion = {"{uuid}", "{motivo}"};
+    e.facturacion->almacen().guardaEmisor(emisor);
+    auto hechos = e.facturacion->timbra();
+    ASSERT_FALSE(hechos.empty());
+    EXPECT_EQ(hechos[0], "I " + std::to_string(credito) +
+                             ": cancelación pendiente, el programa de cancelación terminó con código 1: sin mensaje");
+    emisor.programaCancelacion = "true";
+    e.facturacion->almacen().guardaEmisor(emisor);
+    hechos = e.facturacion->timbra();
+    EXPECT_EQ(hechos[0], "I " + std::to_string(credito) + ": cancelado (UUID " + r->uuid + ")");
+    EXPECT_EQ(e.facturacion->almacen().registro("I", credito)->estado, cfdi::kEstadoCancelado);
 }
 
 } // namespace
