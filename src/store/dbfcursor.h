@@ -253,6 +253,7 @@ private:
     void checkUnique(const std::vector<std::string>& keys, std::uint32_t self, const std::string* oldKeys) const;
     std::vector<std::vector<IndexEntry>> scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted);
     void rebuildTags();
+    void recoverInterruptedRewrite(const OpenOptions& options);
     // Brings the current record and its key up to changes made through other cursors.
     void catchUp();
     [[noreturn]] void tooWide(const Field& f, const std::string& value) const;

@@ -100,6 +100,7 @@ void SharedFile::release(const base::Clock& clock)
     if (!last) {
         // Other programs see what this cursor appended no later than its close.
         flush(clock);
+        finishRewriting();
         return;
     }
     struct Close
@@ -108,6 +109,7 @@ void SharedFile::release(const base::Clock& clock)
         ~Close() { f.closeFiles(); }
     } close{*this};
     flush(clock);
+    finishRewriting();
 }
 
 void SharedFile::reload()
@@ -188,6 +190,7 @@ void SharedFile::load()
         throw Error(Error::Kind::Io, "No se pudo abrir la tabla " + quoted(name) + ": " + e.what());
     }
     header = Header::decode(headerBytes, name);
+    interruptedAtLoad = header.incomplete();
     fieldDefs = header.fieldDefs();
     fieldByName.clear();
     for (std::size_t i = 0; i < fieldDefs.size(); ++i)
@@ -272,6 +275,8 @@ void SharedFile::requireMaintainableTags() const
 
 void SharedFile::beginBulk()
 {
+    if (bulkScopes == 0 && writable)
+        markRewriting(true);
     ++bulkScopes;
     holdIndexWrites();
 }
@@ -279,8 +284,35 @@ void SharedFile::beginBulk()
 void SharedFile::endBulk(const base::Clock& clock)
 {
     bulkScopes = std::max(0, bulkScopes - 1);
-    if (bulkScopes == 0)
-        flush(clock);
+    if (bulkScopes > 0)
+        return;
+    flush(clock);
+    finishRewriting();
+}
+
+void SharedFile::finishRewriting()
+{
+    if (bulkScopes == 0 && writable && header.incomplete() && !interruptedAtLoad)
+        markRewriting(false);
+}
+
+void SharedFile::markRewriting(bool on)
+{
+    header.setIncomplete(on);
+    try {
+        if (!on) {
+            // Everything the bulk wrote must be on disk before the mark that vouches for it goes.
+            if (mdx)
+                mdx->sync();
+            if (memo)
+                memo->sync();
+            file->sync();
+        }
+        file->writeAt(kIncompleteOffset, header.bytes().data() + kIncompleteOffset, 1);
+        file->sync();
+    } catch (const base::IoError& e) {
+        throw Error(Error::Kind::Io, "No se pudo escribir la tabla " + quoted(name) + ": " + e.what());
+    }
 }
 
 void SharedFile::holdIndexWrites()

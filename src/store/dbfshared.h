@@ -74,6 +74,11 @@ public:
     void beginBulk();
     void endBulk(const base::Clock& clock);
     bool inBulk() const { return bulkScopes > 0; }
+    // The first bulk scope marks the table as being rewritten (the header's incomplete byte, on
+    // disk before any bulk write); the last one to end clears it once everything is on disk. A
+    // table found marked at the next open was interrupted: its tags are rebuilt then.
+    void markRewriting(bool on);
+    void finishRewriting(); // clears the mark when no bulk scope is left
     // Opens the index batch of an open bulk scope (the index may be created inside the scope).
     void holdIndexWrites();
     // Another program's tag with a FOR condition cannot be kept current: Error(InvalidOperation).
@@ -105,8 +110,9 @@ public:
     int bulkScopes = 0;
     std::vector<Tag> tags; // only grows (addIndex): cursors name their tag by its position
     std::string conditionalTag;
-    bool modified = false;      // changed since the header was last written
-    bool headerChanged = false; // more than the record count changed (autoincrement values)
+    bool interruptedAtLoad = false; // found marked as being rewritten when the file was read
+    bool modified = false;          // changed since the header was last written
+    bool headerChanged = false;     // more than the record count changed (autoincrement values)
     std::optional<std::uint32_t> deleted;
     std::uint64_t version = 0; // every change through any cursor
     std::uint64_t packs = 0;   // record numbers changed (pack)
