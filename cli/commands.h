@@ -29,6 +29,7 @@ int cmdReindexa(Context& ctx);
 int cmdVerifica(Context& ctx);
 int cmdRespalda(Context& ctx);
 int cmdRestaura(Context& ctx);
+int cmdCfdi(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -83,6 +83,7 @@ int usage()
                  "  verifica                              lee todos los registros y reconstruye los índices\n"
                  "  respalda DESTINO                      respalda la empresa en una carpeta o un archivo .zip\n"
                  "  restaura ORIGEN                       restaura un respaldo (carpeta o archivo .zip)\n";
+                 "  cfdi ORDEN ...                         facturas electrónicas (kaldex-cli cfdi para ver las órdenes)\n";
     return 2;
 }
 
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
         {"verifica", cli::cmdVerifica},
         {"respalda", cli::cmdRespalda},
         {"restaura", cli::cmdRestaura},
+        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras}, {"cfdi", cli::cmdCfdi},
     };
     auto it = commands.find(command);
     if (it == commands.end())

@@ -4,6 +4,7 @@
 #include "catalogues/views.h"
 #include "currencies/divisaviews.h"
 #include "prices/preciosview.h"
+#include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
 #include "maintenance/views.h"
@@ -26,6 +27,7 @@ void registerViews(QtUi& ui)
     registerCurrencyViews(ui);
     registerPriceViews(ui);
     registerMaintenanceViews(ui);
+    registerCfdiViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -38,6 +38,7 @@ inline constexpr const char* kCxCDetalle = "TFormaCxCDetalle";
 inline constexpr const char* kCxPDetalle = "TFormaCxPDetalle";
 inline constexpr const char* kCxPagar = "TFormaCxPagar";
 inline constexpr const char* kDato = "TFormaDato";
+inline constexpr const char* kDatosFiscales = "TFormaDatosFiscales"; // fiscal data of customers and products
 inline constexpr const char* kDescribe = "TFormaDescribe";
 inline constexpr const char* kDesglosaTotal = "TFormaDesglosaTotal";
 inline constexpr const char* kDisenoVista = "TFormaDisenoVista";

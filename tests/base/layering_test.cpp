@@ -42,6 +42,11 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
           "demo", "maintenance"}},
+        // Electronic invoices read the sales tables directly, so the sales windows can call them.
+        {"cfdi", {"base", "store", "config", "shell", "formats"}},
+        {"program",
+         {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
+          "demo", "cfdi"}},
     };
     return table;
 }
