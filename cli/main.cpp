@@ -64,6 +64,12 @@ const Command kCommands[] = {
     {"precios", cli::cmdPrecios, "[PRECIO...] (--importe X | --porcentaje P) [--condicion \"CAMPO OP VALOR\"]..."},
     {"valida", cli::cmdValida, "rfc|curp VALOR  revisa un R.F.C. o una C.U.R.P."},
     {"proveedor", cli::cmdProveedor, "muestra|alta|cambia|elimina|contacto|compras|consultas ...  proveedores"},
+    {"producto", cli::cmdProducto, "muestra|lista ...  productos"},
+    {"reindexa", cli::cmdReindexa, "[TABLA]  reconstruye los índices (todos, o los de una tabla)"},
+    {"verifica", cli::cmdVerifica, "lee todos los registros y reconstruye los índices"},
+    {"respalda", cli::cmdRespalda, "DESTINO  respalda la empresa en una carpeta o un archivo .zip"},
+    {"restaura", cli::cmdRestaura, "ORIGEN  restaura un respaldo (carpeta o archivo .zip)"},
+    {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
 };
 
 int usage()
@@ -73,17 +79,6 @@ int usage()
                  "Órdenes:\n";
     for (const Command& c : kCommands)
         std::cerr << "  " << c.name << " " << c.usage << "\n";
-                 "Órdenes:\n"
-                 "  entrar                                abre la empresa y muestra su nombre y usuario\n"
-                 "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
-                 "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
-                 "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
-                 "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n"
-                 "  reindexa [TABLA]                      reconstruye los índices (todos, o los de una tabla)\n"
-                 "  verifica                              lee todos los registros y reconstruye los índices\n"
-                 "  respalda DESTINO                      respalda la empresa en una carpeta o un archivo .zip\n"
-                 "  restaura ORIGEN                       restaura un respaldo (carpeta o archivo .zip)\n";
-                 "  cfdi ORDEN ...                         facturas electrónicas (kaldex-cli cfdi para ver las órdenes)\n";
     return 2;
 }
 
@@ -122,18 +117,6 @@ int main(int argc, char** argv)
         if (command == c.name)
             found = &c;
     if (!found)
-    static const std::map<std::string, int (*)(cli::Context&)> commands = {
-        {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
-        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
-        {"producto", cli::cmdProducto},
-        {"reindexa", cli::cmdReindexa},
-        {"verifica", cli::cmdVerifica},
-        {"respalda", cli::cmdRespalda},
-        {"restaura", cli::cmdRestaura},
-        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras}, {"cfdi", cli::cmdCfdi},
-    };
-    auto it = commands.find(command);
-    if (it == commands.end())
         return usage();
     try {
         return found->run(ctx);
