@@ -8,6 +8,7 @@
 #include "shell/session.h"
 #include "shell/windownames.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace catalogues {

@@ -261,8 +261,9 @@ TEST_F(Demo, CustomersCarryWellFormedTaxAndPopulationKeys)
         EXPECT_EQ(rfc.back(), demo::rfcCheckDigit(rfc.substr(0, rfc.size() - 1))) << rfc;
         // The windows' checks find nothing to say about the demo's keys.
         EXPECT_EQ(base::rfcProblem(rfc), std::nullopt) << rfc;
-        if (!key.empty())
+        if (!key.empty()) {
             EXPECT_EQ(base::curpProblem(key), std::nullopt) << key;
+        }
     });
     EXPECT_GT(persons, 0);
     EXPECT_GT(companies, 0);
