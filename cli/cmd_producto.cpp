@@ -5,16 +5,19 @@
 //   producto alta CLAVE [CAMPO=VALOR]...        a new product, saved as the window saves it
 //   producto cambia CLAVE [CAMPO=VALOR]...      a change through the edit copy
 //   producto etiqueta CLAVE [--pdf SALIDA.pdf]  the bar-code label (Imprime Código)
+//   producto configura-clave C1 C2 C3           the key configuration "\confclav.kdx"
 //
 // Fields are named as the table names them (DSCPR_I=Martillo, PPUBL_I=120.50, SERIE_I=S).
 #include "cli/commands.h"
 #include "cli/company.h"
 
 #include "base/path.h"
+#include "catalogues/eleccion.h"
 #include "catalogues/etiqueta.h"
 #include "catalogues/inventario.h"
 #include "shell/registry.h"
 
+#include <algorithm>
 #include <iostream>
 #include <spawn.h>
 #include <stdexcept>
@@ -180,6 +183,31 @@ int enter(Company& company, TFormaInventario& w, bool isNew, const std::string& 
     return show(w);
 }
 
+// Answers the three field questions of Configura Clave with the fields named (by field name or
+// by the description the window offers).
+int configureKey(Company& company, const std::vector<std::string>& names)
+{
+    if (names.size() != 3)
+        throw std::runtime_error("Indique los tres campos de la clave: producto configura-clave C1 C2 C3");
+    TFormaInventario& w = productWindow(company);
+    std::vector<TFormaInventario::KeyField> fields = w.keyFields();
+    for (const std::string& name : names) {
+        auto it = std::find_if(fields.begin(), fields.end(),
+                               [&](const auto& f) { return f.name == name || f.description == name; });
+        if (it == fields.end())
+            throw std::runtime_error("La tabla de productos no tiene el campo " + name);
+        int index = static_cast<int>(it - fields.begin());
+        company.ui.onModal(shell::win::kEleccion, [index](shell::Window& window) {
+            auto& choice = dynamic_cast<catalogues::TFormaEleccion&>(window);
+            choice.ListaClick(index);
+            choice.AceptarClick();
+        });
+    }
+    std::size_t said = company.ui.messages.size();
+    w.ConfiguraClave1Click();
+    return company.ui.messages.size() == said ? 0 : 1;
+}
+
 } // namespace
 
 int cmdProducto(Context& ctx)
@@ -191,6 +219,8 @@ int cmdProducto(Context& ctx)
     const std::string& what = args[0];
     if (what == "lista")
         return list(*company, ctx);
+    if (what == "configura-clave")
+        return configureKey(*company, std::vector<std::string>(args.begin() + 1, args.end()));
     if (args.size() < 2)
         throw std::runtime_error("Indique la clave del producto");
     TFormaInventario& w = productWindow(*company);

@@ -258,22 +258,17 @@ void TFormaInventario::ImprimeCdigo1Click()
         message(kMsgNoLabelProgram);
 }
 
-namespace {
-
-struct KeyField
-{
-    std::string name, description, type;
-};
-
-// The product table's fields as the field catalogue names and types them; the table's own
-// fields when the catalogue does not describe it.
-std::vector<KeyField> keyFields(shell::Session& session, const store::Table& table, const std::string& file)
+std::vector<TFormaInventario::KeyField> TFormaInventario::keyFields() const
 {
     std::vector<KeyField> fields;
-    base::FileSystem& fs = session.fs;
-    std::string catalogue = base::resolveCaseInsensitive(fs, session.programFolder(), config::kFieldCatalogFile);
+    if (!mainTable())
+        return fields;
+    base::FileSystem& fs = session().fs;
+    std::string catalogue = base::resolveCaseInsensitive(fs, session().programFolder(), config::kFieldCatalogFile);
     try {
-        int t = fs.exists(catalogue) ? config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(file)) : -1;
+        int t = fs.exists(catalogue)
+                    ? config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(spec().mainFile))
+                    : -1;
         for (int r = t * kFieldBlock + 1; t >= 0 && r <= t * kFieldBlock + kFieldsPerTable; ++r) {
             KeyField f{config::fieldCatalogItem(fs, catalogue, r, 1), config::fieldCatalogItem(fs, catalogue, r, 2),
                        config::fieldCatalogItem(fs, catalogue, r, 3)};
@@ -285,7 +280,7 @@ std::vector<KeyField> keyFields(shell::Session& session, const store::Table& tab
     }
     if (!fields.empty())
         return fields;
-    for (const store::FieldDef& def : table.fields()) {
+    for (const store::FieldDef& def : mainTable()->fields()) {
         const char* type = "ftString";
         if (def.type == store::FieldType::Date)
             type = "ftDate";
@@ -296,13 +291,11 @@ std::vector<KeyField> keyFields(shell::Session& session, const store::Table& tab
     return fields;
 }
 
-} // namespace
-
 void TFormaInventario::ConfiguraClave1Click()
 {
     if (!tablesOpen() || mode() != Mode::Browsing)
         return;
-    std::vector<KeyField> fields = keyFields(session(), *mainTable(), spec().mainFile);
+    std::vector<KeyField> fields = keyFields();
     std::string names, types;
     for (int i = 1; i <= kKeyConfigFields; ++i) {
         TFormaEleccion choice(session(), "Configura Clave: Campo " + std::to_string(i));

@@ -36,6 +36,15 @@ public:
     // "Números de Serie" has no behaviour of its own.
     void NmerosdeSerie1Click() {}
 
+    // The fields Configura Clave offers, in the order it offers them: the product table's fields
+    // as the field catalogue names and types them, or the table's own when the catalogue does not
+    // describe it.
+    struct KeyField
+    {
+        std::string name, description, type;
+    };
+    std::vector<KeyField> keyFields() const;
+
     std::string tamanoCaracteres;
 
     static constexpr const char* kMsgDuplicateKey = "La Clave del Producto ya Existe No Es Posible Darlo de Alta";

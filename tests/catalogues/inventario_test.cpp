@@ -14,7 +14,11 @@
 #include "base/path.h"
 #include "config/settings.h"
 #include "config/users.h"
+#include "formats/interpreter.h"
+#include "formats/shipped.h"
 #include "shell/windownames.h"
+
+#include <algorithm>
 
 using catalogues::Mode;
 using catalogues::TFormaInventario;
@@ -545,4 +549,28 @@ TEST(Inventario, AfterASaveThatReopensTheTableTheSavedProductIsShownEvenWhenKeys
     w.BotonGuardarClick();
     EXPECT_EQ(w.fieldText(w.keyIndex()), shared + "/6");
     EXPECT_TRUE(h.takeMessages().empty());
+}
+
+TEST(Inventario, PrintsWithTheProductSheetAndPreviewsWithTheFormatOfLineTwentyFour)
+{
+    ProductHarness h;
+    h.addProducts({{"FER-0001", "Martillo de uña 16 oz", 12, 185.5}});
+    formats::installShippedFormats(h.fs, h.inst.programFolder);
+    auto& w = h.inventario();
+    EXPECT_EQ(w.chosenFormat, base::joinPath(h.inst.programFolder, "\\consulta\\inventa.fmt"));
+    h.ui.printTargets = {{shell::PrintTarget::Kind::Printer, "", ""}};
+    w.BotonImprimirClick();
+    EXPECT_TRUE(h.takeMessages().empty());
+    auto texts = h.ui.printout.texts();
+    for (const char* shown : {"FER-0001", "Martillo de uña 16 oz"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+
+    // Line 24 names a file that is not there: the preview says so, in the product window's words.
+    h.setCompanyLine(24, "no-esta.fmt");
+    h.window<TFormaInventario>().closeTables();
+    auto& again = h.inventario();
+    again.BotonPreliminarClick();
+    EXPECT_EQ(h.takeMessages(),
+              std::vector<std::string>{"El Formato " + formats::formatPath(h.inst.programFolder, "no-esta.fmt") +
+                                       "No Existe"});
 }

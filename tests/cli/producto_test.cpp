@@ -44,6 +44,13 @@ TEST(ProductoCommand, EntersChangesListsAndRefusesAsTheWindowDoes)
         EXPECT_NE(r.output.find(c.output), std::string::npos) << c.arguments << ": " << r.output;
     }
     EXPECT_TRUE(base::FileSystem::real().exists(dir.file("etiqueta.pdf")));
+    CliResult configured = runCli(company + "configura-clave LIPRO_I CLPRO_I PPUBL_I", true);
+    EXPECT_EQ(configured.exitCode, 0) << configured.output;
+    std::string keyConfig = base::FileSystem::real().readAll(base::joinPath(inst.programFolder, "confclav.kdx"));
+    EXPECT_EQ(keyConfig.substr(0, keyConfig.find("\r\n")), "LIPRO_I+CLPRO_I+PPUBL_I");
+    CliResult unknown = runCli(company + "configura-clave LIPRO_I NADA_I PPUBL_I", true);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.output.find("no tiene el campo NADA_I"), std::string::npos) << unknown.output;
     CliResult list = runCli(company + "lista", false);
     EXPECT_EQ(list.output, "P1\tMartillo de uña curva\t$120.50\t0.000\n") << "nothing refused was written";
 }
