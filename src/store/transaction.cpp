@@ -39,6 +39,24 @@ struct TransactionalFileSystem::Overlay
         if (n == 0)
             return;
         std::uint64_t end = offset + n;
+        // A write inside an extent, or running on from its end, changes that extent in place: a
+        // change of many records rewrites them one after another within one growing extent, and
+        // folding a new copy of it for each would cost the square of its size.
+        if (auto next = extents.upper_bound(offset); next != extents.begin()) {
+            auto prev = std::prev(next);
+            std::uint64_t prevEnd = prev->first + prev->second.size();
+            if (offset <= prevEnd && (next == extents.end() || next->first >= end)) {
+                if (offset == prevEnd) {
+                    prev->second.append(data, n);
+                } else {
+                    if (end > prevEnd)
+                        prev->second.resize(static_cast<std::size_t>(end - prev->first));
+                    std::memcpy(prev->second.data() + (offset - prev->first), data, n);
+                }
+                size = std::max(size, end);
+                return;
+            }
+        }
         std::string merged(data, n);
         std::uint64_t start = offset;
         // Fold every extent touching [offset, end) into one.
