@@ -142,9 +142,8 @@ std::vector<std::string> listTables(base::FileSystem& fs, const std::string& fol
         if (endsWithIgnoreCase(name, ".dbf") && !fs.isDirectory(base::joinPath(folder, name)))
             out.push_back(name);
     // In name order, whatever order the system lists them in.
-    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-        return base::toLowerAscii(a) < base::toLowerAscii(b);
-    });
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return base::toLowerAscii(a) < base::toLowerAscii(b); });
     return out;
 }
 
