@@ -141,6 +141,9 @@ std::vector<std::string> listTables(base::FileSystem& fs, const std::string& fol
     for (const std::string& name : fs.list(folder))
         if (endsWithIgnoreCase(name, ".dbf") && !fs.isDirectory(base::joinPath(folder, name)))
             out.push_back(name);
+    // In name order, whatever order the system lists them in.
+    std::sort(out.begin(), out.end(),
+              [](const std::string& a, const std::string& b) { return base::toLowerAscii(a) < base::toLowerAscii(b); });
     return out;
 }
 

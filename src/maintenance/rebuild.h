@@ -47,7 +47,7 @@ std::vector<bool> checkTags(base::FileSystem& fs, const std::string& folder, con
 std::vector<IndexLine> readDefinitions(base::FileSystem& fs, const std::string& folder,
                                        std::vector<std::string>& unreadable);
 
-// The "*.dbf" files of a folder (file names, in listing order, any letter case of the extension).
+// The "*.dbf" files of a folder (file names in name order, any letter case of the extension).
 std::vector<std::string> listTables(base::FileSystem& fs, const std::string& folder);
 
 } // namespace maintenance
