@@ -272,7 +272,9 @@ private:
     int m_activeTag = -1;
     std::uint64_t m_seenVersion = 0; // the shared version the record buffer and key were read at
     std::uint64_t m_seenPacks = 0;
-    int m_bulkDepth = 0; // bulk scopes this cursor opened
+    int m_bulkDepth = 0;              // bulk scopes this cursor opened
+    std::uint32_t m_lockedRecord = 0; // the record this cursor's edit holds locked (0: none)
+    void releaseRecordLock();
 
     std::string m_record;
     std::string m_scratch;

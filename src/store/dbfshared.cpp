@@ -6,8 +6,10 @@
 #include "store/error.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace store::dbf {
@@ -362,6 +364,49 @@ void SharedFile::writeHeader(const base::Clock& clock)
     }
     modified = false;
     headerChanged = false;
+}
+
+namespace {
+
+// Long enough for another workstation to finish a posting, short enough not to look hung.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(20);
+
+bool waitForRange(base::File& file, std::uint64_t offset)
+{
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (!file.tryLockRange(offset, 1)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return true;
+}
+
+} // namespace
+
+void SharedFile::lockRecord(std::uint32_t recNo)
+{
+    if (!waitForRange(*file, kRecordLockBase - recNo))
+        throw Error(Error::Kind::Locked, "El registro " + std::to_string(recNo) + " de la tabla " + quoted(name) +
+                                             " lo está modificando otro usuario.");
+}
+
+void SharedFile::unlockRecord(std::uint32_t recNo)
+{
+    file->unlockRange(kRecordLockBase - recNo, 1);
+}
+
+void SharedFile::lockAppend()
+{
+    if (!waitForRange(*file, kAppendLockAt))
+        throw Error(Error::Kind::Locked,
+                    "Otro usuario está agregando registros a la tabla " + quoted(name) + "; intente de nuevo.");
+}
+
+void SharedFile::unlockAppend()
+{
+    file->unlockRange(kAppendLockAt, 1);
 }
 
 std::uint32_t SharedFile::deletedCount()

@@ -79,6 +79,16 @@ public:
     // table found marked at the next open was interrupted: its tags are rebuilt then.
     void markRewriting(bool on);
     void finishRewriting(); // clears the mark when no bulk scope is left
+
+    // The lock bytes dBase programs agree on, far beyond the data: record n at 0xEFFFFFFE - n,
+    // appending at 0xEFFFFFFF. Each waits a moment for another workstation to let go, then
+    // Error(Locked) saying what is busy.
+    static constexpr std::uint64_t kAppendLockAt = 0xEFFFFFFFull;
+    static constexpr std::uint64_t kRecordLockBase = 0xEFFFFFFEull;
+    void lockRecord(std::uint32_t recNo);
+    void unlockRecord(std::uint32_t recNo);
+    void lockAppend();
+    void unlockAppend();
     // Opens the index batch of an open bulk scope (the index may be created inside the scope).
     void holdIndexWrites();
     // Another program's tag with a FOR condition cannot be kept current: Error(InvalidOperation).

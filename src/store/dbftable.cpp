@@ -112,6 +112,7 @@ void DbfTable::close()
         return;
     if (m_state != EditState::Browse)
         cancel();
+    releaseRecordLock();
     m_open = false;
     // Its bulk scopes end here; release() writes what they held.
     m_shared->bulkScopes = std::max(0, m_shared->bulkScopes - std::exchange(m_bulkDepth, 0));
