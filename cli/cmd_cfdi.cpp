@@ -45,6 +45,7 @@ int uso()
            "  producto CLAVE --clave-sat C --unidad U [--objeto 02]\n"
            "  moneda NOMBRE CLAVE                 clave ISO de una moneda del archivo de monedas\n"
            "  genera factura|nota NUM [--salida ARCHIVO.xml] [--generico]\n"
+           "  genera factura|nota --desde dd/mm/aaaa --hasta dd/mm/aaaa [--generico]   los del periodo\n"
            "  pago FACTURA --monto M --fecha dd/mm/aaaa [--forma F] [--saldo S] [--parcialidad N]\n"
            "      saldo y parcialidad se toman de los pagos ya emitidos de la factura si no se indican\n"
            "  valida ARCHIVO.xml\n"
@@ -257,7 +258,9 @@ int cmdCfdi(Context& ctx)
                                                    "--sustituto",
                                                    "--pdf",
                                                    "--vista",
-                                                   "--formato"};
+                                                   "--formato",
+                                                   "--desde",
+                                                   "--hasta"};
         const std::vector<std::string> args = positional(ctx, conValor);
 
         if (orden == "configura")
@@ -291,6 +294,29 @@ int cmdCfdi(Context& ctx)
                 throw cfdi::ErrorDatos({"La clave de moneda \"" + args[1] + "\" no está en el catálogo"});
             f.almacen().guardaMoneda(args[0], args[1]);
             return 0;
+        }
+        if (orden == "genera" && args.size() == 1 && option(ctx, "--desde") && option(ctx, "--hasta")) {
+            auto tipo = cfdi::tipoDesdeTexto(args[0]);
+            auto desde = base::parseDateText(*option(ctx, "--desde"));
+            auto hasta = base::parseDateText(*option(ctx, "--hasta"));
+            if (!tipo || !desde || !hasta)
+                throw std::runtime_error("Indique el tipo (factura o nota) y las fechas dd/mm/aaaa del periodo");
+            // Every document of the period is tried; the faults of each are said and the rest go on.
+            int fallas = 0;
+            for (long n :
+                 cfdi::documentosDelPeriodo(company->fs, company->session->dataFolder(), *tipo, *desde, *hasta)) {
+                try {
+                    std::cout << f.genera(*tipo, n, flag(ctx, "--generico"), std::nullopt).archivo << "\n";
+                } catch (const cfdi::ErrorDatos& e) {
+                    ++fallas;
+                    for (const auto& m : e.mensajes())
+                        std::cerr << cfdi::nombreTipo(*tipo) << " " << n << ": " << m << "\n";
+                } catch (const cfdi::ErrorSello& e) {
+                    std::cerr << e.what() << "\n";
+                    return 1;
+                }
+            }
+            return fallas == 0 ? 0 : 1;
         }
         if (orden == "genera" && args.size() == 2) {
             auto tipo = cfdi::tipoDesdeTexto(args[0]);

@@ -1,9 +1,11 @@
 #include "datosfiscalesview.h"
 
 #include "cfdi/views.h"
+#include "facturaelectronicaview.h"
 #include "shell/qtui.h"
 
 #include "cfdi/datosfiscales.h"
+#include "cfdi/facturaelectronica.h"
 #include "shell/windownames.h"
 
 #include <QComboBox>
@@ -127,6 +129,7 @@ void DatosFiscalesView::refresh()
 void registerCfdiViews(QtUi& ui)
 {
     ui.registerView(shell::win::kDatosFiscales, viewOf<cfdi::TFormaDatosFiscales, DatosFiscalesView>());
+    ui.registerView(shell::win::kFacturaElectronica, viewOf<cfdi::TFormaFacturaElectronica, FacturaElectronicaView>());
 }
 
 } // namespace gui

@@ -1,5 +1,6 @@
 #include "cfdi/datosfiscales.h"
 
+#include "cfdi/facturaelectronica.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "store/error.h"
@@ -116,6 +117,7 @@ void TFormaDatosFiscales::BotonGuardarClick()
 void registerWindows(shell::WindowCatalog& catalog)
 {
     catalog.add<TFormaDatosFiscales>();
+    catalog.add<TFormaFacturaElectronica>();
 }
 
 } // namespace cfdi

@@ -51,6 +51,7 @@ private:
     std::unique_ptr<AlmacenFiscal> m_almacen;
 };
 
+// The electronic-invoice windows: "Datos Fiscales" and "Factura Electrónica".
 void registerWindows(shell::WindowCatalog& catalog);
 
 } // namespace cfdi

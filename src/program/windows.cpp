@@ -61,6 +61,7 @@ shell::WindowCatalog makeCatalog()
                                      {win::kEdicion, "Edición"},
                                      {win::kDato, "Dato"},
                                      {win::kDatosFiscales, "Datos Fiscales"},
+                                     {win::kFacturaElectronica, "Factura Electrónica"},
                                      {win::kContactosProveedor, "Contactos del Proveedor"},
                                      {win::kBusquedaNoIndexada, "Búsqueda no Indexada"},
                                      {win::kConsulta, "Consulta"},

@@ -49,6 +49,7 @@ inline constexpr const char* kEleccion = "TFormaEleccion"; // a fixed list to pi
 inline constexpr const char* kElipse = "TFormaElipse";
 inline constexpr const char* kEmpresas = "TFormaEmpresas";
 inline constexpr const char* kFactura = "TFormaFactura";
+inline constexpr const char* kFacturaElectronica = "TFormaFacturaElectronica"; // CFDI of a document
 inline constexpr const char* kFiltros = "TFormaFiltros";
 inline constexpr const char* kFormatos = "TFormaFormatos";
 inline constexpr const char* kGraficas = "TFormaGraficas";

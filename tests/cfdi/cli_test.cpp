@@ -86,6 +86,14 @@ TEST_F(Cli, ConfiguraGeneraValidaYTimbra)
     EXPECT_NE(r.output.find("I 1: timbrado, UUID "), std::string::npos) << r.output;
     EXPECT_EQ(cfdi("pendientes").output, "No hay comprobantes pendientes\n");
     EXPECT_EQ(cfdi("genera nada 1").exitCode, 1);
+
+    // A month at once, generic where the company allows it: every document is tried and the one
+    // already stamped is named.
+    ASSERT_EQ(cfdi("configura --permite-generico S").exitCode, 0);
+    r = cfdi("genera factura --desde 01/01/2024 --hasta 31/01/2024 --generico");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Factura 1: La Factura 1 ya tiene CFDI (timbrado, UUID "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("cfdi/por_timbrar/I-000002.xml"), std::string::npos) << r.output;
 }
 
 } // namespace

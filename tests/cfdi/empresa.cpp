@@ -38,7 +38,7 @@ void Empresa::datosFiscales()
         facturacion->almacen().guardaProducto(products->text("CLPRO_I"), {"52161557", "H87", "02"});
 }
 
-cfdi::DatosEmisor Empresa::emisor() const
+cfdi::DatosEmisor emisorDePrueba()
 {
     cfdi::DatosEmisor e;
     e.rfc = "EKU9003173C9";
@@ -50,6 +50,11 @@ cfdi::DatosEmisor Empresa::emisor() const
     e.programaTimbrado = KALDEX_TIMBRADOR_PRUEBA;
     e.argumentosTimbrado = {"{entrada}", "{salida}"};
     return e;
+}
+
+cfdi::DatosEmisor Empresa::emisor() const
+{
+    return emisorDePrueba();
 }
 
 void Empresa::configura()

@@ -10,6 +10,9 @@
 
 namespace cfditest {
 
+// The issuer of the test certificate, with the stand-in stamping tool.
+cfdi::DatosEmisor emisorDePrueba();
+
 struct Empresa
 {
     // documents: invoices of the demo year (the demo scales the other documents with it).
