@@ -56,6 +56,8 @@ int usage()
                  "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
                  "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
                  "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n";
+    std::cerr << "  movimiento alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario\n"
+                 "  existencias [--producto CLAVE]        existencias y costo promedio de los productos\n";
     return 2;
 }
 
@@ -89,10 +91,14 @@ int main(int argc, char** argv)
         }
         ctx.args.push_back(argv[i]);
     }
+    // clang-format off
     static const std::map<std::string, int (*)(cli::Context&)> commands = {
         {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
         {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
+        {"movimiento", cli::cmdMovimiento},
+        {"existencias", cli::cmdExistencias},
     };
+    // clang-format on
     auto it = commands.find(command);
     if (it == commands.end())
         return usage();

@@ -1,6 +1,7 @@
 #include "program/windows.h"
 
 #include "catalogues/windows.h"
+#include "inventory/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
@@ -94,6 +95,7 @@ shell::WindowCatalog makeCatalog()
                                  });
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
+    inventory::registerWindows(catalog);
     return catalog;
 }
 } // namespace
