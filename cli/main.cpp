@@ -48,9 +48,10 @@ namespace {
 
 int usage()
 {
-    std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] ORDEN [argumentos]\n"
+    std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] [--empresa N --clave CLAVE] ORDEN [argumentos]\n"
+                 "  (la clave también puede darse en la variable KALDEX_CLAVE)\n"
                  "Órdenes:\n"
-                 "  entrar --empresa N --clave CLAVE      abre una empresa con una clave\n"
+                 "  entrar                                abre la empresa y muestra su nombre y usuario\n"
                  "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
                  "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
                  "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
@@ -65,10 +66,17 @@ int main(int argc, char** argv)
     cli::Context ctx;
     ctx.iniPath = config::defaultStartupPath();
     int i = 1;
-    while (i < argc && std::strcmp(argv[i], "--ini") == 0) {
+    // Options that belong to the whole run may come before the command's name.
+    while (i < argc && (std::strcmp(argv[i], "--ini") == 0 || std::strcmp(argv[i], "--empresa") == 0 ||
+                        std::strcmp(argv[i], "--clave") == 0)) {
         if (i + 1 >= argc)
             return usage();
-        ctx.iniPath = argv[i + 1];
+        if (std::strcmp(argv[i], "--ini") == 0)
+            ctx.iniPath = argv[i + 1];
+        else {
+            ctx.args.push_back(argv[i]);
+            ctx.args.push_back(argv[i + 1]);
+        }
         i += 2;
     }
     if (i >= argc)

@@ -30,7 +30,30 @@ TEST(EntrarCommand, OpensACompanyOrSaysWhyNot)
         EXPECT_EQ(r.exitCode, 1) << c.arguments;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << ": " << r.output;
     }
-    EXPECT_EQ(runCli(ini + "entrar --empresa 1", false).exitCode, 2);
+    CliResult noKey = runCli(ini + "entrar --empresa 1", true, "-u KALDEX_CLAVE");
+    EXPECT_EQ(noKey.exitCode, 1);
+    EXPECT_NE(noKey.output.find("--clave"), std::string::npos) << noKey.output;
+}
+
+TEST(EntrarCommand, TheCompanyMayComeBeforeTheCommandAndTheKeyFromTheEnvironment)
+{
+    fixtures::TempDir dir;
+    fixtures::Installation inst = fixtures::makeInstallation(dir.path());
+    const std::string ini = "--ini '" + inst.iniPath + "' ";
+
+    CliResult before = runCli(ini + "--empresa 1 --clave mostrador entrar", false);
+    EXPECT_EQ(before.exitCode, 0);
+    EXPECT_EQ(before.output, "Comercial Prueba, S.A. de C.V.\n1\n");
+
+    // A key in the environment keeps it out of the process list.
+    CliResult fromEnvironment = runCli(ini + "--empresa 1 entrar", false, "KALDEX_CLAVE=mostrador");
+    EXPECT_EQ(fromEnvironment.exitCode, 0);
+    EXPECT_EQ(fromEnvironment.output, before.output);
+
+    // A key typed on the line wins over the environment's.
+    CliResult typed = runCli(ini + "--empresa 1 --clave nadie entrar", true, "KALDEX_CLAVE=mostrador");
+    EXPECT_EQ(typed.exitCode, 1);
+    EXPECT_EQ(typed.output, "Clave Incorrecta\n");
 }
 
 TEST(EntrarCommand, AMissingStartUpFileIsNamedOnceAndNotCreated)
