@@ -20,6 +20,7 @@ int cmdDemo(Context& ctx);
 int cmdTabla(Context& ctx);
 int cmdFormato(Context& ctx);
 int cmdLetras(Context& ctx);
+int cmdDocumento(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -455,23 +455,22 @@ void DocumentWindow::EnterHeader(int index)
         headerEntered(index);
 }
 
-void DocumentWindow::ExitHeader(int index)
+bool DocumentWindow::ExitHeader(int index)
 {
     if (!panelEnabled || index < 1 || index > headerCount())
-        return;
+        return true;
     const HeaderField& f = headerField(index);
     std::string& value = m_values[static_cast<std::size_t>(index - 1)];
     if (f.kind == HeaderKind::Date && !validDateText(value))
         value = base::dateText(session().clock.today());
-    headerExited(index);
+    return headerExited(index);
 }
 
 void DocumentWindow::walk(int direction)
 {
     int from = focusIndex;
-    ExitHeader(from);
-    if (focusIndex != from)
-        return; // the field's rule sent the focus elsewhere (an unknown customer)
+    if (!ExitHeader(from))
+        return; // the field's rule keeps the focus (an unknown customer)
     int next = from;
     for (int step = 0; step < headerCount(); ++step) {
         next += direction;

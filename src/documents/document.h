@@ -182,7 +182,8 @@ public:
     std::vector<std::string> listEntries(int index) const;
     // A header editor gets the focus / is left / gets a key (Enter, Down, Up walk; F2, F3 ...).
     void EnterHeader(int index);
-    void ExitHeader(int index);
+    // False when the field's rule keeps the focus there.
+    bool ExitHeader(int index);
     void HeaderKeyDown(int key);
     int focusIndex = 1;
     // The grid has the focus (Enter in the last header field moves there).
@@ -212,6 +213,8 @@ public:
     store::Table* headerTable() { return m_header.get(); }
     store::Table* lineTable() { return m_lines.get(); }
 
+    // The number of the document being entered or shown.
+    std::int64_t number() const;
     // Shows the stored document with this number (exact); false when there is none or while
     // a document is being edited.
     bool showNumber(std::int64_t number);
@@ -234,7 +237,8 @@ protected:
     virtual bool saveDocument() = 0;
     // Entering and leaving a header field (the focus index is the field's).
     virtual void headerEntered(int /*index*/) {}
-    virtual void headerExited(int /*index*/) {}
+    // False keeps the focus in the field (a customer that does not exist).
+    virtual bool headerExited(int /*index*/) { return true; }
     // A key in a header field that the walk does not use (F2 lookups); true when used.
     virtual bool headerKey(int /*index*/, int /*key*/) { return false; }
     // Entries of a list field (currencies).
@@ -248,8 +252,6 @@ protected:
     shell::Session& session() const { return Window::session(); }
     void message(const std::string& text);
     std::string dataFolder() const { return m_dataFolder; }
-    // The number of the document being entered or shown.
-    std::int64_t number() const;
     // The last number in the header table + 1 (1 on an empty table).
     std::int64_t nextNumber();
     // Opens the window's tables if it was never activated; false after the open error.

@@ -7,6 +7,7 @@
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
+#include "sales/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -94,6 +95,7 @@ shell::WindowCatalog makeCatalog()
                                  });
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
+    sales::registerWindows(catalog);
     return catalog;
 }
 } // namespace

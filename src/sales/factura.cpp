@@ -364,14 +364,15 @@ void TFormaFactura::headerEntered(int index)
     }
 }
 
-void TFormaFactura::headerExited(int index)
+bool TFormaFactura::headerExited(int index)
 {
     if (index == kPosCustomer)
-        lookUpCustomer();
-    else if (index == kPosSalesperson)
+        return lookUpCustomer();
+    if (index == kPosSalesperson)
         lookUpSalesperson();
     else if (index == kPosCurrency && headerText(index) == "M.N.")
         putHeaderText("DIVIS_F", "1.00");
+    return true;
 }
 
 std::vector<std::string> TFormaFactura::listOf(int index) const

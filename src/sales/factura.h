@@ -110,7 +110,7 @@ protected:
     void recomputeTotals() override;
     bool saveDocument() override;
     void headerEntered(int index) override;
-    void headerExited(int index) override;
+    bool headerExited(int index) override;
     bool headerKey(int index, int key) override;
     std::vector<std::string> listOf(int index) const override;
     void preparePrint(documents::PrintJob& job) override;
