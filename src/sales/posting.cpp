@@ -267,6 +267,9 @@ struct SalesPosting::Impl
             warehouse = std::stoll(w->rounded(0).toString());
         bool incomplete = false;
         for (const SalesLine& line : doc.lines) {
+            // A line left empty (Down on the last line opens one) is no line at all.
+            if (line.key.empty() && trimmed(line.description).empty() && line.quantity == 0)
+                continue;
             bool accepted =
                 (line.quantity > 0 && !line.key.empty() && !trimmed(line.description).empty()) || line.isComment();
             if (!accepted) {
