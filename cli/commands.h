@@ -20,6 +20,7 @@ int cmdDemo(Context& ctx);
 int cmdTabla(Context& ctx);
 int cmdFormato(Context& ctx);
 int cmdLetras(Context& ctx);
+int cmdDocumento(Context& ctx);
 int cmdMovimiento(Context& ctx);
 int cmdExistencias(Context& ctx);
 

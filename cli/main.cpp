@@ -55,7 +55,10 @@ int usage()
                  "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
                  "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
                  "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
-                 "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n";
+                 "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n"
+                 "  documento alta TIPO ARCHIVO.json       registra un documento de venta\n"
+                 "  documento muestra|cancela|borra TIPO NUM  muestra, cancela o elimina un documento\n"
+                 "  documento genera TIPO NUM DESTINO      genera un documento a partir de otro\n";
     std::cerr << "  movimiento alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario\n"
                  "  existencias [--producto CLAVE]        existencias y costo promedio de los productos\n";
     return 2;
@@ -94,7 +97,7 @@ int main(int argc, char** argv)
     // clang-format off
     static const std::map<std::string, int (*)(cli::Context&)> commands = {
         {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
-        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras},
+        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras}, {"documento", cli::cmdDocumento},
         {"movimiento", cli::cmdMovimiento},
         {"existencias", cli::cmdExistencias},
     };

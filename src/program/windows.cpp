@@ -8,6 +8,7 @@
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
+#include "sales/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -96,6 +97,7 @@ shell::WindowCatalog makeCatalog()
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
     inventory::registerWindows(catalog);
+    sales::registerWindows(catalog);
     return catalog;
 }
 } // namespace
