@@ -4,6 +4,7 @@
 #include "catalogues/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
+#include "inventory/views.h"
 #include "mainwindow.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
@@ -20,6 +21,7 @@ namespace gui {
 void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
+    registerInventoryViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -32,8 +32,6 @@ namespace {
 namespace key = shell::key;
 
 constexpr const char* kScratchFile = "Detaminv.db";
-constexpr const char* kScratchFields[TFormaMovimientosInventario::kColumnCount] = {"CANTIDAD", "CLAVE",  "DESCRIPCION",
-                                                                                   "COSTO",    "PRECIO", "IMPORTE"};
 constexpr int kFormatLine = 18; // the movement format's file, below "\consulta\"
 constexpr const char* kHelpLines = "movin.des";
 
@@ -61,8 +59,15 @@ const char* const TFormaMovimientosInventario::kColumnTitles[kColumnCount] = {"C
                                                                               "Costo",    "Precio", "Importe"};
 
 TFormaMovimientosInventario::TFormaMovimientosInventario(shell::Session& session)
-    : Window(session, kClassName, "Movimientos al Inventario")
-{}
+    : Window(session, kClassName, "Movimientos al Inventario"), m_grid({{"CANTIDAD", "Cantidad", -1, false},
+                                                                        {"CLAVE", "Clave", -1, false},
+                                                                        {"DESCRIPCION", "Descripción", -1, false},
+                                                                        {"COSTO", "Costo", 4, false},
+                                                                        {"PRECIO", "Precio", 4, false},
+                                                                        {"IMPORTE", "Importe", 2, true}})
+{
+    m_grid.setRules(this);
+}
 
 TFormaMovimientosInventario::~TFormaMovimientosInventario() = default;
 
@@ -74,17 +79,16 @@ bool TFormaMovimientosInventario::ensureOpen()
     if (m_book && data == m_dataFolder)
         return true;
     m_book.reset();
-    m_scratch.reset();
+    m_grid.detach();
     try {
         if (data.empty())
             throw store::Error(store::Error::Kind::MissingFile, catalogues::kMsgOpenError);
         m_book = std::make_unique<MovementBook>(session().fs, data);
         m_dataFolder = data;
-        store::OpenOptions options;
-        m_scratch = store::openTable(session().fs, session().programFolder(), kScratchFile, options);
+        m_grid.attach(store::openTable(session().fs, session().programFolder(), kScratchFile));
     } catch (const std::exception&) {
         m_book.reset();
-        m_scratch.reset();
+        m_grid.detach();
         session().message(catalogues::kMsgOpenError);
         return false;
     }
@@ -106,62 +110,15 @@ void TFormaMovimientosInventario::closeTables()
 {
     m_reservation.reset();
     m_book.reset();
-    m_scratch.reset();
-    m_lines.clear();
-    m_lineRecords.clear();
+    m_grid.detach();
     consulta.clear();
 }
 
 void TFormaMovimientosInventario::emptyScratch()
 {
-    if (!m_scratch)
-        return;
-    catalogues::tableStep(session(), catalogues::kMsgPostError, [&] {
-        m_scratch->setTag("");
-        while (m_scratch->recordCount() > 0) {
-            m_scratch->first();
-            m_scratch->remove();
-        }
-    });
-    readLines();
-}
-
-void TFormaMovimientosInventario::readLines()
-{
-    m_lines.clear();
-    m_lineRecords.clear();
-    if (!m_scratch)
-        return;
-    catalogues::tableStep(session(), "", [&] {
-        for (m_scratch->first(); !m_scratch->eof(); m_scratch->next()) {
-            Line line;
-            line.cells[kCantidad] = m_scratch->text("CANTIDAD");
-            line.cells[kClave] = m_scratch->text("CLAVE");
-            line.cells[kDescripcion] = m_scratch->text("DESCRIPCION");
-            line.cells[kCosto] = m_scratch->text("COSTO");
-            line.cells[kPrecio] = m_scratch->text("PRECIO");
-            line.cells[kImporte] = m_scratch->text("IMPORTE");
-            m_lines.push_back(line);
-            m_lineRecords.push_back(m_scratch->recNo());
-        }
-    });
-}
-
-store::Table* TFormaMovimientosInventario::lineRecord(int row)
-{
-    if (!m_scratch || row < 0 || row >= static_cast<int>(m_lineRecords.size()))
-        return nullptr;
-    return m_scratch->goTo(m_lineRecords[static_cast<std::size_t>(row)]) ? m_scratch.get() : nullptr;
-}
-
-bool TFormaMovimientosInventario::appendLine()
-{
-    bool added = catalogues::tableStep(session(), catalogues::kMsgPostError, [&] {
-        m_scratch->append();
-        m_scratch->post();
-    });
-    readLines();
-    return added;
+    if (m_grid.attached())
+        catalogues::tableStep(session(), catalogues::kMsgPostError, [&] { m_grid.clear(); });
+    m_grid.editable = false;
 }
 
 // ---- starting and posting a document ------------------------------------------------------------
@@ -191,7 +148,8 @@ void TFormaMovimientosInventario::BotonNuevoClick()
     }
     consulta.clear();
     emptyScratch();
-    appendLine();
+    m_grid.editable = true;
+    catalogues::tableStep(session(), catalogues::kMsgPostError, [&] { m_grid.appendLine(); });
     EditCLDOC_MI = std::to_string(m_reservation->number);
     EditFEDOC_MI = base::dateText(today);
     EditAlmacen = 1;
@@ -199,8 +157,6 @@ void TFormaMovimientosInventario::BotonNuevoClick()
     EditREFMO_MI.clear();
     EditTIMOV_MI.clear();
     TIPMOV.clear();
-    lineRow = 0;
-    lineColumn = kCantidad;
     EnterHeader(kFecha);
 }
 
@@ -237,16 +193,21 @@ bool TFormaMovimientosInventario::post()
     document.counterpart = EditCLPRO_MI;
     document.warehouse = EditAlmacen;
     document.reference = EditREFMO_MI;
-    readLines();
-    for (const Line& line : m_lines) {
-        DocumentLine l;
-        l.quantity = amount(line.cells[kCantidad]).value_or(Money());
-        l.product = line.cells[kClave];
-        l.description = line.cells[kDescripcion];
-        l.cost = amount(line.cells[kCosto]).value_or(Money());
-        l.price = amount(line.cells[kPrecio]).value_or(Money());
-        document.lines.push_back(l);
-    }
+    bool read = catalogues::tableStep(session(), catalogues::kMsgPostError, [&] {
+        m_grid.postPending();
+        for (int row = 0; row < m_grid.rowCount(); ++row) {
+            store::Table& line = m_grid.line(row);
+            DocumentLine l;
+            l.quantity = fieldMoney(line, "CANTIDAD");
+            l.product = line.text("CLAVE");
+            l.description = line.text("DESCRIPCION");
+            l.cost = fieldMoney(line, "COSTO");
+            l.price = fieldMoney(line, "PRECIO");
+            document.lines.push_back(l);
+        }
+    });
+    if (!read)
+        return false;
     Posted posted;
     for (;;) {
         try {
@@ -461,9 +422,7 @@ void TFormaMovimientosInventario::HeaderKeyDown(int k)
         if (!leaveHeader(kTipo))
             return;
         focusIndex = kHeaderCount;
-        if (m_lines.empty())
-            appendLine();
-        moveToCell(std::min(lineRow, static_cast<int>(m_lines.size()) - 1), kClave);
+        moveToCell(m_grid.rowCount() > 0 ? m_grid.row() : 0, kClave);
         return;
     }
     if (k == key::kEnter || k == key::kDown)
@@ -498,21 +457,11 @@ void TFormaMovimientosInventario::lookupType()
 
 // ---- line grid ----------------------------------------------------------------------------------
 
-bool TFormaMovimientosInventario::cellEditable(int column) const
+bool TFormaMovimientosInventario::setCell(const std::string& text)
 {
-    return entering() && column >= kCantidad && column <= kPrecio;
-}
-
-bool TFormaMovimientosInventario::setCell(int row, int column, const std::string& text)
-{
-    if (!cellEditable(column))
+    if (!entering() || !m_grid.editable || m_grid.rowCount() == 0)
         return false;
-    if (row == static_cast<int>(m_lines.size()) && !appendLine())
-        return false;
-    store::Table* t = lineRecord(row);
-    if (!t)
-        return false;
-    std::string value = text;
+    int column = m_grid.column();
     if (column == kCantidad || column == kCosto || column == kPrecio) {
         auto m = amount(text);
         if (!m) {
@@ -523,137 +472,91 @@ bool TFormaMovimientosInventario::setCell(int row, int column, const std::string
             session().message(kMsgNegativeQuantity);
             return false;
         }
-        value = m->toString(column == kCantidad ? kQuantityDecimals : 4);
     }
     if (column == kClave && !fitsMovementKey(text)) {
         session().message(longKeyMessage(text));
         return false;
     }
-    bool written = catalogues::tableStep(session(), catalogues::kMsgPostError, [&] {
-        t->edit();
-        catalogues::assignText(*t, t->fieldIndexOrThrow(kScratchFields[column]), value);
-        t->post();
-    });
-    if (!written)
-        t->cancel();
-    readLines();
+    bool written = false;
+    catalogues::tableStep(session(), catalogues::kMsgPostError, [&] { written = m_grid.setCell(text); });
     return written;
-}
-
-void TFormaMovimientosInventario::computeAmount(int row)
-{
-    store::Table* t = lineRecord(row);
-    if (!t)
-        return;
-    catalogues::tableStep(session(), catalogues::kMsgPostError, [&] {
-        Money amount = fieldMoney(*t, "CANTIDAD") * fieldMoney(*t, "PRECIO").toDouble();
-        t->edit();
-        t->setNumber("IMPORTE", amount.toDouble());
-        t->post();
-    });
-    readLines();
-}
-
-void TFormaMovimientosInventario::columnLeft(int column)
-{
-    if (column == kPrecio)
-        computeAmount(lineRow);
-}
-
-void TFormaMovimientosInventario::columnEntered(int column)
-{
-    if (lineRow < 0 || lineRow >= static_cast<int>(m_lines.size()))
-        return;
-    const Line& line = m_lines[static_cast<std::size_t>(lineRow)];
-    auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
-    if (column == kClave) {
-        if (blank(line.cells[kCantidad])) {
-            lineColumn = kCantidad;
-            return;
-        }
-        if (!amount(line.cells[kCantidad]))
-            setCell(lineRow, kCantidad, "0");
-        return;
-    }
-    if (column == kDescripcion) {
-        if (blank(line.cells[kCantidad])) {
-            lineColumn = kCantidad;
-            return;
-        }
-        std::string productKey = line.cells[kClave];
-        bool found = false;
-        catalogues::tableStep(session(), "", [&] { found = m_book->findProduct(productKey); });
-        if (!found) {
-            lineColumn = kClave;
-            session().message(kMsgProductNotFound);
-            return;
-        }
-        store::Table& p = m_book->products();
-        store::Table* t = lineRecord(lineRow);
-        if (t)
-            catalogues::tableStep(session(), catalogues::kMsgPostError, [&] {
-                t->edit();
-                t->setText("DESCRIPCION", p.text("DSCPR_I"));
-                t->setNumber("COSTO", fieldMoney(p, "ULCOS_I").toDouble());
-                t->setNumber("PRECIO", fieldMoney(p, "PPUBL_I").toDouble());
-                t->post();
-            });
-        readLines();
-        lineColumn = kCosto;
-        return;
-    }
-    if (column == kImporte)
-        computeAmount(lineRow);
 }
 
 void TFormaMovimientosInventario::moveToCell(int row, int column)
 {
-    if (!entering() || row < 0 || column < 0 || column >= kColumnCount)
+    if (!entering())
         return;
-    if (row >= static_cast<int>(m_lines.size())) {
-        if (!appendLine())
-            return;
-        row = static_cast<int>(m_lines.size()) - 1;
-    }
     focusIndex = kHeaderCount;
-    if (row == lineRow && column != lineColumn)
-        columnLeft(lineColumn);
-    else if (row != lineRow)
-        columnLeft(lineColumn);
-    lineRow = row;
-    lineColumn = column;
-    columnEntered(column);
+    catalogues::tableStep(session(), catalogues::kMsgPostError, [&] { m_grid.moveTo(row, column); });
 }
 
 void TFormaMovimientosInventario::DetalleKeyDown(int k)
 {
     if (!entering())
         return;
-    if (k == key::kF2 && lineColumn == kClave) {
-        lookupProduct();
-        return;
-    }
-    if (k == key::kEnter) {
-        // From the price column back to the first column, on the next line.
-        if (lineColumn >= kPrecio)
-            moveToCell(lineRow + 1, kCantidad);
-        else
-            moveToCell(lineRow, lineColumn + 1);
-    }
+    focusIndex = kHeaderCount;
+    catalogues::tableStep(session(), catalogues::kMsgPostError, [&] { m_grid.keyDown(k); });
 }
 
-void TFormaMovimientosInventario::lookupProduct()
+int TFormaMovimientosInventario::nextColumn(documents::LineGrid&, int column)
 {
+    // The amount is computed, never typed: from the price back to the quantity.
+    return column >= kPrecio ? kCantidad : column + 1;
+}
+
+void TFormaMovimientosInventario::computeAmount(store::Table& line)
+{
+    Money importe = fieldMoney(line, "CANTIDAD") * fieldMoney(line, "PRECIO").toDouble();
+    line.edit();
+    line.setNumber("IMPORTE", importe.toDouble());
+    line.post();
+}
+
+void TFormaMovimientosInventario::columnLeft(documents::LineGrid& grid, int column)
+{
+    if (column == kPrecio)
+        computeAmount(grid.current());
+}
+
+std::optional<int> TFormaMovimientosInventario::columnEntered(documents::LineGrid& grid, int column)
+{
+    store::Table& line = grid.current();
+    bool noQuantity = line.isBlank(line.fieldIndexOrThrow("CANTIDAD"));
+    if (column == kClave)
+        return noQuantity ? std::optional<int>(kCantidad) : std::nullopt;
+    if (column == kDescripcion) {
+        if (noQuantity)
+            return kCantidad;
+        std::string productKey = line.text("CLAVE");
+        if (!m_book->findProduct(productKey)) {
+            session().message(kMsgProductNotFound);
+            return kClave;
+        }
+        store::Table& p = m_book->products();
+        line.edit();
+        line.setText("DESCRIPCION", p.text("DSCPR_I"));
+        line.setNumber("COSTO", fieldMoney(p, "ULCOS_I").toDouble());
+        line.setNumber("PRECIO", fieldMoney(p, "PPUBL_I").toDouble());
+        line.post();
+        return kCosto;
+    }
+    if (column == kImporte)
+        computeAmount(line);
+    return std::nullopt;
+}
+
+bool TFormaMovimientosInventario::keyDown(documents::LineGrid& grid, int k)
+{
+    if (k != key::kF2 || grid.column() != kClave)
+        return false;
     auto* lookup = dynamic_cast<catalogues::LookupWindow*>(session().registry().find(shell::win::kConProduct));
     if (!lookup)
-        return;
-    std::string current = lineRow < static_cast<int>(m_lines.size())
-                              ? m_lines[static_cast<std::size_t>(lineRow)].cells[kClave]
-                              : std::string();
-    lookup->startAt(current);
+        return true;
+    lookup->startAt(grid.current().text("CLAVE"));
     session().showModal(*lookup);
     if (lookup->tag == 1)
-        setCell(lineRow, kClave, lookup->pickedKey);
+        setCell(lookup->pickedKey);
+    return true;
 }
 
 // ---- browsing -----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 //   in the same direction instead of stopping on nothing.
 // - Stored movements are shown from the movement table itself (consulta), not copied into the
 //   scratch table, which holds only the document being entered.
+#include "documents/linegrid.h"
 #include "inventory/posting.h"
 #include "shell/window.h"
 #include "store/table.h"
@@ -30,7 +31,7 @@
 
 namespace inventory {
 
-class TFormaMovimientosInventario : public shell::Window
+class TFormaMovimientosInventario : public shell::Window, private documents::LineRules
 {
 public:
     static constexpr const char* kClassName = shell::win::kMovimientosInventario;
@@ -91,7 +92,7 @@ public:
     // Enter/Down, Up and F2 in the focused header input.
     void HeaderKeyDown(int key);
 
-    // ---- the line grid (Detalle) over the scratch table ----
+    // ---- the line grid (Detalle) over the scratch table (documents::LineGrid) ----
     enum Column
     {
         kCantidad,
@@ -102,21 +103,23 @@ public:
         kImporte,
         kColumnCount
     };
+    documents::LineGrid& grid() { return m_grid; }
+    // The columns the person types into while a document is entered (the amount is computed).
+    bool cellEditable(int column) const { return entering() && column >= kCantidad && column <= kPrecio; }
+    // The person typed into the grid's current cell; false (after the message) when refused: a
+    // negative quantity, a key longer than a movement line keeps.
+    bool setCell(const std::string& text);
+    // The grid's cursor moves (a click): the column's leaving and entering rules run.
+    void moveToCell(int row, int column);
+    // Enter (next column, from the price back to the quantity), Down/Up, and F2 (the product
+    // lookup in the key column).
+    void DetalleKeyDown(int key);
+    // A displayed row, as the browse grid shows it.
     struct Line
     {
         std::string cells[kColumnCount];
     };
     static const char* const kColumnTitles[kColumnCount];
-    const std::vector<Line>& lines() const { return m_lines; }
-    int lineRow = 0;
-    int lineColumn = kCantidad;
-    bool cellEditable(int column) const;
-    // The person typed into a cell of the line grid; false (after the message) when refused.
-    bool setCell(int row, int column, const std::string& text);
-    // The grid's current cell moves (a click): the column's leaving and entering rules run.
-    void moveToCell(int row, int column);
-    // Enter, F2 (product lookup in the key column) and Escape in the grid.
-    void DetalleKeyDown(int key);
 
     // ---- the browse grid (DetalleConsulta): the stored movements of the current group ----
     std::vector<Line> consulta;
@@ -147,17 +150,15 @@ public:
 
 private:
     bool ensureOpen();
-    bool openScratch();
     void emptyScratch();
-    void readLines();
-    store::Table* lineRecord(int row);
-    bool appendLine();
-    void columnEntered(int column);
-    void columnLeft(int column);
-    void computeAmount(int row);
+    // documents::LineRules: the movement's line entry.
+    std::optional<int> columnEntered(documents::LineGrid& grid, int column) override;
+    void columnLeft(documents::LineGrid& grid, int column) override;
+    bool keyDown(documents::LineGrid& grid, int key) override;
+    int nextColumn(documents::LineGrid& grid, int column) override;
+    void computeAmount(store::Table& line);
     bool leaveHeader(int input);
     void moveHeader(int to);
-    void lookupProduct();
     void lookupCounterpart();
     void lookupType();
     void showTypeDescription();
@@ -185,10 +186,8 @@ private:
     void notWired(const char* text);
 
     std::unique_ptr<MovementBook> m_book;
-    std::unique_ptr<store::Table> m_scratch;
+    documents::LineGrid m_grid;
     std::string m_dataFolder;
-    std::vector<Line> m_lines;
-    std::vector<std::int64_t> m_lineRecords;
     std::optional<documents::Reservation> m_reservation;
     Order m_order = Order::Number;
 };

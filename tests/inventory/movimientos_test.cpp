@@ -40,17 +40,20 @@ struct MovHarness : Harness
     }
 
     // Types a line the way the person does: quantity, Enter, key, Enter (the product fills the
-    // description, cost and price), and on to the next line.
+    // description, cost and price and the cursor goes to the cost), Enter, Enter (the amount, back
+    // to the quantity), Down for the next line.
     void typeLine(W& w, const std::string& quantity, const std::string& product)
     {
-        int row = w.lineRow;
-        w.moveToCell(row, W::kCantidad);
-        ASSERT_TRUE(w.setCell(row, W::kCantidad, quantity));
+        w.moveToCell(w.grid().row(), W::kCantidad);
+        ASSERT_TRUE(w.setCell(quantity));
         w.DetalleKeyDown(key::kEnter);
-        ASSERT_TRUE(w.setCell(row, W::kClave, product));
+        ASSERT_TRUE(w.setCell(product));
         w.DetalleKeyDown(key::kEnter);
-        w.DetalleKeyDown(key::kEnter); // cost
-        w.DetalleKeyDown(key::kEnter); // price: the amount, then the next line
+        ASSERT_EQ(w.grid().column(), W::kCosto);
+        w.DetalleKeyDown(key::kEnter);
+        w.DetalleKeyDown(key::kEnter);
+        ASSERT_EQ(w.grid().column(), W::kCantidad);
+        w.DetalleKeyDown(key::kDown);
     }
 
     void header(W& w, const std::string& type, const std::string& reference)
@@ -97,19 +100,18 @@ TEST(MovimientosWindow, NuevoReservesTheNumberAndGuardarPostsTheLines)
     EXPECT_EQ(w.uno, "fecha 1");
 
     h.typeLine(w, "5", "FER-0019");
-    ASSERT_EQ(w.lines().size(), 2u) << "Enter on the price opens the next line";
-    const auto& line = w.lines()[0];
-    EXPECT_EQ(line.cells[W::kDescripcion], "Martillo de uña 16 oz");
-    EXPECT_EQ(line.cells[W::kCosto], "29.5") << "the last cost";
-    EXPECT_EQ(line.cells[W::kPrecio], "45") << "the public price";
-    EXPECT_EQ(line.cells[W::kImporte], "225");
+    ASSERT_EQ(w.grid().rowCount(), 2);
+    EXPECT_EQ(w.grid().cell(0, W::kDescripcion), "Martillo de uña 16 oz");
+    EXPECT_EQ(w.grid().cell(0, W::kCosto), "29.5000") << "the last cost";
+    EXPECT_EQ(w.grid().cell(0, W::kPrecio), "45.0000") << "the public price";
+    EXPECT_EQ(w.grid().cell(0, W::kImporte), "225.00");
     h.typeLine(w, "2.5", "PIN-0100");
 
     // Guardar without a type: nothing written, the lines stay.
     w.BotonGuardarClick();
     EXPECT_EQ(h.ui.messages, (std::vector<std::string>{"No se puede Guardar faltan datos"}));
     EXPECT_TRUE(w.entering());
-    EXPECT_EQ(w.lines().size(), 3u);
+    EXPECT_EQ(w.grid().rowCount(), 3);
     EXPECT_EQ(h.stock("FER-0019"), 10);
 
     h.header(w, "52", "AJUSTE 7");
@@ -122,7 +124,7 @@ TEST(MovimientosWindow, NuevoReservesTheNumberAndGuardarPostsTheLines)
         << "the reserved record became the first line; the empty third line was skipped";
     EXPECT_EQ(h.stock("FER-0019"), 15);
     EXPECT_EQ(h.stock("PIN-0100"), 6.5);
-    EXPECT_TRUE(w.lines().empty()) << "the scratch table is emptied";
+    EXPECT_EQ(w.grid().rowCount(), 0) << "the scratch table is emptied";
     ASSERT_EQ(w.consulta.size(), 2u) << "the browse grid shows the document saved";
     EXPECT_EQ(w.EditCLDOC_MI, "1");
     EXPECT_EQ(w.EditREFMO_MI, "AJUSTE 7");
@@ -140,23 +142,23 @@ TEST(MovimientosWindow, LinesAreRefusedWhereTheyAreTyped)
     w.moveToCell(0, W::kCantidad);
 
     // Negative quantities would be taken for leftovers when browsing.
-    EXPECT_FALSE(w.setCell(0, W::kCantidad, "-3"));
-    EXPECT_FALSE(w.setCell(0, W::kCantidad, "tres"));
+    EXPECT_FALSE(w.setCell("-3"));
+    EXPECT_FALSE(w.setCell("tres"));
     EXPECT_EQ(h.ui.messages,
               (std::vector<std::string>{"La cantidad no puede ser negativa", "Valor no Valido Revise Por Favor"}));
     h.ui.messages.clear();
 
     // The key column with no quantity goes back to the quantity.
     w.DetalleKeyDown(key::kEnter);
-    EXPECT_EQ(w.lineColumn, W::kCantidad);
+    EXPECT_EQ(w.grid().column(), W::kCantidad);
 
-    ASSERT_TRUE(w.setCell(0, W::kCantidad, "1"));
+    ASSERT_TRUE(w.setCell("1"));
     w.DetalleKeyDown(key::kEnter);
-    EXPECT_EQ(w.lineColumn, W::kClave);
-    EXPECT_FALSE(w.setCell(0, W::kClave, std::string(31, 'X')));
-    ASSERT_TRUE(w.setCell(0, W::kClave, "FER-001"));
+    EXPECT_EQ(w.grid().column(), W::kClave);
+    EXPECT_FALSE(w.setCell(std::string(31, 'X')));
+    ASSERT_TRUE(w.setCell("FER-001"));
     w.DetalleKeyDown(key::kEnter);
-    EXPECT_EQ(w.lineColumn, W::kClave) << "an unknown product keeps the line on its key";
+    EXPECT_EQ(w.grid().column(), W::kClave) << "an unknown product keeps the line on its key";
     EXPECT_EQ(h.ui.messages, (std::vector<std::string>{inventory::longKeyMessage(std::string(31, 'X')),
                                                        "El Producto No Se encuenta"}));
 }
@@ -196,7 +198,7 @@ TEST(MovimientosWindow, HeaderInputsWalkAndRefuseAnEmptyTypeOrReference)
     EXPECT_EQ(w.TIPMOV, "Entrada por Ajuste");
     w.HeaderKeyDown(key::kEnter);
     EXPECT_EQ(w.focusIndex, W::kHeaderCount) << "Enter in the type goes to the lines";
-    EXPECT_EQ(w.lineColumn, W::kCantidad) << "on the key column, which sends an empty quantity back";
+    EXPECT_EQ(w.grid().column(), W::kCantidad) << "on the key column, which sends an empty quantity back";
 }
 
 TEST(MovimientosWindow, StockRulesApplyThroughTheWindow)
@@ -212,7 +214,8 @@ TEST(MovimientosWindow, StockRulesApplyThroughTheWindow)
     // An entry of type 51 averages.
     w.BotonNuevoClick();
     h.typeLine(w, "10", "FER-0019");
-    w.setCell(0, W::kCosto, "32");
+    w.moveToCell(0, W::kCosto);
+    ASSERT_TRUE(w.setCell("32"));
     h.header(w, "51", "COMPRA");
     w.BotonGuardarClick();
     auto t = invtest::open(h.inst.dataFolder, "Inventar.dbf", "ICLPRO");
@@ -235,7 +238,7 @@ TEST(MovimientosWindow, ClosingAsksAndNoLeavesThePlaceholderForTheNextBrowse)
     h.ui.saveAnswers = {3};
     EXPECT_FALSE(w.FormCloseQuery()) << "Cancelar keeps the document open";
     EXPECT_TRUE(w.entering());
-    EXPECT_EQ(w.lines().size(), 2u);
+    EXPECT_EQ(w.grid().rowCount(), 2);
     h.ui.saveAnswers = {2};
     EXPECT_TRUE(w.FormCloseQuery());
     EXPECT_FALSE(w.entering());
