@@ -7,10 +7,13 @@
 
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,6 +144,27 @@ MovimientosView::MovimientosView(inventory::TFormaMovimientosInventario& window,
     }
     buttons->addStretch();
     layout->addLayout(buttons);
+    // The keys of every data window: Ctrl+N new, Ctrl+G save, Ctrl+B quick search.
+    struct Key
+    {
+        const char* name;
+        QKeySequence keys;
+        void (M::*handler)();
+    } shortcuts[] = {{"Nuevo1", QKeySequence(Qt::CTRL | Qt::Key_N), &M::BotonNuevoClick},
+                     {"Guardar1", QKeySequence(Qt::CTRL | Qt::Key_G), &M::BotonGuardarClick},
+                     {"Buscar1", QKeySequence(Qt::CTRL | Qt::Key_B), &M::BotonBuscarClick}};
+    for (const auto& k : shortcuts) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromUtf8(k.name));
+        a->setShortcut(k.keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        auto handler = k.handler;
+        connect(a, &QAction::triggered, this, [this, handler] {
+            forward(std::bind(handler, &m_window));
+            focusController();
+        });
+        addAction(a);
+    }
 
     auto* form = new QGridLayout;
     struct Field
@@ -216,6 +240,8 @@ MovimientosView::MovimientosView(inventory::TFormaMovimientosInventario& window,
     m_stored->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lines = makeTable(M::kColumnCount, titles, m_stack);
     m_lines->setObjectName(QStringLiteral("Detalle"));
+    // Enter and Down are the movement's own in its grid (next column, next line): not Tab.
+    m_lines->setProperty("kaldexDataGrid", true);
     m_lines->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed);
     for (QTableWidget* t : {m_stored, m_lines}) {
@@ -259,6 +285,10 @@ MovimientosView::MovimientosView(inventory::TFormaMovimientosInventario& window,
                     });
             });
     onKeyDown(m_lines, [this](int k) {
+        // A key a cell editor left unused comes here too: that Enter is the editor's (its text is
+        // handed over first, then closeEditor moves on).
+        if (QApplication::focusWidget() != m_lines)
+            return false;
         if (k != key::kEnter && k != key::kUp && k != key::kDown && k != key::kF2)
             return false;
         forward([this, k] { m_window.DetalleKeyDown(k); });

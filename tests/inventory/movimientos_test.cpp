@@ -3,7 +3,9 @@
 // Guardar validates and posts, browsing shows groups and removes placeholders, and closing asks.
 #include "catalogues/busqueda.h"
 #include "catalogues/eleccion.h"
+#include "config/settings.h"
 #include "config/users.h"
+#include "formats/shipped.h"
 #include "inventory/company.h"
 #include "inventory/movimientos.h"
 #include "program/harness.h"
@@ -393,6 +395,49 @@ TEST(MovimientosWindow, BrowsingShowsWhatAnotherWorkstationSaved)
     w.BotonultimoClick();
     EXPECT_EQ(w.EditCLDOC_MI, "2");
     EXPECT_EQ(w.EditREFMO_MI, "ALLA");
+}
+
+} // namespace
+
+namespace {
+
+TEST(MovimientosWindow, PrintsTheDocumentShownThroughItsFormat)
+{
+    MovHarness h;
+    auto setFormatLine = [&](const std::string& value) {
+        config::CompanyLines lines = config::defaultCompanyLines(h.inst.dataFolder);
+        auto current = config::readTextLines(h.fs, h.inst.companyFile);
+        for (std::size_t i = 0; current && i < current->size() && i < lines.size(); ++i)
+            lines[i] = (*current)[i];
+        lines[17] = value;
+        config::writeCompanyFile(h.fs, h.inst.companyFile, lines);
+    };
+    formats::installShippedFormats(base::FileSystem::real(), h.inst.programFolder);
+    W& w = h.window();
+    w.BotonNuevoClick();
+    h.typeLine(w, "2", "FER-0019");
+    h.typeLine(w, "1", "PIN-0100");
+    h.header(w, "52", "AJUSTE 9");
+    w.BotonGuardarClick();
+
+    setFormatLine("movinv.fmt");
+    shell::PrintTarget printer;
+    printer.kind = shell::PrintTarget::Kind::Printer;
+    h.ui.printTargets = {printer};
+    w.BotonImprimirClick();
+    EXPECT_EQ(h.ui.messages, std::vector<std::string>{});
+    ASSERT_EQ(h.ui.printDocuments, (std::vector<std::string>{"movimiento 1"}));
+    std::string printed;
+    for (const auto& t : h.ui.printout.texts())
+        printed += t + "|";
+    EXPECT_NE(printed.find("FER-0019"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("PIN-0100"), std::string::npos) << printed;
+
+    setFormatLine("no-hay.fmt");
+    w.BotonPreliminarClick();
+    ASSERT_EQ(h.ui.messages.size(), 1u);
+    EXPECT_EQ(h.ui.messages[0].rfind("El Formato ", 0), 0u);
+    EXPECT_NE(h.ui.messages[0].find("no-hay.fmtNo Existe"), std::string::npos) << h.ui.messages[0];
 }
 
 } // namespace
