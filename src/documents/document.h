@@ -24,10 +24,11 @@
 //         static constexpr const char* kClassName = shell::win::kCompras;
 //         explicit TFormaCompras(shell::Session& s) : DocumentWindow(s, purchaseSpec()) {}
 //     protected:
-//         void showStoredLine(store::Table& stored, store::Table& line) override;
+//         void showStoredLine(const documents::StoredRecord& stored, store::Table& line) override;
 //         void recomputeTotals() override;
 //         bool saveDocument() override;
 //     };
+#include "base/money.h"
 #include "documents/linegrid.h"
 #include "formats/amountwords.h"
 #include "shell/keycodes.h"
@@ -35,6 +36,7 @@
 #include "store/table.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +123,17 @@ struct Switches
     bool operator==(const Switches&) const = default;
     static Switches browsing() { return {true, true, false, true, true, true}; }
     static Switches editing() { return {false, false, true, false, false, false}; }
+};
+
+// A stored record read under the company lock: its fields as texts (the table's getText).
+struct StoredRecord
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string text(const std::string& field) const;
+    // The field's number; 0 when it is blank or holds none.
+    double number(const std::string& field) const;
+    base::Money money(const std::string& field) const;
+    static StoredRecord of(const store::Table& table);
 };
 
 // What a print run hands the interpreter besides the tables.
@@ -229,7 +242,7 @@ protected:
     // A stored document is being shown or modified: header values were loaded from the record.
     virtual void documentShown() {}
     // Copies one stored line into a grid line (the grid's table is in insert state).
-    virtual void showStoredLine(store::Table& stored, store::Table& line) = 0;
+    virtual void showStoredLine(const StoredRecord& stored, store::Table& line) = 0;
     // Computes the totals from the grid's lines (called on display and when the lines change).
     virtual void recomputeTotals() {}
     // Writes the document being entered or modified (Guardar). True when it was written; false
@@ -256,8 +269,15 @@ protected:
     std::int64_t nextNumber();
     // Opens the window's tables if it was never activated; false after the open error.
     bool ensureOpen();
-    // Shows the header's current record (or empties the window when the table is empty).
-    void display();
+    // Moves the header table (`move` may be empty: it stays) and shows the document it is on, or
+    // empties the window when the table is empty. The move and the reading happen under the
+    // company lock, after the tables were read again: another workstation's document is seen
+    // whole or not at all. Answers what `move` answered (true without one).
+    bool showAt(const std::function<bool(store::Table&)>& move);
+    void display() { showAt({}); }
+    // Runs `read` (reads only) under the company lock, the open tables read again first; when the
+    // company stays busy it reads as things are.
+    void underLock(const std::function<void()>& read);
     void setBrowsing();
     bool rightOf(int position);
     // Opens a table of the data folder through the window's file system.
@@ -271,7 +291,7 @@ private:
     bool openTables();
     bool openKindTables();
     void loadHeader();
-    void loadLines();
+    std::vector<StoredRecord> readLines();
     void clearHeader();
     void walk(int direction);
     void printDocument(bool preview);

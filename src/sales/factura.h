@@ -106,7 +106,7 @@ protected:
     bool mayChange() override;
     void documentStarted() override;
     void documentShown() override;
-    void showStoredLine(store::Table& stored, store::Table& line) override;
+    void showStoredLine(const documents::StoredRecord& stored, store::Table& line) override;
     void recomputeTotals() override;
     bool saveDocument() override;
     void headerEntered(int index) override;
