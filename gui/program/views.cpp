@@ -5,6 +5,7 @@
 #include "configuracionview.h"
 #include "empresasview.h"
 #include "mainwindow.h"
+#include "sales/salesview.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -20,6 +21,7 @@ namespace gui {
 void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
+    registerSalesViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -501,6 +501,19 @@ std::vector<std::string> DocumentWindow::listEntries(int index) const
     return listOf(index);
 }
 
+void DocumentWindow::ListChange(int index, int entry)
+{
+    if (panelEnabled && index >= 1 && index <= headerCount())
+        listChosen(index, entry);
+}
+
+void DocumentWindow::listChosen(int index, int entry)
+{
+    auto entries = listOf(index);
+    if (entry >= 0 && entry < static_cast<int>(entries.size()))
+        m_values[static_cast<std::size_t>(index - 1)] = entries[static_cast<std::size_t>(entry)];
+}
+
 void DocumentWindow::EnterHeader(int index)
 {
     if (index < 1 || index > headerCount())

@@ -191,8 +191,9 @@ public:
     bool setHeaderText(int index, const std::string& text);
     // Sets a header value from the window's own rules (a lookup, a computed date).
     void putHeaderText(const std::string& editorOrField, const std::string& text);
-    // Entries of a list field.
+    // Entries of a list field, and the person choosing one of them.
     std::vector<std::string> listEntries(int index) const;
+    void ListChange(int index, int entry);
     // A header editor gets the focus / is left / gets a key (Enter, Down, Up walk; F2, F3 ...).
     void EnterHeader(int index);
     // False when the field's rule keeps the focus there.
@@ -254,8 +255,10 @@ protected:
     virtual bool headerExited(int /*index*/) { return true; }
     // A key in a header field that the walk does not use (F2 lookups); true when used.
     virtual bool headerKey(int /*index*/, int /*key*/) { return false; }
-    // Entries of a list field (currencies).
+    // Entries of a list field (currencies), and what choosing one does (by default its text is
+    // the field's).
     virtual std::vector<std::string> listOf(int /*index*/) const { return {}; }
+    virtual void listChosen(int index, int entry);
     // What the print commands hand the interpreter besides the tables (currency words).
     virtual void preparePrint(PrintJob& /*job*/) {}
     // The kind changed (tables switched).

@@ -384,6 +384,12 @@ std::vector<std::string> TFormaFactura::listOf(int index) const
     return names;
 }
 
+void TFormaFactura::listChosen(int index, int entry)
+{
+    if (index == kPosCurrency)
+        EditDIVIS_FChange(entry);
+}
+
 void TFormaFactura::EditDIVIS_FChange(int entry)
 {
     if (m_currencyList.empty())

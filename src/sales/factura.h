@@ -113,6 +113,7 @@ protected:
     bool headerExited(int index) override;
     bool headerKey(int index, int key) override;
     std::vector<std::string> listOf(int index) const override;
+    void listChosen(int index, int entry) override;
     void preparePrint(documents::PrintJob& job) override;
     void kindChanged() override;
 
