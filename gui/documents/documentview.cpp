@@ -314,10 +314,6 @@ void DocumentView::closeEvent(QCloseEvent* event)
 void DocumentView::refreshGrid()
 {
     documents::LineGrid& g = m_window.grid();
-    if (m_cellEditor) {
-        m_lines->removeCellWidget(m_lines->currentRow(), m_lines->currentColumn());
-        m_cellEditor = nullptr;
-    }
     int rows = g.attached() ? g.rowCount() : 0;
     m_lines->setRowCount(rows);
     for (int r = 0; r < rows; ++r)
@@ -331,14 +327,23 @@ void DocumentView::refreshGrid()
             if (g.columns()[static_cast<std::size_t>(c)].decimals >= 0)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
+    // One editor lies over the current cell while lines are entered; it is never an index widget
+    // of the table, so it is not created and destroyed with every key.
+    if (!m_cellEditor) {
+        m_cellEditor = new QLineEdit(m_lines->viewport());
+        m_cellEditor->setObjectName("EditorCelda");
+        m_cellEditor->installEventFilter(this);
+        m_cellEditor->hide();
+    }
     if (rows > 0 && g.editable && m_window.gridFocused) {
         m_lines->setCurrentCell(g.row(), g.column());
-        m_cellEditor = new QLineEdit(m_lines);
-        m_cellEditor->setObjectName("EditorCelda");
+        m_lines->scrollToItem(m_lines->item(g.row(), g.column()));
+        m_cellEditor->setGeometry(m_lines->visualItemRect(m_lines->item(g.row(), g.column())));
         m_cellEditor->setText(qs(g.cell(g.row(), g.column())));
         m_cellEditor->selectAll();
-        m_cellEditor->installEventFilter(this);
-        m_lines->setCellWidget(g.row(), g.column(), m_cellEditor);
+        m_cellEditor->show();
+    } else {
+        m_cellEditor->hide();
     }
 }
 
@@ -346,7 +351,7 @@ void DocumentView::placeFocus()
 {
     if (!m_window.panelEnabled)
         return;
-    if (m_window.gridFocused && m_cellEditor) {
+    if (m_window.gridFocused && m_cellEditor && m_cellEditor->isVisible()) {
         m_cellEditor->setFocus();
         return;
     }

@@ -38,7 +38,7 @@ public:
     QWidget* headerWidget(int index) const;
     QComboBox* selector() const { return m_selector; }
     QTableWidget* lines() const { return m_lines; }
-    // The editor on the grid's current cell while lines are entered; null otherwise.
+    // The editor over the grid's current cell (shown while lines are entered).
     QLineEdit* cellEditor() const { return m_cellEditor; }
     QLabel* label(const QString& name) const;
     QAction* action(const QString& name) const;

@@ -1,5 +1,6 @@
 // kaldex-cli documento: sales documents from a script, through the sales window's rules.
 #include "base/fs.h"
+#include "base/money.h"
 #include "cli_run.h"
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
@@ -9,10 +10,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <future>
 #include <map>
+#include <random>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -210,4 +215,47 @@ TEST(DocumentoCommand, ProcessesPostingAtOnceTakeDistinctNumbers)
     EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kProcesses));
     EXPECT_EQ(shop.field("Inventar.dbf", "ICLPRO", store::Value{"FER-0019"}, "EXIST_I"), "88.000");
     EXPECT_EQ(shop.field("Cliente.dbf", "ICLACLI", store::Value{"C0001"}, "SALDO_C"), "627.90");
+}
+
+// A posting killed at any moment: the next login rolls back what the journal holds, and the
+// company adds up (stock, headers, receivables and the balance agree on the invoices there are).
+TEST(DocumentoCommand, APostingKilledAnywhereLeavesTheCompanyConsistent)
+{
+    Shop shop;
+    std::string file = shop.json("f.json", kExample);
+    std::string cli = KALDEX_CLI_PATH;
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t child = ::fork();
+        if (child == 0) {
+            // A group of its own, so that one kill ends the loop and the posting it runs.
+            ::setpgid(0, 0);
+            std::string loop = "while :; do '" + cli + "' --ini '" + shop.inst.iniPath +
+                               "' --empresa 1 --clave admin documento alta factura " + file + " >/dev/null 2>&1; done";
+            ::execl("/bin/sh", "sh", "-c", loop.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        ::usleep(static_cast<useconds_t>(300000 + random() % 900000));
+        ::setpgid(child, child);
+        ::kill(-child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        // The next login undoes an interrupted posting.
+        ASSERT_EQ(runCli("--ini '" + shop.inst.iniPath + "' --empresa 1 --clave admin entrar", true).exitCode, 0);
+        int invoices = 0;
+        {
+            auto h = store::openTable(base::FileSystem::real(), shop.inst.dataFolder, "Facturae.dbf");
+            for (h->first(); h->recNo() != 0 && !h->eof(); h->next())
+                ++invoices;
+        }
+        std::string stock = std::to_string(100 - 2 * invoices) + ".000";
+        EXPECT_EQ(shop.field("Inventar.dbf", "ICLPRO", store::Value{"FER-0019"}, "EXIST_I"), stock);
+        std::string balance = base::Money::fromUnits(1046500LL * invoices).toString(2);
+        if (invoices > 0) {
+            EXPECT_EQ(shop.field("Cliente.dbf", "ICLACLI", store::Value{"C0001"}, "SALDO_C"), balance);
+            EXPECT_EQ(shop.field("Cucobrar.dbf", "ICUECOB", store::Value{static_cast<double>(invoices)}, "SALDO_CC"),
+                      "104.65");
+        }
+    }
 }
