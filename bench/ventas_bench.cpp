@@ -8,7 +8,7 @@
 //
 // Wall time includes the syncs of the disk; CPU time is the posting's own work. Instructions:
 //   valgrind --tool=callgrind --toggle-collect='*SalesPosting::postNew*' \
-//       bench_ventas_bench --benchmark_filter=PostingInATransaction --benchmark_min_time=1x
+//       bench_ventas_bench --benchmark_filter=PostingInATransaction --benchmark_min_time=0.01
 #include "base/clock.h"
 #include "base/fs.h"
 #include "sales/posting.h"

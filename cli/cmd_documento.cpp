@@ -43,13 +43,14 @@ namespace key = shell::key;
     throw std::runtime_error(text);
 }
 
-// A private folder for the window's line scratch table, so that several runs at once on one
-// program folder never share their lines; removed with the run.
+// A private folder for the window's line scratch table in the work folder "tempo" of the program
+// folder, so that several runs at once on one program folder never share their lines; removed
+// with the run.
 struct ScratchFolder
 {
-    ScratchFolder()
+    explicit ScratchFolder(const std::string& programFolder)
     {
-        path = (std::filesystem::temp_directory_path() / ("kaldex-documento-" + std::to_string(::getpid()))).string();
+        path = base::joinPath(base::joinPath(programFolder, "tempo"), "documento-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder()
@@ -322,7 +323,7 @@ int cmdDocumento(Context& ctx)
         fail("Uso: documento alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO");
     const std::string& action = args[0];
     int kind = kindOf(args[1]);
-    ScratchFolder scratch;
+    ScratchFolder scratch(company->session->programFolder());
     if (action == "alta")
         return alta(*company, kind, args[2], scratch.path);
     std::int64_t number = numberOf(args[2]);
