@@ -75,6 +75,31 @@ public:
         if (::fdatasync(m_fd) != 0)
             throw IoError(errnoMessage(m_path));
     }
+    // Open-file-description locks: unlike classic POSIX locks they are not dropped when another
+    // handle of the same file closes in this process, and they still conflict with the classic
+    // locks other programs take on the same bytes.
+    bool tryLockRange(std::uint64_t offset, std::uint64_t length) override
+    {
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(offset);
+        range.l_len = static_cast<off_t>(length);
+        if (::fcntl(m_fd, F_OFD_SETLK, &range) == 0)
+            return true;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        return true; // opened for reading only, or a file system without locks: nothing to guard
+    }
+    void unlockRange(std::uint64_t offset, std::uint64_t length) override
+    {
+        struct flock range = {};
+        range.l_type = F_UNLCK;
+        range.l_whence = SEEK_SET;
+        range.l_start = static_cast<off_t>(offset);
+        range.l_len = static_cast<off_t>(length);
+        ::fcntl(m_fd, F_OFD_SETLK, &range);
+    }
     int fd() const { return m_fd; }
 
 private:
@@ -345,6 +370,11 @@ public:
         m_owner.takeChange("sync");
         m_inner->sync();
     }
+    bool tryLockRange(std::uint64_t offset, std::uint64_t length) override
+    {
+        return m_inner->tryLockRange(offset, length);
+    }
+    void unlockRange(std::uint64_t offset, std::uint64_t length) override { m_inner->unlockRange(offset, length); }
 
 private:
     FaultFileSystem& m_owner;

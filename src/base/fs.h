@@ -22,6 +22,11 @@ public:
     // Waits until what was written is on the disk itself (fdatasync), not only handed to the
     // system: what a commit relies on.
     virtual void sync() {}
+    // A byte-range lock held through this handle only (as dBase programs lock regions beyond the
+    // end of the data, so the locks never block reading). False while another handle or process
+    // holds an overlapping one; a file that cannot be locked (read-only, in memory) answers true.
+    virtual bool tryLockRange(std::uint64_t /*offset*/, std::uint64_t /*length*/) { return true; }
+    virtual void unlockRange(std::uint64_t /*offset*/, std::uint64_t /*length*/) {}
 };
 
 enum class OpenMode

@@ -253,6 +253,7 @@ private:
     void checkUnique(const std::vector<std::string>& keys, std::uint32_t self, const std::string* oldKeys) const;
     std::vector<std::vector<IndexEntry>> scanKeys(const std::vector<const Tag*>& tags, std::vector<char>* deleted);
     void rebuildTags();
+    void recoverInterruptedRewrite(const OpenOptions& options);
     // Brings the current record and its key up to changes made through other cursors.
     void catchUp();
     [[noreturn]] void tooWide(const Field& f, const std::string& value) const;
@@ -271,7 +272,9 @@ private:
     int m_activeTag = -1;
     std::uint64_t m_seenVersion = 0; // the shared version the record buffer and key were read at
     std::uint64_t m_seenPacks = 0;
-    int m_bulkDepth = 0; // bulk scopes this cursor opened
+    int m_bulkDepth = 0;              // bulk scopes this cursor opened
+    std::uint32_t m_lockedRecord = 0; // the record this cursor's edit holds locked (0: none)
+    void releaseRecordLock();
 
     std::string m_record;
     std::string m_scratch;

@@ -49,6 +49,7 @@ constexpr std::size_t kLevel7HeaderSize = 68;
 constexpr std::size_t kLevel3DescriptorSize = 32;
 constexpr std::size_t kLevel7DescriptorSize = 48;
 constexpr std::size_t kCountOffset = 4;
+constexpr std::size_t kIncompleteOffset = 14;
 constexpr std::size_t kMemoPointerWidth = 10;
 constexpr int kMaxFields = 1024;
 constexpr std::size_t kMaxRecordLength = 32767;
@@ -87,6 +88,9 @@ public:
     std::size_t recordLength() const { return m_recordLength; }
     base::Date lastUpdate() const;
     bool productionIndex() const { return m_bytes[28] != 0; }
+    // dBase IV's incomplete-transaction byte; we also set it around bulk rewrites, so a table left
+    // with it set may hold records its tags do not know.
+    bool incomplete() const { return m_bytes[kIncompleteOffset] != 0; }
     int languageDriver() const; // level 7: the id matching the driver name, 0 when unknown
     std::string driverName() const;
     base::CodePage codePage() const { return m_codePage; }
@@ -102,6 +106,7 @@ public:
     void setLastUpdate(base::Date date);
     void setNextAutoIncrement(int field, std::uint32_t value);
     void setProductionIndex(bool on);
+    void setIncomplete(bool on) { m_bytes[kIncompleteOffset] = on ? 1 : 0; }
     void setFieldIndexFlag(int field, bool on);
 
 private:

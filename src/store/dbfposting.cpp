@@ -71,6 +71,8 @@ void DbfTable::edit()
     // the file holds now.
     if (m_record[0] == dbf::kDeleted)
         recordGone("modificar");
+    m_shared->lockRecord(m_recNo);
+    m_lockedRecord = m_recNo;
     m_beforeEdit = save();
     m_pendingMemos.clear();
     m_state = EditState::Edit;
@@ -84,6 +86,14 @@ void DbfTable::cancel()
     restore(std::move(m_beforeEdit));
     m_pendingMemos.clear();
     m_state = EditState::Browse;
+    releaseRecordLock();
+}
+
+void DbfTable::releaseRecordLock()
+{
+    if (m_lockedRecord != 0 && m_shared)
+        m_shared->unlockRecord(m_lockedRecord);
+    m_lockedRecord = 0;
 }
 
 std::vector<std::string> DbfTable::keysOf(const char* record) const
@@ -184,7 +194,21 @@ void DbfTable::post()
     std::optional<MdxFile::Batch> indexWrites;
     if (m_shared->mdx)
         indexWrites.emplace(*m_shared->mdx);
+    struct AppendLock
+    {
+        SharedFile* file = nullptr;
+        ~AppendLock()
+        {
+            if (file)
+                file->unlockAppend();
+        }
+    } appendLock;
     if (m_state == EditState::Insert) {
+        // A bulk scope marks the whole table instead of taking the lock for every record.
+        if (!m_shared->inBulk()) {
+            m_shared->lockAppend();
+            appendLock.file = m_shared.get();
+        }
         m_shared->holdIndexWrites();
         m_shared->records->append(m_record.data());
         m_recNo = m_shared->records->count();
@@ -210,6 +234,7 @@ void DbfTable::post()
     m_eof = m_bof = false;
     if (m_bulkDepth == 0)
         m_shared->persist(m_clock, true);
+    releaseRecordLock();
 }
 
 void DbfTable::remove()
@@ -227,6 +252,13 @@ void DbfTable::remove()
     // catchUp() has read the record again if another cursor changed it (its fields are kept) or
     // deleted it already.
     if (m_record[0] != dbf::kDeleted) {
+        m_shared->lockRecord(m_recNo);
+        struct Unlock
+        {
+            SharedFile& file;
+            std::uint32_t recNo;
+            ~Unlock() { file.unlockRecord(recNo); }
+        } unlock{*m_shared, static_cast<std::uint32_t>(m_recNo)};
         m_record[0] = dbf::kDeleted;
         m_shared->records->write(m_recNo, m_record.data());
         if (m_shared->deleted)

@@ -6,8 +6,10 @@
 #include "store/error.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace store::dbf {
@@ -100,6 +102,7 @@ void SharedFile::release(const base::Clock& clock)
     if (!last) {
         // Other programs see what this cursor appended no later than its close.
         flush(clock);
+        finishRewriting();
         return;
     }
     struct Close
@@ -108,6 +111,7 @@ void SharedFile::release(const base::Clock& clock)
         ~Close() { f.closeFiles(); }
     } close{*this};
     flush(clock);
+    finishRewriting();
 }
 
 void SharedFile::reload()
@@ -188,6 +192,7 @@ void SharedFile::load()
         throw Error(Error::Kind::Io, "No se pudo abrir la tabla " + quoted(name) + ": " + e.what());
     }
     header = Header::decode(headerBytes, name);
+    interruptedAtLoad = header.incomplete();
     fieldDefs = header.fieldDefs();
     fieldByName.clear();
     for (std::size_t i = 0; i < fieldDefs.size(); ++i)
@@ -272,6 +277,8 @@ void SharedFile::requireMaintainableTags() const
 
 void SharedFile::beginBulk()
 {
+    if (bulkScopes == 0 && writable)
+        markRewriting(true);
     ++bulkScopes;
     holdIndexWrites();
 }
@@ -279,8 +286,35 @@ void SharedFile::beginBulk()
 void SharedFile::endBulk(const base::Clock& clock)
 {
     bulkScopes = std::max(0, bulkScopes - 1);
-    if (bulkScopes == 0)
-        flush(clock);
+    if (bulkScopes > 0)
+        return;
+    flush(clock);
+    finishRewriting();
+}
+
+void SharedFile::finishRewriting()
+{
+    if (bulkScopes == 0 && writable && header.incomplete() && !interruptedAtLoad)
+        markRewriting(false);
+}
+
+void SharedFile::markRewriting(bool on)
+{
+    header.setIncomplete(on);
+    try {
+        if (!on) {
+            // Everything the bulk wrote must be on disk before the mark that vouches for it goes.
+            if (mdx)
+                mdx->sync();
+            if (memo)
+                memo->sync();
+            file->sync();
+        }
+        file->writeAt(kIncompleteOffset, header.bytes().data() + kIncompleteOffset, 1);
+        file->sync();
+    } catch (const base::IoError& e) {
+        throw Error(Error::Kind::Io, "No se pudo escribir la tabla " + quoted(name) + ": " + e.what());
+    }
 }
 
 void SharedFile::holdIndexWrites()
@@ -330,6 +364,49 @@ void SharedFile::writeHeader(const base::Clock& clock)
     }
     modified = false;
     headerChanged = false;
+}
+
+namespace {
+
+// Long enough for another workstation to finish a posting, short enough not to look hung.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(20);
+
+bool waitForRange(base::File& file, std::uint64_t offset)
+{
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (!file.tryLockRange(offset, 1)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return true;
+}
+
+} // namespace
+
+void SharedFile::lockRecord(std::uint32_t recNo)
+{
+    if (!waitForRange(*file, kRecordLockBase - recNo))
+        throw Error(Error::Kind::Locked, "El registro " + std::to_string(recNo) + " de la tabla " + quoted(name) +
+                                             " lo está modificando otro usuario.");
+}
+
+void SharedFile::unlockRecord(std::uint32_t recNo)
+{
+    file->unlockRange(kRecordLockBase - recNo, 1);
+}
+
+void SharedFile::lockAppend()
+{
+    if (!waitForRange(*file, kAppendLockAt))
+        throw Error(Error::Kind::Locked,
+                    "Otro usuario está agregando registros a la tabla " + quoted(name) + "; intente de nuevo.");
+}
+
+void SharedFile::unlockAppend()
+{
+    file->unlockRange(kAppendLockAt, 1);
 }
 
 std::uint32_t SharedFile::deletedCount()

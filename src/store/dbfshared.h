@@ -74,6 +74,21 @@ public:
     void beginBulk();
     void endBulk(const base::Clock& clock);
     bool inBulk() const { return bulkScopes > 0; }
+    // The first bulk scope marks the table as being rewritten (the header's incomplete byte, on
+    // disk before any bulk write); the last one to end clears it once everything is on disk. A
+    // table found marked at the next open was interrupted: its tags are rebuilt then.
+    void markRewriting(bool on);
+    void finishRewriting(); // clears the mark when no bulk scope is left
+
+    // The lock bytes dBase programs agree on, far beyond the data: record n at 0xEFFFFFFE - n,
+    // appending at 0xEFFFFFFF. Each waits a moment for another workstation to let go, then
+    // Error(Locked) saying what is busy.
+    static constexpr std::uint64_t kAppendLockAt = 0xEFFFFFFFull;
+    static constexpr std::uint64_t kRecordLockBase = 0xEFFFFFFEull;
+    void lockRecord(std::uint32_t recNo);
+    void unlockRecord(std::uint32_t recNo);
+    void lockAppend();
+    void unlockAppend();
     // Opens the index batch of an open bulk scope (the index may be created inside the scope).
     void holdIndexWrites();
     // Another program's tag with a FOR condition cannot be kept current: Error(InvalidOperation).
@@ -105,8 +120,9 @@ public:
     int bulkScopes = 0;
     std::vector<Tag> tags; // only grows (addIndex): cursors name their tag by its position
     std::string conditionalTag;
-    bool modified = false;      // changed since the header was last written
-    bool headerChanged = false; // more than the record count changed (autoincrement values)
+    bool interruptedAtLoad = false; // found marked as being rewritten when the file was read
+    bool modified = false;          // changed since the header was last written
+    bool headerChanged = false;     // more than the record count changed (autoincrement values)
     std::optional<std::uint32_t> deleted;
     std::uint64_t version = 0; // every change through any cursor
     std::uint64_t packs = 0;   // record numbers changed (pack)

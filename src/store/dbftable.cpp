@@ -48,6 +48,8 @@ void DbfTable::open(const OpenOptions& options)
 {
     m_readOnly = options.readOnly;
     m_shared = dbf::SharedFile::acquire(m_fs, m_path, options.readOnly, options.exclusive);
+    if (m_shared->interruptedAtLoad && !m_shared->inBulk())
+        recoverInterruptedRewrite(options);
     m_fieldDefs = m_shared->fieldDefs;
     m_fieldByName = m_shared->fieldByName;
     m_seenVersion = m_shared->version;
@@ -66,12 +68,51 @@ void DbfTable::open(const OpenOptions& options)
     }
 }
 
+// A bulk rewrite (a load, a pack, a rebuild) stopped halfway: the records are the ones the header
+// counts, but the tags may miss some or point past them. Answering from them would be silently
+// wrong, so they are rebuilt from the records, with the file held exclusively meanwhile.
+void DbfTable::recoverInterruptedRewrite(const OpenOptions& options)
+{
+    if (!options.readOnly && options.exclusive) {
+        m_fieldDefs = m_shared->fieldDefs;
+        m_fieldByName = m_shared->fieldByName;
+        try {
+            rebuildTags();
+            m_shared->interruptedAtLoad = false;
+            m_shared->markRewriting(false);
+        } catch (...) {
+            m_shared->release(m_clock);
+            throw;
+        }
+        return;
+    }
+    m_shared->release(m_clock);
+    m_shared.reset();
+    {
+        DbfTable repair(m_fs, m_path, m_clock);
+        OpenOptions exclusive;
+        exclusive.exclusive = true;
+        try {
+            repair.open(exclusive);
+        } catch (const Error& e) {
+            if (e.kind() != Error::Kind::Locked)
+                throw;
+            throw Error(Error::Kind::Locked, "La tabla " + quoted(m_name) +
+                                                 " quedó a medio reescribir y está abierta en otra sesión; "
+                                                 "se reparará cuando nadie la tenga abierta.");
+        }
+        repair.close();
+    }
+    m_shared = dbf::SharedFile::acquire(m_fs, m_path, options.readOnly, options.exclusive);
+}
+
 void DbfTable::close()
 {
     if (!m_open)
         return;
     if (m_state != EditState::Browse)
         cancel();
+    releaseRecordLock();
     m_open = false;
     // Its bulk scopes end here; release() writes what they held.
     m_shared->bulkScopes = std::max(0, m_shared->bulkScopes - std::exchange(m_bulkDepth, 0));
@@ -246,12 +287,18 @@ void DbfTable::pack()
     requireWritable();
     m_shared->requireMaintainableTags();
     checkBrowseMode();
+    // Records move and every tag is rebuilt: an interruption must be noticed at the next open.
+    const bool mark = !m_shared->inBulk();
+    if (mark)
+        m_shared->markRewriting(true);
     m_shared->records->compact();
     m_shared->deleted = 0;
     m_shared->changed();
     ++m_shared->packs;
     rebuildTags();
     m_shared->writeHeader(m_clock);
+    if (mark)
+        m_shared->markRewriting(false);
     first();
 }
 

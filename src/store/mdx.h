@@ -116,6 +116,8 @@ public:
     // Writes what a batch holds back. After a change failed halfway (a damaged tree, a full
     // disk) every call fails with the same error until reload(): nothing half done is written.
     void flush();
+    // Forces what was written to the disk (end of a bulk rewrite).
+    void sync();
     // Drops every cached node and reads the headers again, after another program may have
     // changed the file.
     void reload();

@@ -55,7 +55,8 @@ public:
     FileCore(std::string path, std::unique_ptr<base::File> file, bool readOnly);
     ~FileCore();
 
-    void load();                                    // header, tag table and tag headers
+    void load(); // header, tag table and tag headers
+    void syncFile() { m_file->sync(); }
     void initialize(int level, int languageDriver); // a new, empty file
     MdxTag& addTag(const MdxTagDef& def);
 

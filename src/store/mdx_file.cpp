@@ -725,6 +725,11 @@ void MdxFile::flush()
 {
     m_core->run(true, [&] { m_core->flush(); });
 }
+void MdxFile::sync()
+{
+    m_core->syncFile();
+}
+
 void MdxFile::reload()
 {
     m_core->reload();

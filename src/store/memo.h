@@ -57,6 +57,9 @@ public:
     // refused (Error(InvalidOperation)): it could not be read back whole.
     std::uint32_t write(std::string_view data);
 
+    // Forces what was written to the disk (end of a bulk rewrite).
+    void sync() { m_file->sync(); }
+
     std::size_t blockSize() const { return m_blockSize; }
     dbf::MemoLayout layout() const { return m_layout; }
 

@@ -155,6 +155,11 @@ public:
         if (!m_overlay->dirty)
             m_inner->sync();
     }
+    bool tryLockRange(std::uint64_t offset, std::uint64_t length) override
+    {
+        return m_inner->tryLockRange(offset, length);
+    }
+    void unlockRange(std::uint64_t offset, std::uint64_t length) override { m_inner->unlockRange(offset, length); }
 
 private:
     void hold()
