@@ -43,13 +43,14 @@ namespace key = shell::key;
     throw std::runtime_error(text);
 }
 
-// A private folder for the window's line scratch table, so that several runs at once on one
-// program folder never share their lines; removed with the run.
+// A private folder for the window's line scratch table in the work folder "tempo" of the program
+// folder, so that several runs at once on one program folder never share their lines; removed
+// with the run.
 struct ScratchFolder
 {
-    ScratchFolder()
+    explicit ScratchFolder(const std::string& programFolder)
     {
-        path = (std::filesystem::temp_directory_path() / ("kaldex-documento-" + std::to_string(::getpid()))).string();
+        path = base::joinPath(base::joinPath(programFolder, "tempo"), "documento-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
     }
     ~ScratchFolder()
@@ -106,10 +107,11 @@ std::string amount(base::Money m)
     return m.toString(2);
 }
 
+// What the save wrote, as it wrote it.
 void printTotals(sales::TFormaFactura& w)
 {
-    const sales::Totals& t = w.totals();
-    std::cout << "numero\t" << w.number() << "\n"
+    const sales::Totals& t = w.lastPosted.totals;
+    std::cout << "numero\t" << w.lastPosted.number << "\n"
               << "subtotal\t" << amount(t.subtotal) << "\n"
               << "descuento_comercial\t" << amount(t.commercial) << "\n"
               << "descuento_financiero\t" << amount(t.financial) << "\n"
@@ -139,6 +141,13 @@ std::string textOf(const json& object, const char* name, bool required)
     if (!object[name].is_string())
         fail(std::string("\"") + name + "\" debe ser un texto");
     return object[name].get<std::string>();
+}
+
+// Another process holding the company is waited for: the window's "¿Reintentar?" is answered yes
+// a number of times before the run gives up.
+void retryWhileBusy(Company& company)
+{
+    company.ui.confirmAnswers.assign(40, true);
 }
 
 // The messages the window showed since `from`: what went wrong, for the exit message.
@@ -218,7 +227,7 @@ int alta(Company& company, int kind, const std::string& file, const std::string&
     try {
         doc = json::parse(in);
     } catch (const json::parse_error& e) {
-        fail("El archivo " + file + " no es JSON válido: " + e.what());
+        fail("El archivo " + file + " no es JSON válido (error cerca del carácter " + std::to_string(e.byte) + ")");
     }
     if (!doc.is_object())
         fail("El documento debe ser un objeto JSON");
@@ -256,7 +265,9 @@ int alta(Company& company, int kind, const std::string& file, const std::string&
     std::size_t i = 0;
     for (const json& line : doc["lineas"])
         typeLine(w, company, line, i++);
+    retryWhileBusy(company);
     w.BotonGuardarClick();
+    company.ui.confirmAnswers.clear();
     if (w.mode() != documents::Mode::Browsing) {
         w.CancelaMovimiento1Click();
         fail("El documento no se guardó");
@@ -312,7 +323,7 @@ int cmdDocumento(Context& ctx)
         fail("Uso: documento alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO");
     const std::string& action = args[0];
     int kind = kindOf(args[1]);
-    ScratchFolder scratch;
+    ScratchFolder scratch(company->session->programFolder());
     if (action == "alta")
         return alta(*company, kind, args[2], scratch.path);
     std::int64_t number = numberOf(args[2]);
@@ -322,7 +333,7 @@ int cmdDocumento(Context& ctx)
         return muestra(w, number);
     if (action == "cancela" || action == "borra") {
         showStored(w, number);
-        company->ui.confirmAnswers.push_back(true);
+        retryWhileBusy(*company); // the confirmation, then the retries
         if (action == "cancela")
             w.Cancelar1Click();
         else
@@ -341,7 +352,9 @@ int cmdDocumento(Context& ctx)
         if (!w.generateEnabled(targetName))
             fail(std::string("No se puede generar ") + targetName + " desde " + w.currentKind().name);
         w.Generar(targetName);
+        retryWhileBusy(*company);
         w.BotonGuardarClick();
+        company->ui.confirmAnswers.clear();
         if (w.mode() != documents::Mode::Browsing) {
             w.CancelaMovimiento1Click();
             fail("El documento no se guardó");

@@ -6,6 +6,7 @@
 #include "empresasview.h"
 #include "inventory/views.h"
 #include "mainwindow.h"
+#include "sales/salesview.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -22,6 +23,7 @@ void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
     registerInventoryViews(ui);
+    registerSalesViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

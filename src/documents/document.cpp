@@ -12,10 +12,38 @@
 #include "shell/ui.h"
 #include "store/catalog.h"
 #include "store/error.h"
+#include "store/transaction.h"
 
 #include <algorithm>
 
 namespace documents {
+
+std::string StoredRecord::text(const std::string& field) const
+{
+    for (const auto& [name, value] : fields)
+        if (base::equalsIgnoreCase(name, field))
+            return value;
+    return {};
+}
+
+double StoredRecord::number(const std::string& field) const
+{
+    auto d = base::Decimal::parse(text(field));
+    return d ? std::stod(d->toString()) : 0.0;
+}
+
+base::Money StoredRecord::money(const std::string& field) const
+{
+    return base::Money::parse(text(field)).value_or(base::Money());
+}
+
+StoredRecord StoredRecord::of(const store::Table& table)
+{
+    StoredRecord r;
+    for (std::size_t i = 0; i < table.fields().size(); ++i)
+        r.fields.emplace_back(table.fields()[i].name, table.getText(static_cast<int>(i)));
+    return r;
+}
 
 const char* const kMsgOpenError = "Ha Ocurrido un Error al Abrir una de las Bases de Datos.";
 const char* const kMsgPostError = "No Pueden Guardarse los Datos ha Ocurrido un Error";
@@ -110,8 +138,7 @@ bool DocumentWindow::ensureOpen()
         return true;
     if (!openTables())
         return false;
-    m_header->last();
-    display();
+    showAt([](store::Table& h) { return h.last(), true; });
     setBrowsing();
     return true;
 }
@@ -216,38 +243,63 @@ void DocumentWindow::loadHeader()
     }
 }
 
-void DocumentWindow::loadLines()
+std::vector<StoredRecord> DocumentWindow::readLines()
 {
-    m_grid.clear();
+    std::vector<StoredRecord> out;
     std::int64_t n = number();
     m_lines->setRange(store::Value{static_cast<double>(n)}, store::Value{static_cast<double>(n)});
-    store::Table& scratch = m_grid.table();
-    for (m_lines->first(); m_lines->recNo() != 0;) {
-        scratch.append();
-        showStoredLine(*m_lines, scratch);
-        scratch.post();
-        m_lines->next();
-        if (m_lines->eof())
-            break;
-    }
+    for (m_lines->first(); m_lines->recNo() != 0 && !m_lines->eof(); m_lines->next())
+        out.push_back(StoredRecord::of(*m_lines));
     m_lines->cancelRange();
-    m_grid.reload();
-    m_grid.place(0, 0);
+    return out;
 }
 
-void DocumentWindow::display()
+void DocumentWindow::underLock(const std::function<void()>& read)
+{
+    std::optional<store::Transaction> lock;
+    // Each attempt waits a few seconds for another workstation's change to end; after a few of
+    // them what is on disk now is read.
+    for (int attempt = 0; attempt < 5 && !lock; ++attempt) {
+        try {
+            lock.emplace(session().fs, m_dataFolder);
+        } catch (const store::Error& e) {
+            if (e.kind() != store::Error::Kind::Locked)
+                break;
+        }
+    }
+    read();
+    if (lock)
+        lock->commit(); // nothing was written: this only lets the company go
+}
+
+bool DocumentWindow::showAt(const std::function<bool(store::Table&)>& move)
 {
     if (!tablesOpen())
-        return;
-    if (hasDocument()) {
-        loadHeader();
-        loadLines();
-    } else {
-        clearHeader();
-        m_grid.clear();
+        return false;
+    bool moved = true;
+    std::vector<StoredRecord> lines;
+    underLock([&] {
+        if (move)
+            moved = move(*m_header);
+        if (hasDocument()) {
+            loadHeader();
+            lines = readLines();
+        } else {
+            clearHeader();
+        }
+    });
+    m_grid.clear();
+    store::Table& scratch = m_grid.table();
+    for (const StoredRecord& stored : lines) {
+        scratch.append();
+        showStoredLine(stored, scratch);
+        scratch.post();
     }
+    m_grid.reload();
+    m_grid.place(0, 0);
     recomputeTotals();
     documentShown();
+    return moved;
 }
 
 void DocumentWindow::setBrowsing()
@@ -261,21 +313,22 @@ void DocumentWindow::setBrowsing()
 
 void DocumentWindow::returnTo(std::int64_t n)
 {
-    if (!tablesOpen())
-        return;
-    if (!m_header->findKey(store::Value{static_cast<double>(n)}))
-        m_header->last();
-    display();
+    showAt([n](store::Table& h) {
+        if (!h.findKey(store::Value{static_cast<double>(n)}))
+            h.last();
+        return true;
+    });
 }
 
 bool DocumentWindow::showNumber(std::int64_t n)
 {
     if (m_mode != Mode::Browsing || !ensureOpen())
         return false;
-    if (!m_header->findKey(store::Value{static_cast<double>(n)}))
-        return false;
-    display();
-    return true;
+    std::int64_t shown = m_header->recNo();
+    if (showAt([n](store::Table& h) { return h.findKey(store::Value{static_cast<double>(n)}); }))
+        return true;
+    showAt([shown](store::Table& h) { return h.goTo(shown) || (h.last(), true); });
+    return false;
 }
 
 // ---- commands -------------------------------------------------------------------------------
@@ -292,17 +345,19 @@ void DocumentWindow::BaseChange(int kind)
         return;
     if (!openKindTables())
         return;
-    m_header->last();
-    display();
+    showAt([](store::Table& h) { return h.last(), true; });
 }
 
 std::int64_t DocumentWindow::nextNumber()
 {
-    auto numbers = openData(currentKind().headerFile, m_spec.numberTag);
-    numbers->last();
-    if (numbers->recNo() == 0)
-        return 1;
-    return numbers->integer(m_spec.numberField) + 1;
+    std::int64_t next = 1;
+    underLock([&] {
+        auto numbers = openData(currentKind().headerFile, m_spec.numberTag);
+        numbers->last();
+        if (numbers->recNo() != 0)
+            next = numbers->integer(m_spec.numberField) + 1;
+    });
+    return next;
 }
 
 void DocumentWindow::BotonNuevoClick()
@@ -382,11 +437,11 @@ void DocumentWindow::CancelaMovimiento1Click()
     std::int64_t shown = m_mode == Mode::Changing ? number() : 0;
     setBrowsing();
     // Nothing was written while editing: the stored document (or the last one) is shown again.
-    if (tablesOpen()) {
-        if (shown == 0 || !m_header->findKey(store::Value{static_cast<double>(shown)}))
-            m_header->last();
-        display();
-    }
+    showAt([shown](store::Table& h) {
+        if (shown == 0 || !h.findKey(store::Value{static_cast<double>(shown)}))
+            h.last();
+        return true;
+    });
 }
 
 void DocumentWindow::BotonBuscarClick()
@@ -397,29 +452,30 @@ void DocumentWindow::BotonBuscarClick()
     long long n = shell::parseInteger(typed);
     if (n < 0)
         return;
-    m_header->findNearest(store::Value{static_cast<double>(n)});
-    display();
+    showAt([n](store::Table& h) { return h.findNearest(store::Value{static_cast<double>(n)}), true; });
 }
 
 void DocumentWindow::NavegadorClick(NavButton button)
 {
     if (!switches.navigator || !ensureOpen())
         return;
-    switch (button) {
-    case NavButton::First:
-        m_header->first();
-        break;
-    case NavButton::Prior:
-        m_header->prior();
-        break;
-    case NavButton::Next:
-        m_header->next();
-        break;
-    case NavButton::Last:
-        m_header->last();
-        break;
-    }
-    display();
+    showAt([button](store::Table& h) {
+        switch (button) {
+        case NavButton::First:
+            h.first();
+            break;
+        case NavButton::Prior:
+            h.prior();
+            break;
+        case NavButton::Next:
+            h.next();
+            break;
+        case NavButton::Last:
+            h.last();
+            break;
+        }
+        return true;
+    });
 }
 
 // ---- header editing -------------------------------------------------------------------------
@@ -443,6 +499,19 @@ bool DocumentWindow::setHeaderText(int index, const std::string& text)
 std::vector<std::string> DocumentWindow::listEntries(int index) const
 {
     return listOf(index);
+}
+
+void DocumentWindow::ListChange(int index, int entry)
+{
+    if (panelEnabled && index >= 1 && index <= headerCount())
+        listChosen(index, entry);
+}
+
+void DocumentWindow::listChosen(int index, int entry)
+{
+    auto entries = listOf(index);
+    if (entry >= 0 && entry < static_cast<int>(entries.size()))
+        m_values[static_cast<std::size_t>(index - 1)] = entries[static_cast<std::size_t>(entry)];
 }
 
 void DocumentWindow::EnterHeader(int index)

@@ -24,10 +24,11 @@
 //         static constexpr const char* kClassName = shell::win::kCompras;
 //         explicit TFormaCompras(shell::Session& s) : DocumentWindow(s, purchaseSpec()) {}
 //     protected:
-//         void showStoredLine(store::Table& stored, store::Table& line) override;
+//         void showStoredLine(const documents::StoredRecord& stored, store::Table& line) override;
 //         void recomputeTotals() override;
 //         bool saveDocument() override;
 //     };
+#include "base/money.h"
 #include "documents/linegrid.h"
 #include "formats/amountwords.h"
 #include "shell/keycodes.h"
@@ -35,6 +36,7 @@
 #include "store/table.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +125,17 @@ struct Switches
     static Switches editing() { return {false, false, true, false, false, false}; }
 };
 
+// A stored record read under the company lock: its fields as texts (the table's getText).
+struct StoredRecord
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::string text(const std::string& field) const;
+    // The field's number; 0 when it is blank or holds none.
+    double number(const std::string& field) const;
+    base::Money money(const std::string& field) const;
+    static StoredRecord of(const store::Table& table);
+};
+
 // What a print run hands the interpreter besides the tables.
 struct PrintJob
 {
@@ -178,8 +191,9 @@ public:
     bool setHeaderText(int index, const std::string& text);
     // Sets a header value from the window's own rules (a lookup, a computed date).
     void putHeaderText(const std::string& editorOrField, const std::string& text);
-    // Entries of a list field.
+    // Entries of a list field, and the person choosing one of them.
     std::vector<std::string> listEntries(int index) const;
+    void ListChange(int index, int entry);
     // A header editor gets the focus / is left / gets a key (Enter, Down, Up walk; F2, F3 ...).
     void EnterHeader(int index);
     // False when the field's rule keeps the focus there.
@@ -229,7 +243,7 @@ protected:
     // A stored document is being shown or modified: header values were loaded from the record.
     virtual void documentShown() {}
     // Copies one stored line into a grid line (the grid's table is in insert state).
-    virtual void showStoredLine(store::Table& stored, store::Table& line) = 0;
+    virtual void showStoredLine(const StoredRecord& stored, store::Table& line) = 0;
     // Computes the totals from the grid's lines (called on display and when the lines change).
     virtual void recomputeTotals() {}
     // Writes the document being entered or modified (Guardar). True when it was written; false
@@ -241,8 +255,10 @@ protected:
     virtual bool headerExited(int /*index*/) { return true; }
     // A key in a header field that the walk does not use (F2 lookups); true when used.
     virtual bool headerKey(int /*index*/, int /*key*/) { return false; }
-    // Entries of a list field (currencies).
+    // Entries of a list field (currencies), and what choosing one does (by default its text is
+    // the field's).
     virtual std::vector<std::string> listOf(int /*index*/) const { return {}; }
+    virtual void listChosen(int index, int entry);
     // What the print commands hand the interpreter besides the tables (currency words).
     virtual void preparePrint(PrintJob& /*job*/) {}
     // The kind changed (tables switched).
@@ -256,8 +272,15 @@ protected:
     std::int64_t nextNumber();
     // Opens the window's tables if it was never activated; false after the open error.
     bool ensureOpen();
-    // Shows the header's current record (or empties the window when the table is empty).
-    void display();
+    // Moves the header table (`move` may be empty: it stays) and shows the document it is on, or
+    // empties the window when the table is empty. The move and the reading happen under the
+    // company lock, after the tables were read again: another workstation's document is seen
+    // whole or not at all. Answers what `move` answered (true without one).
+    bool showAt(const std::function<bool(store::Table&)>& move);
+    void display() { showAt({}); }
+    // Runs `read` (reads only) under the company lock, the open tables read again first; when the
+    // company stays busy it reads as things are.
+    void underLock(const std::function<void()>& read);
     void setBrowsing();
     bool rightOf(int position);
     // Opens a table of the data folder through the window's file system.
@@ -271,7 +294,7 @@ private:
     bool openTables();
     bool openKindTables();
     void loadHeader();
-    void loadLines();
+    std::vector<StoredRecord> readLines();
     void clearHeader();
     void walk(int direction);
     void printDocument(bool preview);

@@ -201,18 +201,18 @@ void TFormaFactura::load(const SalesDocument& doc)
     recomputeTotals();
 }
 
-void TFormaFactura::showStoredLine(store::Table& stored, store::Table& line)
+void TFormaFactura::showStoredLine(const documents::StoredRecord& stored, store::Table& line)
 {
-    double quantity = numberOf(stored, "CANTI_FD");
-    base::Money price = moneyOf(stored, "PUNPR_FD");
-    double discount = numberOf(stored, "PDES1_FD");
+    double quantity = stored.number("CANTI_FD");
+    base::Money price = stored.money("PUNPR_FD");
+    double discount = stored.number("PDES1_FD");
     line.setNumber("CANTIDAD", quantity);
     line.setText("CLAVE", stored.text("CLPRO_FD"));
     line.setText("PRODUCTO", stored.text("DEPRO_FD"));
     line.setText("UNIDAD", stored.text("UNIDA_FD"));
     setMoney(line, "PRECIO", price);
     // COPRO_FD keeps the unit cost: the line's cost is quantity × unit cost.
-    setMoney(line, "COSTO", moneyOf(stored, "COPRO_FD") * quantity);
+    setMoney(line, "COSTO", stored.money("COPRO_FD") * quantity);
     line.setNumber("DESCUENTO", discount);
     setMoney(line, "IMPORTE", lineAmount(quantity, price, discount));
 }
@@ -382,6 +382,12 @@ std::vector<std::string> TFormaFactura::listOf(int index) const
         for (const CurrencyEntry& c : m_currencyList.empty() ? nationalCurrency() : m_currencyList)
             names.push_back(c.name);
     return names;
+}
+
+void TFormaFactura::listChosen(int index, int entry)
+{
+    if (index == kPosCurrency)
+        EditDIVIS_FChange(entry);
 }
 
 void TFormaFactura::EditDIVIS_FChange(int entry)
@@ -677,12 +683,12 @@ void TFormaFactura::Eliminar1Click()
         return;
     }
     // The document now current is the next one in number order (or the last one).
-    if (!headerTable()->findKey(store::Value{static_cast<double>(n)})) {
-        headerTable()->findNearest(store::Value{static_cast<double>(n)});
-        if (headerTable()->recNo() == 0)
-            headerTable()->last();
-    }
-    display();
+    showAt([n](store::Table& h) {
+        h.findNearest(store::Value{static_cast<double>(n)});
+        if (h.recNo() == 0)
+            h.last();
+        return true;
+    });
 }
 
 void TFormaFactura::GeneraCuentaporCobrar1Click()

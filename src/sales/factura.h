@@ -106,13 +106,14 @@ protected:
     bool mayChange() override;
     void documentStarted() override;
     void documentShown() override;
-    void showStoredLine(store::Table& stored, store::Table& line) override;
+    void showStoredLine(const documents::StoredRecord& stored, store::Table& line) override;
     void recomputeTotals() override;
     bool saveDocument() override;
     void headerEntered(int index) override;
     bool headerExited(int index) override;
     bool headerKey(int index, int key) override;
     std::vector<std::string> listOf(int index) const override;
+    void listChosen(int index, int entry) override;
     void preparePrint(documents::PrintJob& job) override;
     void kindChanged() override;
 

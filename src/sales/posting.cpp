@@ -363,6 +363,7 @@ Posted SalesPosting::postNew(const SalesDocument& doc)
         number = documents::nextNumber(*t.header, kDocumentNumbers);
     posted.number = number;
     Totals totals = doc.totals();
+    posted.totals = totals;
 
     std::int64_t movementNumber = 0;
     if (rules.movementType != 0) {
@@ -415,6 +416,7 @@ Posted SalesPosting::postChange(const SalesDocument& doc, std::int64_t number)
     removeStoredLines(t, number);
 
     Totals totals = doc.totals();
+    posted.totals = totals;
     std::int64_t movementNumber =
         rules.movementType != 0 ? documents::nextNumber(t.movementTable(), kMovementNumbers) : 0;
     if (rules.receivable)

@@ -73,6 +73,7 @@ struct Posted
     std::int64_t number = 0; // the final number
     bool incomplete = false; // a line without quantity, key or description was left out
     bool customerFound = true;
+    Totals totals; // as written to the header
 };
 
 enum class CancelOutcome

@@ -384,7 +384,7 @@ TEST(Posting, ANewDocumentWithoutCustomerWritesNothing)
     EXPECT_EQ(company.takeMessages(), std::vector<std::string>{shell::messageText(sales::kMsgNoCustomer)});
     EXPECT_EQ(w.mode(), documents::Mode::New);
     w.CancelaMovimiento1Click();
-    EXPECT_EQ(company.snapshot(), before);
+    EXPECT_TRUE(company.snapshot() == before) << "the company changed";
 }
 
 TEST(Posting, InvoicesAndDeliveryNotesWithOneNumberKeepTheirOwnMovements)
@@ -412,7 +412,7 @@ TEST(Posting, InvoicesAndDeliveryNotesWithOneNumberKeepTheirOwnMovements)
     w.grid().place(0, sales::kCantidad);
     w.grid().setCell("9");
     w.CancelaMovimiento1Click();
-    EXPECT_EQ(company.snapshot(), before);
+    EXPECT_TRUE(company.snapshot() == before) << "the company changed";
     EXPECT_EQ(w.grid().cell(0, sales::kCantidad), "4.000");
 }
 
@@ -474,7 +474,7 @@ TEST(Posting, AGeneratedInvoiceBeyondTheStockIsRefusedAtSave)
     w.BotonGuardarClick();
     EXPECT_EQ(company.takeMessages(), std::vector<std::string>{shell::messageText(sales::kMsgShortStockSave)});
     EXPECT_EQ(w.mode(), documents::Mode::New);
-    EXPECT_EQ(company.snapshot(), before);
+    EXPECT_TRUE(company.snapshot() == before) << "the company changed";
     w.CancelaMovimiento1Click();
 }
 
@@ -501,7 +501,7 @@ TEST(Cancel, GivesStockBackOnceAndRefusesASecondTime)
     company.ui.confirmAnswers.push_back(true);
     w.Cancelar1Click();
     EXPECT_EQ(company.takeMessages(), std::vector<std::string>{shell::messageText(sales::kMsgAlreadyCancelled)});
-    EXPECT_EQ(company.snapshot(), before);
+    EXPECT_TRUE(company.snapshot() == before) << "the company changed";
     // A cancelled invoice is not modified (it would give its stock back again).
     w.BotonCambiosClick();
     EXPECT_EQ(w.mode(), documents::Mode::Browsing);
@@ -549,7 +549,7 @@ TEST(Delete, AnInvoiceWithCollectionsIsRefusedAndNothingChanges)
     company.ui.confirmAnswers.push_back(true);
     w.Eliminar1Click();
     EXPECT_EQ(company.takeMessages(), std::vector<std::string>{shell::messageText(sales::kMsgHasCollections)});
-    EXPECT_EQ(company.snapshot(), before);
+    EXPECT_TRUE(company.snapshot() == before) << "the company changed";
     EXPECT_EQ(w.mode(), documents::Mode::Browsing);
 }
 
@@ -593,5 +593,5 @@ TEST(Delete, NeedsTheRightAndTheConfirmation)
     EXPECT_EQ(company.ui.confirmDefaults[0], shell::DefaultAnswer::No);
     w.usuario = "";
     w.Eliminar1Click();
-    EXPECT_EQ(company.snapshot(), before);
+    EXPECT_TRUE(company.snapshot() == before) << "the company changed";
 }

@@ -175,7 +175,8 @@ std::map<std::string, std::string> SalesHarness::snapshot()
 {
     std::map<std::string, std::string> out;
     for (const auto& entry : std::filesystem::directory_iterator(inst.dataFolder))
-        if (entry.is_regular_file())
+        // The company lock file is made by the first transaction and never holds anything.
+        if (entry.is_regular_file() && entry.path().filename() != store::kCompanyLockName)
             out[entry.path().filename().string()] = fixtures::readFile(entry.path().string());
     return out;
 }
