@@ -19,6 +19,7 @@
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
+#include "store/catalog.h"
 #include "store/dbfshared.h"
 #include "store/error.h"
 #include "store/table.h"
@@ -85,7 +86,13 @@ bool TFormaMovimientosInventario::ensureOpen()
             throw store::Error(store::Error::Kind::MissingFile, catalogues::kMsgOpenError);
         m_book = std::make_unique<MovementBook>(session().fs, data);
         m_dataFolder = data;
-        m_grid.attach(store::openTable(session().fs, session().programFolder(), kScratchFile));
+        // The lines being entered are the window's own: the scratch table is made anew (an old
+        // or damaged one never stops the window from opening).
+        const store::TableSpec* scratch = store::findTable(kScratchFile);
+        if (!scratch)
+            throw store::Error(store::Error::Kind::MissingFile, kScratchFile);
+        m_grid.attach(
+            store::createTable(session().fs, session().programFolder(), kScratchFile, store::definitionOf(*scratch)));
     } catch (const std::exception&) {
         m_book.reset();
         m_grid.detach();
