@@ -30,6 +30,9 @@ int cmdVerifica(Context& ctx);
 int cmdRespalda(Context& ctx);
 int cmdRestaura(Context& ctx);
 int cmdCfdi(Context& ctx);
+int cmdDocumento(Context& ctx);
+int cmdMovimiento(Context& ctx);
+int cmdExistencias(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -69,6 +69,11 @@ const Command kCommands[] = {
     {"verifica", cli::cmdVerifica, "lee todos los registros y reconstruye los índices"},
     {"respalda", cli::cmdRespalda, "DESTINO  respalda la empresa en una carpeta o un archivo .zip"},
     {"restaura", cli::cmdRestaura, "ORIGEN  restaura un respaldo (carpeta o archivo .zip)"},
+    {"documento", cli::cmdDocumento,
+     "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
+    {"movimiento", cli::cmdMovimiento,
+     "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
+    {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
 };
 

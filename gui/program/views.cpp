@@ -8,7 +8,9 @@
 #include "configuracionview.h"
 #include "empresasview.h"
 #include "maintenance/views.h"
+#include "inventory/views.h"
 #include "mainwindow.h"
+#include "sales/salesview.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -28,6 +30,8 @@ void registerViews(QtUi& ui)
     registerPriceViews(ui);
     registerMaintenanceViews(ui);
     registerCfdiViews(ui);
+    registerInventoryViews(ui);
+    registerSalesViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

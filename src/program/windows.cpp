@@ -5,12 +5,14 @@
 #include "prices/windows.h"
 #include "maintenance/windows.h"
 #include "cfdi/datosfiscales.h"
+#include "inventory/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
+#include "sales/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -105,6 +107,8 @@ shell::WindowCatalog makeCatalog()
     prices::registerWindows(catalog);
     maintenance::registerWindows(catalog);
     cfdi::registerWindows(catalog);
+    inventory::registerWindows(catalog);
+    sales::registerWindows(catalog);
     return catalog;
 }
 } // namespace

@@ -28,9 +28,13 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"shell", {"base", "store", "config"}},
         {"formats", below},
         {"catalogues", {"base", "store", "config", "shell", "formats"}},
-        {"inventory", {"base", "store", "config", "shell", "formats", "catalogues"}},
+        {"documents", {"base", "store", "config", "shell", "formats", "catalogues"}},
+        {"inventory", {"base", "store", "config", "shell", "formats", "catalogues", "documents"}},
         {"ledgers", {"base", "store", "config", "shell", "formats", "catalogues"}},
-        {"sales", {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers"}},
+        {"receivables", {"base", "store", "config", "shell"}},
+        {"sales",
+         {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "documents",
+          "receivables"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
         {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},
@@ -40,7 +44,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo", "currencies", "prices", "maintenance", "cfdi"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables"}},
     };
     return table;
 }

@@ -1,0 +1,368 @@
+// kaldex-cli documento alta|muestra|cancela|borra|genera: the sales documents through the sales
+// window's controller, so the command line follows the rules the window follows (customer and
+// product lookups, stock checks, totals, the posting in one company transaction).
+//
+//   documento alta TIPO ARCHIVO.json     posts the document the file describes
+//   documento muestra TIPO NUM           prints the stored document as JSON
+//   documento cancela TIPO NUM           cancels it
+//   documento borra TIPO NUM             deletes it
+//   documento genera TIPO NUM DESTINO    a new document of type DESTINO from it
+//
+// TIPO and DESTINO: factura, remision, pedido, cotizacion, devolucion, nota.
+#include "base/date.h"
+#include "base/fs.h"
+#include "base/path.h"
+#include "cli/commands.h"
+#include "cli/company.h"
+#include "program/principal.h"
+#include "program/windows.h"
+#include "sales/factura.h"
+#include "sales/types.h"
+#include "shell/keycodes.h"
+#include "shell/registry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace cli {
+
+namespace {
+
+using nlohmann::json;
+namespace key = shell::key;
+
+[[noreturn]] void fail(const std::string& text)
+{
+    throw std::runtime_error(text);
+}
+
+// A private folder for the window's line scratch table in the work folder "tempo" of the program
+// folder, so that several runs at once on one program folder never share their lines; removed
+// with the run.
+struct ScratchFolder
+{
+    explicit ScratchFolder(const std::string& programFolder)
+    {
+        path = base::joinPath(base::joinPath(programFolder, "tempo"), "documento-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+int kindOf(const std::string& name)
+{
+    int kind = sales::kindOfCliName(name);
+    if (kind < 0)
+        fail("Tipo de documento no válido: " + name + " (factura, remision, pedido, cotizacion, devolucion o nota)");
+    return kind;
+}
+
+std::int64_t numberOf(const std::string& text)
+{
+    try {
+        std::size_t used = 0;
+        long long n = std::stoll(text, &used);
+        if (used == text.size() && n > 0)
+            return n;
+    } catch (const std::exception&) {
+    }
+    fail("Número de documento no válido: " + text);
+}
+
+// The sales window of the company, opened on `kind`, ready to be driven.
+sales::TFormaFactura& windowOf(Company& company, int kind, const std::string& scratch)
+{
+    shell::Session& session = *company.session;
+    auto& w = session.registry().as<sales::TFormaFactura>();
+    w.usuario = program::mainWindow(session).usuario;
+    w.scratchFolder = scratch;
+    w.visible = true;
+    w.FormActivate();
+    if (!w.tablesOpen())
+        fail("Ha Ocurrido un Error al Abrir una de las Bases de Datos.");
+    w.BaseChange(kind);
+    return w;
+}
+
+void showStored(sales::TFormaFactura& w, std::int64_t number)
+{
+    if (!w.showNumber(number))
+        fail(std::string("No existe ") + w.currentKind().name + " " + std::to_string(number));
+}
+
+std::string amount(base::Money m)
+{
+    return m.toString(2);
+}
+
+// What the save wrote, as it wrote it.
+void printTotals(sales::TFormaFactura& w)
+{
+    const sales::Totals& t = w.lastPosted.totals;
+    std::cout << "numero\t" << w.lastPosted.number << "\n"
+              << "subtotal\t" << amount(t.subtotal) << "\n"
+              << "descuento_comercial\t" << amount(t.commercial) << "\n"
+              << "descuento_financiero\t" << amount(t.financial) << "\n"
+              << "iva\t" << amount(t.tax) << "\n"
+              << "total\t" << amount(t.total) << "\n";
+}
+
+// A JSON number or numeric text as the decimal text the window takes.
+std::string numberText(const json& value, const char* what)
+{
+    if (value.is_number_integer())
+        return std::to_string(value.get<long long>());
+    if (value.is_number())
+        return base::Decimal::fromDouble(value.get<double>()).toString();
+    if (value.is_string() && base::Decimal::parse(value.get<std::string>()))
+        return value.get<std::string>();
+    fail(std::string("Valor no válido en \"") + what + "\": " + value.dump());
+}
+
+std::string textOf(const json& object, const char* name, bool required)
+{
+    if (!object.contains(name)) {
+        if (required)
+            fail(std::string("Falta \"") + name + "\" en el documento");
+        return {};
+    }
+    if (!object[name].is_string())
+        fail(std::string("\"") + name + "\" debe ser un texto");
+    return object[name].get<std::string>();
+}
+
+// Another process holding the company is waited for: the window's "¿Reintentar?" is answered yes
+// a number of times before the run gives up.
+void retryWhileBusy(Company& company)
+{
+    company.ui.confirmAnswers.assign(40, true);
+}
+
+// The messages the window showed since `from`: what went wrong, for the exit message.
+bool saidSince(Company& company, std::size_t from)
+{
+    return company.ui.messages.size() > from;
+}
+
+// Types a header field the way the person does (the field's rule runs when it is left).
+void typeHeader(sales::TFormaFactura& w, Company& company, const char* field, const std::string& text)
+{
+    int index = w.headerIndex(field);
+    w.EnterHeader(index);
+    std::size_t said = company.ui.messages.size();
+    if (!w.setHeaderText(index, text) || !w.ExitHeader(index) || saidSince(company, said))
+        fail(std::string("No se pudo capturar ") + field + " = " + text);
+}
+
+void typeLine(sales::TFormaFactura& w, Company& company, const json& line, std::size_t index)
+{
+    if (!line.is_object())
+        fail("Cada línea debe ser un objeto");
+    documents::LineGrid& g = w.grid();
+    std::string where = "línea " + std::to_string(index + 1);
+    if (g.rowCount() == 0 || index > 0) {
+        if (index > 0)
+            g.keyDown(key::kDown);
+        else
+            w.EnterGrid();
+    }
+    int row = g.row();
+    std::size_t said = company.ui.messages.size();
+    if (line.contains("comentario")) {
+        g.keyDown(key::kF4);
+        g.place(row, sales::kProducto);
+        g.setCell(textOf(line, "comentario", true));
+        g.place(row, sales::kCantidad);
+        return;
+    }
+    std::string product = textOf(line, "producto", true);
+    if (!line.contains("cantidad"))
+        fail("Falta \"cantidad\" en la " + where);
+    g.place(row, sales::kCantidad);
+    g.setCell(numberText(line["cantidad"], "cantidad"));
+    g.keyDown(key::kEnter);
+    g.setCell(product);
+    g.keyDown(key::kEnter); // the product's description, price and cost come
+    if (saidSince(company, said) || g.cell(row, sales::kProducto).empty())
+        fail("No se pudo capturar la " + where);
+    g.keyDown(key::kEnter);
+    if (line.contains("descuento"))
+        g.setCell(numberText(line["descuento"], "descuento"));
+    g.keyDown(key::kEnter);
+    if (line.contains("precio"))
+        g.setCell(numberText(line["precio"], "precio"));
+    g.keyDown(key::kEnter); // the amount, and back to the quantity
+    if (saidSince(company, said))
+        fail("No se pudo capturar la " + where);
+}
+
+std::string isoToDate(const std::string& iso)
+{
+    auto d = base::parseDateText(iso.size() == 10 && iso[4] == '-' && iso[7] == '-'
+                                     ? iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2)
+                                     : std::string("x"));
+    if (!d || !base::isValidDate(*d))
+        fail("Fecha no válida: " + iso + " (AAAA-MM-DD)");
+    return base::dateText(*d);
+}
+
+int alta(Company& company, int kind, const std::string& file, const std::string& scratch)
+{
+    std::ifstream in(file);
+    if (!in)
+        fail("No se puede leer el archivo " + file);
+    json doc;
+    try {
+        doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+        fail("El archivo " + file + " no es JSON válido (error cerca del carácter " + std::to_string(e.byte) + ")");
+    }
+    if (!doc.is_object())
+        fail("El documento debe ser un objeto JSON");
+    if (!doc.contains("lineas") || !doc["lineas"].is_array() || doc["lineas"].empty())
+        fail("Falta \"lineas\" en el documento");
+
+    sales::TFormaFactura& w = windowOf(company, kind, scratch);
+    w.BotonNuevoClick();
+    if (w.mode() != documents::Mode::New)
+        fail("No se pudo comenzar el documento");
+    typeHeader(w, company, "CLCLI_F", textOf(doc, "cliente", true));
+    if (std::string v = textOf(doc, "vendedor", false); !v.empty())
+        typeHeader(w, company, "CLVEN_F", v);
+    if (doc.contains("fecha"))
+        w.putHeaderText("FEDOC_F", isoToDate(textOf(doc, "fecha", true)));
+    if (doc.contains("moneda")) {
+        std::string name = textOf(doc, "moneda", true);
+        w.EnterHeader(w.headerIndex("NOMDI_F"));
+        auto names = w.listEntries(w.headerIndex("NOMDI_F"));
+        auto it = std::find(names.begin(), names.end(), name);
+        if (it != names.end())
+            w.EditDIVIS_FChange(static_cast<int>(it - names.begin()));
+        else if (!doc.contains("valor_divisa"))
+            fail("Moneda desconocida: " + name + " (indique \"valor_divisa\")");
+        w.putHeaderText("NOMDI_F", name);
+    }
+    if (doc.contains("valor_divisa"))
+        w.putHeaderText("DIVIS_F", numberText(doc["valor_divisa"], "valor_divisa"));
+    if (doc.contains("descuento_comercial"))
+        w.putHeaderText("DECOT_F", numberText(doc["descuento_comercial"], "descuento_comercial"));
+    if (doc.contains("descuento_financiero"))
+        w.putHeaderText("DESFI_F", numberText(doc["descuento_financiero"], "descuento_financiero"));
+    if (doc.contains("iva"))
+        w.putHeaderText("IMIM1_F", numberText(doc["iva"], "iva"));
+    std::size_t i = 0;
+    for (const json& line : doc["lineas"])
+        typeLine(w, company, line, i++);
+    retryWhileBusy(company);
+    w.BotonGuardarClick();
+    company.ui.confirmAnswers.clear();
+    if (w.mode() != documents::Mode::Browsing) {
+        w.CancelaMovimiento1Click();
+        fail("El documento no se guardó");
+    }
+    if (doc.contains("observaciones") && !w.guardarObservaciones(textOf(doc, "observaciones", true)))
+        fail("Las observaciones no se guardaron (solo las facturas las llevan)");
+    printTotals(w);
+    return 0;
+}
+
+int muestra(sales::TFormaFactura& w, std::int64_t number)
+{
+    showStored(w, number);
+    sales::SalesDocument doc = w.document();
+    json out;
+    out["tipo"] = w.currentKind().name;
+    out["numero"] = number;
+    json header = json::object();
+    for (const auto& [field, value] : doc.header)
+        header[field] = value;
+    if (w.headerTable())
+        header["STATU_F"] = w.headerTable()->text("STATU_F");
+    out["encabezado"] = header;
+    json lines = json::array();
+    for (std::size_t i = 0; i < doc.lines.size(); ++i) {
+        const sales::SalesLine& l = doc.lines[i];
+        lines.push_back({{"producto", l.key},
+                         {"descripcion", l.description},
+                         {"unidad", l.unit},
+                         {"cantidad", base::Decimal::fromDouble(l.quantity).toString()},
+                         {"precio", l.price.toString(4)},
+                         {"descuento", base::Decimal::fromDouble(l.discount).toString()},
+                         {"importe", w.totals().amounts.at(i).toString(4)}});
+    }
+    out["lineas"] = lines;
+    const sales::Totals& t = w.totals();
+    out["totales"] = {{"subtotal", amount(t.subtotal)},
+                      {"descuento_comercial", amount(t.commercial)},
+                      {"descuento_financiero", amount(t.financial)},
+                      {"iva", amount(t.tax)},
+                      {"total", amount(t.total)}};
+    std::cout << out.dump(2) << "\n";
+    return 0;
+}
+
+} // namespace
+
+int cmdDocumento(Context& ctx)
+{
+    std::unique_ptr<Company> company = openCompany(ctx);
+    std::vector<std::string> args = positional(ctx, {});
+    if (args.size() < 3)
+        fail("Uso: documento alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO");
+    const std::string& action = args[0];
+    int kind = kindOf(args[1]);
+    ScratchFolder scratch(company->session->programFolder());
+    if (action == "alta")
+        return alta(*company, kind, args[2], scratch.path);
+    std::int64_t number = numberOf(args[2]);
+    sales::TFormaFactura& w = windowOf(*company, kind, scratch.path);
+    std::size_t said = company->ui.messages.size();
+    if (action == "muestra")
+        return muestra(w, number);
+    if (action == "cancela" || action == "borra") {
+        showStored(w, number);
+        retryWhileBusy(*company); // the confirmation, then the retries
+        if (action == "cancela")
+            w.Cancelar1Click();
+        else
+            w.Eliminar1Click();
+        company->ui.confirmAnswers.clear();
+        if (saidSince(*company, said))
+            return 1; // the window said why (already cancelled, collections, a failed write)
+        return 0;
+    }
+    if (action == "genera") {
+        if (args.size() < 4)
+            fail("Falta el tipo de destino: documento genera TIPO NUM DESTINO");
+        int target = kindOf(args[3]);
+        std::string targetName = sales::salesKinds().at(static_cast<std::size_t>(target)).name;
+        showStored(w, number);
+        if (!w.generateEnabled(targetName))
+            fail(std::string("No se puede generar ") + targetName + " desde " + w.currentKind().name);
+        w.Generar(targetName);
+        retryWhileBusy(*company);
+        w.BotonGuardarClick();
+        company->ui.confirmAnswers.clear();
+        if (w.mode() != documents::Mode::Browsing) {
+            w.CancelaMovimiento1Click();
+            fail("El documento no se guardó");
+        }
+        printTotals(w);
+        return 0;
+    }
+    fail("Acción desconocida: " + action + " (alta, muestra, cancela, borra o genera)");
+}
+
+} // namespace cli
