@@ -6,8 +6,9 @@
 // inserts and updates, on tables of the same sizes with the same indexes, in one synced
 // transaction.
 //
-// Wall time includes the syncs of the disk; CPU time is the posting's own work. Instructions:
-//   valgrind --tool=callgrind --toggle-collect='*SalesPosting::postNew*' \
+// Wall time includes the syncs of the disk; CPU time is the posting's own work. Instructions (one
+// command line):
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='sales::SalesPosting::postNew*'
 //       bench_ventas_bench --benchmark_filter=PostingInATransaction --benchmark_min_time=0.01
 #include "base/clock.h"
 #include "base/fs.h"
@@ -201,17 +202,18 @@ void SqlitePosting(benchmark::State& state)
     std::filesystem::create_directories(folder);
     sqlite3* db = nullptr;
     sqlite3_open((folder / "peer.db").string().c_str(), &db);
-    exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
-             "CREATE TABLE fac(num INTEGER, cli TEXT, nom TEXT, sub REAL, iva REAL, tot REAL);"
-             "CREATE INDEX fac_num ON fac(num); CREATE INDEX fac_nom ON fac(nom); CREATE INDEX fac_cli ON fac(cli, num);"
-             "CREATE TABLE det(num INTEGER, pro TEXT, can REAL, pre REAL, cos REAL);"
-             "CREATE INDEX det_num ON det(num);"
-             "CREATE TABLE mov(num INTEGER, tip INTEGER, pro TEXT, can REAL, ref TEXT, ori TEXT);"
-             "CREATE INDEX mov_num ON mov(num); CREATE INDEX mov_pro ON mov(pro); CREATE INDEX mov_fec ON mov(ref);"
-             "CREATE TABLE inv(pro TEXT, exi REAL, vca REAL, vmo REAL); CREATE INDEX inv_pro ON inv(pro);"
-             "CREATE TABLE cxc(num INTEGER, cli TEXT, imp REAL, sal REAL); CREATE INDEX cxc_num ON cxc(num);"
-             "CREATE INDEX cxc_cli ON cxc(cli);"
-             "CREATE TABLE cli(cli TEXT, sal REAL, com REAL); CREATE INDEX cli_cli ON cli(cli);");
+    exec(db,
+         "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;"
+         "CREATE TABLE fac(num INTEGER, cli TEXT, nom TEXT, sub REAL, iva REAL, tot REAL);"
+         "CREATE INDEX fac_num ON fac(num); CREATE INDEX fac_nom ON fac(nom); CREATE INDEX fac_cli ON fac(cli, num);"
+         "CREATE TABLE det(num INTEGER, pro TEXT, can REAL, pre REAL, cos REAL);"
+         "CREATE INDEX det_num ON det(num);"
+         "CREATE TABLE mov(num INTEGER, tip INTEGER, pro TEXT, can REAL, ref TEXT, ori TEXT);"
+         "CREATE INDEX mov_num ON mov(num); CREATE INDEX mov_pro ON mov(pro); CREATE INDEX mov_fec ON mov(ref);"
+         "CREATE TABLE inv(pro TEXT, exi REAL, vca REAL, vmo REAL); CREATE INDEX inv_pro ON inv(pro);"
+         "CREATE TABLE cxc(num INTEGER, cli TEXT, imp REAL, sal REAL); CREATE INDEX cxc_num ON cxc(num);"
+         "CREATE INDEX cxc_cli ON cxc(cli);"
+         "CREATE TABLE cli(cli TEXT, sal REAL, com REAL); CREATE INDEX cli_cli ON cli(cli);");
     exec(db, "BEGIN");
     for (int i = 0; i < kProducts; ++i)
         exec(db, "INSERT INTO inv VALUES('" + productKey(i) + "', 1e6, 0, 0)");

@@ -616,6 +616,12 @@ bool recoverJournal(base::FileSystem& fs, const std::string& folder)
     std::string path = journalPath(folder);
     if (!fs.exists(path))
         return false;
+    // The journal of a workstation that holds the company is not left behind: that workstation
+    // is writing its commit now. Rolling it back from here (a login at that moment) would undo a
+    // posting that then reports success; only a journal nobody holds the company for is recovered.
+    auto lock = fs.openExclusive(fs.canonicalPath(folder) + "/" + kCompanyLockName, base::OpenMode::Create);
+    if (!lock || !fs.exists(path))
+        return false;
     auto entries = decodeJournal(fs.readAll(path));
     if (entries)
         rollBack(fs, folder, *entries);

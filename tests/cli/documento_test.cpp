@@ -206,13 +206,25 @@ TEST(DocumentoCommand, ProcessesPostingAtOnceTakeDistinctNumbers)
             std::async(std::launch::async, [&shop, file, ini] { return shop.run("alta factura " + file, true, ini); }));
     }
     std::set<std::string> numbers;
+    std::string outputs;
     for (auto& f : runs) {
         CliResult r = f.get();
         ASSERT_EQ(r.exitCode, 0) << r.output;
         numbers.insert(r.output.substr(0, r.output.find('\n')));
+        outputs += r.output + "--\n";
         EXPECT_NE(r.output.find("total\t104.65\n"), std::string::npos) << r.output;
     }
-    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kProcesses));
+    std::string stored;
+    {
+        auto h = store::openTable(base::FileSystem::real(), shop.inst.dataFolder, "Facturae.dbf");
+        for (h->first(); h->recNo() != 0 && !h->eof(); h->next())
+            stored += h->text("CLDOC_F") + " ";
+        auto m = store::openTable(base::FileSystem::real(), shop.inst.dataFolder, "Movinven.dbf");
+        stored += "| movements ";
+        for (m->first(); m->recNo() != 0 && !m->eof(); m->next())
+            stored += m->text("CLDOC_MI") + "/" + m->text("REFMO_MI") + " ";
+    }
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(kProcesses)) << outputs << stored;
     EXPECT_EQ(shop.field("Inventar.dbf", "ICLPRO", store::Value{"FER-0019"}, "EXIST_I"), "88.000");
     EXPECT_EQ(shop.field("Cliente.dbf", "ICLACLI", store::Value{"C0001"}, "SALDO_C"), "627.90");
 }
