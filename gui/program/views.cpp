@@ -4,8 +4,10 @@
 #include "catalogues/views.h"
 #include "currencies/divisaviews.h"
 #include "prices/preciosview.h"
+#include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
+#include "maintenance/views.h"
 #include "mainwindow.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
@@ -24,6 +26,8 @@ void registerViews(QtUi& ui)
     registerCatalogueViews(ui);
     registerCurrencyViews(ui);
     registerPriceViews(ui);
+    registerMaintenanceViews(ui);
+    registerCfdiViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -3,6 +3,8 @@
 #include "catalogues/windows.h"
 #include "currencies/windows.h"
 #include "prices/windows.h"
+#include "maintenance/windows.h"
+#include "cfdi/datosfiscales.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
@@ -58,6 +60,7 @@ shell::WindowCatalog makeCatalog()
                                      {win::kContactos, "Contactos"},
                                      {win::kEdicion, "Edición"},
                                      {win::kDato, "Dato"},
+                                     {win::kDatosFiscales, "Datos Fiscales"},
                                      {win::kContactosProveedor, "Contactos del Proveedor"},
                                      {win::kBusquedaNoIndexada, "Búsqueda no Indexada"},
                                      {win::kConsulta, "Consulta"},
@@ -99,6 +102,8 @@ shell::WindowCatalog makeCatalog()
     catalogues::registerWindows(catalog);
     currencies::registerWindows(catalog);
     prices::registerWindows(catalog);
+    maintenance::registerWindows(catalog);
+    cfdi::registerWindows(catalog);
     return catalog;
 }
 } // namespace
