@@ -2,6 +2,9 @@
 
 #include "administradorview.h"
 #include "catalogues/views.h"
+#include "currencies/divisaviews.h"
+#include "prices/preciosview.h"
+#include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
 #include "maintenance/views.h"
@@ -21,7 +24,10 @@ namespace gui {
 void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
+    registerCurrencyViews(ui);
+    registerPriceViews(ui);
     registerMaintenanceViews(ui);
+    registerCfdiViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

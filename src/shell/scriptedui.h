@@ -33,6 +33,7 @@ public:
     std::optional<std::string> chooseColor(const std::string& current) override;
     void choosePrinter() override { ++printerDialogs; }
     bool startProgram(const std::string& program) override;
+    bool startCompanion(const std::string& name, const std::vector<std::string>& arguments) override;
     void showHelp(const HelpDocument& document) override;
     std::string enterData(const std::string& prompt, bool numeric) override;
     PrintTarget choosePrintTarget(const std::string& document) override;
@@ -76,6 +77,9 @@ public:
     std::vector<std::string> modals;            // class names shown modally
     std::vector<std::string> closed;
     std::vector<std::string> programs;
+    std::vector<std::vector<std::string>> companions; // name, then the arguments, of each start
+    // What starting a companion does besides being recorded (kaldex-cli runs it).
+    std::function<bool(const std::string&, const std::vector<std::string>&)> companionStarter;
     std::vector<HelpDocument> helpDocuments; // help texts shown
     std::vector<std::string> dataPrompts;    // "prompt" or "prompt (numérico)"
     std::vector<std::string> printDocuments; // what the print dialog was asked to print
