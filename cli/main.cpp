@@ -56,7 +56,7 @@ int usage()
                  "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
                  "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
                  "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n"
-                 "  cfdi ORDEN ...                         facturas electrónicas (kaldex-cli cfdi para ver las órdenes)\n";
+                 "  cfdi ORDEN ...                         facturas electrónicas CFDI 4.0\n";
     return 2;
 }
 
