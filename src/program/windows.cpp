@@ -1,6 +1,9 @@
 #include "program/windows.h"
 
 #include "catalogues/windows.h"
+#include "currencies/windows.h"
+#include "prices/windows.h"
+#include "maintenance/windows.h"
 #include "cfdi/datosfiscales.h"
 #include "program/administrador.h"
 #include "program/browser.h"
@@ -94,9 +97,13 @@ shell::WindowCatalog makeCatalog()
                                      {win::kComovinv, "Conceptos de Movimientos"},
                                      {win::kAcerca, "Acerca de Kaldex"},
                                      {win::kElipse, "Kaldex"},
+                                     {win::kTotales, "Totales por Divisas"},
                                  });
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
+    currencies::registerWindows(catalog);
+    prices::registerWindows(catalog);
+    maintenance::registerWindows(catalog);
     cfdi::registerWindows(catalog);
     return catalog;
 }
