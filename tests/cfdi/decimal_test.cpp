@@ -15,6 +15,11 @@ struct Producto
     const char* esperado;
 };
 
+void PrintTo(const Producto& p, std::ostream* os)
+{
+    *os << p.a << " × " << p.b;
+}
+
 class Redondea : public ::testing::TestWithParam<Producto>
 {};
 

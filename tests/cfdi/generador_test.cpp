@@ -52,6 +52,11 @@ struct Caso
     const char* total;
 };
 
+void PrintTo(const Caso& c, std::ostream* os)
+{
+    *os << c.nombre;
+}
+
 cfdi::Entrada entrada(const Caso& c)
 {
     cfdi::Entrada in;
@@ -294,6 +299,11 @@ struct FalloSello
     const char* rfcEmisor;
     const char* mensaje;
 };
+
+void PrintTo(const FalloSello& f, std::ostream* os)
+{
+    *os << f.nombre;
+}
 
 class Sellado : public ::testing::TestWithParam<FalloSello>
 {};

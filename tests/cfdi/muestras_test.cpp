@@ -17,6 +17,11 @@ struct Muestra
     const char* cadena;
 };
 
+void PrintTo(const Muestra& m, std::ostream* os)
+{
+    *os << m.xml;
+}
+
 class Muestras : public ::testing::TestWithParam<Muestra>
 {};
 
@@ -43,7 +48,8 @@ TEST_P(Muestras, CadenaYSelloSeReproducen)
 
 INSTANTIATE_TEST_SUITE_P(Referencia, Muestras,
                          ::testing::Values(Muestra{"cfdi40-valid.xml", "cfdi40-valid.cadena.txt"},
-                                           Muestra{"cfdi40-pago20-valid.xml", "cfdi40-pago20-valid.cadena.txt"}));
+                                           Muestra{"cfdi40-pago20-valid.xml", "cfdi40-pago20-valid.cadena.txt"}),
+                         [](const auto& info) { return info.index == 0 ? "Ingreso" : "Pago"; });
 
 TEST(Muestras, CadenaDelTimbre)
 {
