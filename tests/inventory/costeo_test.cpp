@@ -1,9 +1,9 @@
 // The costing window: the movements of a date or product range totalled into cost of the goods
 // entered, net sales and profit, read-only.
+#include "base/date.h"
 #include "fixtures/fixtures.h"
 #include "inventory/company.h"
 #include "inventory/costeo.h"
-#include "base/date.h"
 #include "program/harness.h"
 
 #include <gtest/gtest.h>
