@@ -20,6 +20,16 @@ int cmdDemo(Context& ctx);
 int cmdTabla(Context& ctx);
 int cmdFormato(Context& ctx);
 int cmdLetras(Context& ctx);
+int cmdDivisa(Context& ctx);
+int cmdPrecios(Context& ctx);
+int cmdValida(Context& ctx);
+int cmdProveedor(Context& ctx);
+int cmdProducto(Context& ctx);
+int cmdReindexa(Context& ctx);
+int cmdVerifica(Context& ctx);
+int cmdRespalda(Context& ctx);
+int cmdRestaura(Context& ctx);
+int cmdCfdi(Context& ctx);
 int cmdDocumento(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.

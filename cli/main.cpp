@@ -46,19 +46,40 @@ std::vector<std::string> positional(const Context& ctx, const std::vector<std::s
 
 namespace {
 
+struct Command
+{
+    const char* name;
+    int (*run)(cli::Context&);
+    const char* usage; // after the command's name
+};
+
+// One line per command, so that commands added side by side never touch each other's lines.
+const Command kCommands[] = {
+    {"entrar", cli::cmdEntrar, "abre la empresa y muestra su nombre y usuario"},
+    {"demo", cli::cmdDemo, "DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración"},
+    {"tabla", cli::cmdTabla, "info|lista|busca ARCHIVO ...  inspecciona una tabla dBase"},
+    {"formato", cli::cmdFormato, "FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)"},
+    {"letras", cli::cmdLetras, "IMPORTE [P1 P2 P3 P4]  escribe un importe con letra"},
+    {"divisa", cli::cmdDivisa, "lista|pon|nuevo|tipo|diario|actualiza|promedio ...  divisas y su valor diario"},
+    {"precios", cli::cmdPrecios, "[PRECIO...] (--importe X | --porcentaje P) [--condicion \"CAMPO OP VALOR\"]..."},
+    {"valida", cli::cmdValida, "rfc|curp VALOR  revisa un R.F.C. o una C.U.R.P."},
+    {"proveedor", cli::cmdProveedor, "muestra|alta|cambia|elimina|contacto|compras|consultas ...  proveedores"},
+    {"producto", cli::cmdProducto, "muestra|lista ...  productos"},
+    {"reindexa", cli::cmdReindexa, "[TABLA]  reconstruye los índices (todos, o los de una tabla)"},
+    {"verifica", cli::cmdVerifica, "lee todos los registros y reconstruye los índices"},
+    {"respalda", cli::cmdRespalda, "DESTINO  respalda la empresa en una carpeta o un archivo .zip"},
+    {"restaura", cli::cmdRestaura, "ORIGEN  restaura un respaldo (carpeta o archivo .zip)"},
+    {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
+    {"documento", cli::cmdDocumento, "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
+};
+
 int usage()
 {
     std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] [--empresa N --clave CLAVE] ORDEN [argumentos]\n"
                  "  (la clave también puede darse en la variable KALDEX_CLAVE)\n"
-                 "Órdenes:\n"
-                 "  entrar                                abre la empresa y muestra su nombre y usuario\n"
-                 "  demo DIR [--clave CLAVE] [--registros N]  crea una instalación de demostración\n"
-                 "  tabla info|lista|busca ARCHIVO ...     inspecciona una tabla dBase\n"
-                 "  formato FORMATO --tabla ARCHIVO.dbf ... (--vista SALIDA | --pdf SALIDA.pdf)\n"
-                 "  letras IMPORTE [P1 P2 P3 P4]           escribe un importe con letra\n"
-                 "  documento alta TIPO ARCHIVO.json       registra un documento de venta\n"
-                 "  documento muestra|cancela|borra TIPO NUM  muestra, cancela o elimina un documento\n"
-                 "  documento genera TIPO NUM DESTINO      genera un documento a partir de otro\n";
+                 "Órdenes:\n";
+    for (const Command& c : kCommands)
+        std::cerr << "  " << c.name << " " << c.usage << "\n";
     return 2;
 }
 
@@ -92,15 +113,14 @@ int main(int argc, char** argv)
         }
         ctx.args.push_back(argv[i]);
     }
-    static const std::map<std::string, int (*)(cli::Context&)> commands = {
-        {"entrar", cli::cmdEntrar},   {"demo", cli::cmdDemo},     {"tabla", cli::cmdTabla},
-        {"formato", cli::cmdFormato}, {"letras", cli::cmdLetras}, {"documento", cli::cmdDocumento},
-    };
-    auto it = commands.find(command);
-    if (it == commands.end())
+    const Command* found = nullptr;
+    for (const Command& c : kCommands)
+        if (command == c.name)
+            found = &c;
+    if (!found)
         return usage();
     try {
-        return it->second(ctx);
+        return found->run(ctx);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;

@@ -3,7 +3,9 @@
 #include "catalogueview.h"
 #include "dialogs.h"
 #include "gridviews.h"
+#include "imagenview.h"
 #include "printviews.h"
+#include "proveedoview.h"
 
 #include "shell/qtui.h"
 #include "shell/windownames.h"
@@ -24,6 +26,12 @@ void registerCatalogueViews(QtUi& ui)
     ui.registerView(shell::win::kDescribe, viewOf<catalogues::TFormaDescribe, DescribeView>());
     ui.registerView(shell::win::kEleccion, viewOf<catalogues::TFormaEleccion, ChoiceView>());
     ui.registerView(shell::win::kDialogoImprimir, viewOf<catalogues::TDialogoImprimir, PrintRangeView>());
+    ui.registerView(shell::win::kProveedo, viewOf<catalogues::TFormaProveedo, ProveedoView>());
+    ui.registerView(shell::win::kConProvee, viewOf<catalogues::LookupWindow, LookupView>());
+    ui.registerView(shell::win::kContactosProveedor, viewOf<catalogues::ContactsWindow, ContactsView>());
+    ui.registerView(shell::win::kInventario, viewOf<catalogues::CatalogueWindow, CatalogueView>());
+    ui.registerView(shell::win::kConProduct, viewOf<catalogues::LookupWindow, LookupView>());
+    ui.registerView(shell::win::kImagen, viewOf<catalogues::TFormaImagen, ImagenView>());
 }
 
 } // namespace gui

@@ -162,6 +162,76 @@ private:
                 ++m_stage;
             }
             break;
+        case 11:
+            if (!modal && main) {
+                trigger(main, "Proveedores1");
+                ++m_stage;
+            }
+            break;
+        case 12:
+            // One tick for the supplier window to be painted with its record.
+            if (!modal && Tour::shown(shell::win::kProveedo))
+                ++m_stage;
+            break;
+        case 13:
+            if (QWidget* w = Tour::shown(shell::win::kProveedo)) {
+                save(w, "proveedores.png");
+                // The purchases chart of the supplier on screen, on the window's second page.
+                if (auto* grafica = w->findChild<QAction*>("Grafica1"))
+                    grafica->trigger();
+                ++m_stage;
+            }
+            break;
+        case 14:
+            // One tick for the chart to be painted.
+            ++m_stage;
+            break;
+        case 15:
+            if (QWidget* w = Tour::shown(shell::win::kProveedo)) {
+                save(w, "proveedores-grafica.png");
+                w->close();
+                ++m_stage;
+            }
+            break;
+        case 16:
+            if (!modal && main) {
+                trigger(main, "Producto1");
+                ++m_stage;
+            }
+            break;
+        case 17:
+            // One tick for the product window to be painted with its record.
+            if (!modal && Tour::shown(shell::win::kInventario))
+                ++m_stage;
+            break;
+        case 18:
+            if (QWidget* w = Tour::shown(shell::win::kInventario)) {
+                save(w, "productos.png");
+                w->close();
+                ++m_stage;
+            }
+            break;
+        case 19:
+            if (!modal && main) {
+                trigger(main, "ReindexaTodo1");
+                ++m_stage;
+            }
+            break;
+        case 20:
+            // The maintenance screen with its working lists (F12) after its check on showing.
+            if (shown == shell::win::kReindexaTodo) {
+                QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+                QCoreApplication::sendEvent(modal, &f12);
+                ++m_stage;
+            }
+            break;
+        case 21:
+            if (shown == shell::win::kReindexaTodo) {
+                save(modal, "mantenimiento.png");
+                modal->close();
+                ++m_stage;
+            }
+            break;
         default:
             if (!modal && main) {
                 m_tick.stop();

@@ -2,8 +2,12 @@
 
 #include "administradorview.h"
 #include "catalogues/views.h"
+#include "currencies/divisaviews.h"
+#include "prices/preciosview.h"
+#include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
+#include "maintenance/views.h"
 #include "mainwindow.h"
 #include "sales/salesview.h"
 #include "shell/qtui.h"
@@ -21,6 +25,10 @@ namespace gui {
 void registerViews(QtUi& ui)
 {
     registerCatalogueViews(ui);
+    registerCurrencyViews(ui);
+    registerPriceViews(ui);
+    registerMaintenanceViews(ui);
+    registerCfdiViews(ui);
     registerSalesViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());

@@ -2,6 +2,7 @@
 
 #include "formats/sheet.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,20 +48,37 @@ void quietWarnings(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+// What a process that paints without a window of its own needs before its application starts.
+void prepareOffscreen()
+{
+    qInstallMessageHandler(quietWarnings);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 } // namespace
 
 void ensureGuiApplication()
 {
     if (QGuiApplication::instance())
         return;
-    qInstallMessageHandler(quietWarnings);
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareOffscreen();
     static int argc = 1;
     static char name[] = "kaldex";
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+}
+
+void ensureWidgetApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    prepareOffscreen();
+    static int argc = 1;
+    static char name[] = "kaldex";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
 }
 
 QString fontFamily(const std::string& name)

@@ -22,6 +22,8 @@ namespace render {
 // Painting needs a QGuiApplication. Creates one when the process has none (kaldex-cli), on the
 // offscreen platform when there is no display, and keeps Qt's warnings off the person's screen.
 void ensureGuiApplication();
+// The same with the widgets' application, which charts (graphics widgets) need.
+void ensureWidgetApplication();
 
 // The family that draws a font name of the formats: "Arial" and "Courier New" are drawn with
 // the metric-compatible Liberation Sans and Liberation Mono.

@@ -335,6 +335,19 @@ bool QtUi::startProgram(const std::string& program)
     return !path.isEmpty() && QProcess::startDetached(path, {});
 }
 
+bool QtUi::startCompanion(const std::string& name, const std::vector<std::string>& arguments)
+{
+    // Only the program shipped beside this one: a name is never looked up on the search path,
+    // and the arguments reach it as a list, so no text of a record can become a command.
+    QFileInfo file(QDir(QCoreApplication::applicationDirPath()).filePath(qs(name)));
+    if (!file.isFile() || !file.isExecutable())
+        return false;
+    QStringList list;
+    for (const std::string& a : arguments)
+        list << qs(a);
+    return QProcess::startDetached(file.absoluteFilePath(), list);
+}
+
 void QtUi::showHelp(const shell::HelpDocument& document)
 {
     if (!m_helpViewer)

@@ -57,6 +57,7 @@ public:
     std::optional<std::string> chooseColor(const std::string& current) override;
     void choosePrinter() override;
     bool startProgram(const std::string& program) override;
+    bool startCompanion(const std::string& name, const std::vector<std::string>& arguments) override;
     void showHelp(const shell::HelpDocument& document) override;
     std::string enterData(const std::string& prompt, bool numeric) override;
     void progress(int position, int maximum, const std::string& caption) override;

@@ -498,8 +498,10 @@ bool CatalogueWindow::save()
         return false;
     }
     setIdle();
+    // The whole key: product keys are longer than 20 characters, and a cut one finds the first
+    // product that starts with it.
     if (reopenAfterSave(session()))
-        reopenMain(base::utf8Left(key, kKeyLength));
+        reopenMain(key);
     recordChanged();
     return true;
 }
@@ -828,6 +830,11 @@ bool CatalogueWindow::setFieldText(int index, const std::string& text)
     // by postings (a read-only field).
     if (index < 1 || index > fieldCount() || field(index).kind != FieldKind::Edit)
         return false;
+    if (m_spec.keyLength > 0 && index == keyIndex() && base::utf8Length(text) > std::size_t(m_spec.keyLength)) {
+        if (tablesOpen() && mode() != Mode::Browsing)
+            message(m_spec.msgKeyTooLong);
+        return false;
+    }
     if (!field(index).amount)
         return setSourceText(field(index).field, text);
     auto value = amountValue(text);

@@ -184,6 +184,11 @@ struct CatalogueSpec
     const char* msgChangedKeyUsed = kMsgDuplicateKey; // a changed key held by another record
     const char* msgLeaveEmptyKey = "";                // leaving the key empty; "" = only the focus returns
     const char* msgEditError = kMsgEditError;
+    // The longest key the catalogue takes (0: as long as its field). A longer key is refused
+    // with `msgKeyTooLong` when it is typed, never cut: a cut key could name another record
+    // where the key is copied into narrower fields (document lines, movements).
+    int keyLength = 0;
+    const char* msgKeyTooLong = "";
 };
 
 // Where the duplicate-key check of a catalogue looks: its main file, by the key tag.

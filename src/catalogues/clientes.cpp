@@ -81,6 +81,7 @@ void TFormaClientes::recordChanged()
     bool shown = t && hasRecord() && mode() != Mode::New;
     cargo = amountLabel("Cargos ", shown ? t->number("CARGO_C") : 0.0);
     abono = amountLabel("Abonos ", shown ? t->number("ABONO_C") : 0.0);
+    m_warnings.reset();
 }
 
 std::optional<std::string> TFormaClientes::deleteRefusal()
@@ -95,6 +96,15 @@ void TFormaClientes::lookupPicked(int index, shell::Window& lookup)
     // The salesperson's name is kept beside the key.
     if (field(index).field == std::string("CLVEN_C"))
         setSourceText("NOMVE_C", dynamic_cast<TFormaConVendedores&>(lookup).picked.name);
+}
+
+void TFormaClientes::fieldExited(int index)
+{
+    std::string name = field(index).field;
+    if (name == "RFCXX_C")
+        m_warnings.left(session(), name, Identifier::Rfc, fieldText(index));
+    else if (name == "CURPX_C")
+        m_warnings.left(session(), name, Identifier::Curp, fieldText(index));
 }
 
 void TFormaClientes::SpeedButton1Click()

@@ -5,6 +5,7 @@
 // accumulated charges and credits, refuses to delete a customer with a balance, and opens the
 // customer's contacts.
 #include "catalogues/catalogue.h"
+#include "catalogues/identificadores.h"
 #include "shell/windownames.h"
 
 namespace catalogues {
@@ -33,6 +34,11 @@ protected:
     std::optional<std::string> deleteRefusal() override;
     void recordChanged() override;
     void lookupPicked(int index, shell::Window& lookup) override;
+    // Leaving the RFC or the CURP: a key that is not valid is named, and kept.
+    void fieldExited(int index) override;
+
+private:
+    IdentifierWarnings m_warnings;
 };
 
 } // namespace catalogues

@@ -2,9 +2,12 @@
 
 #include "catalogues/busqueda.h"
 #include "catalogues/clientes.h"
+#include "catalogues/conproduct.h"
 #include "catalogues/contactos.h"
+#include "catalogues/inventario.h"
 #include "catalogues/lookup.h"
 #include "catalogues/printing.h"
+#include "catalogues/proveedo.h"
 #include "catalogues/vendedor.h"
 #include "shell/registry.h"
 
@@ -22,6 +25,11 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaBusquedaNoIndexada>();
     catalog.add<TFormaDescribe>();
     catalog.add<TDialogoImprimir>();
+    catalog.add<TFormaProveedo>();
+    catalog.add<TFormaContactosProveedor>();
+    catalog.add<TFormaConProvee>();
+    catalog.add<TFormaInventario>();
+    catalog.add<TFormaConProduct>();
 }
 
 } // namespace catalogues

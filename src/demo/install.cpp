@@ -22,7 +22,7 @@ namespace {
 const char* const kHelpLineFiles[] = {"clientes.des", "proveedo.des", "vendedor.des", "factu.des",
                                       "compra.des",   "inventa.des",  "movin.des"};
 // The help pages of the windows built so far, shown by Ayuda > Temas and Ver Temas.
-const char* const kHelpPages[] = {"principal.rtf", "clientes.rtf", "vendedor.rtf"};
+const char* const kHelpPages[] = {"principal.rtf", "clientes.rtf", "vendedor.rtf", "proveedo.rtf"};
 
 std::vector<std::string> shippedLines(const std::string& shippedFolder, const std::string& name)
 {

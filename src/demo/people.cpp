@@ -1,5 +1,7 @@
 #include "demo/people.h"
 
+#include "base/identifiers.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -225,27 +227,12 @@ std::string plainUpper(const std::string& utf8)
 
 char rfcCheckDigit(const std::string& rfcWithoutCheck)
 {
-    static const std::string alphabet = "0123456789ABCDEFGHIJKLMN&OPQRSTUVWXYZ *";
-    std::string padded = std::string(12 - std::min<std::size_t>(12, rfcWithoutCheck.size()), ' ') + rfcWithoutCheck;
-    int sum = 0;
-    for (std::size_t i = 0; i < 12; ++i) {
-        auto v = alphabet.find(padded[i]);
-        sum += static_cast<int>(v == std::string::npos ? 0 : v) * static_cast<int>(13 - i);
-    }
-    int check = (11 - sum % 11) % 11;
-    return check == 10 ? 'A' : static_cast<char>('0' + check);
+    return base::rfcCheckDigit(rfcWithoutCheck);
 }
 
 char curpCheckDigit(const std::string& curpWithoutCheck)
 {
-    // Ñ never appears: names are written with X in its place.
-    static const std::string alphabet = "0123456789ABCDEFGHIJKLMN*OPQRSTUVWXYZ";
-    int sum = 0;
-    for (std::size_t i = 0; i < 17 && i < curpWithoutCheck.size(); ++i) {
-        auto v = alphabet.find(curpWithoutCheck[i]);
-        sum += static_cast<int>(v == std::string::npos ? 0 : v) * static_cast<int>(18 - i);
-    }
-    return static_cast<char>('0' + (10 - sum % 10) % 10);
+    return base::curpCheckDigit(curpWithoutCheck);
 }
 
 std::string personRfc(const Person& p, Random& rnd)

@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "formats/language.h"
 #include "formats/previewfile.h"
+#include "formats/qrcode.h"
 #include "formats/sheet.h"
 #include "shell/routines.h"
 #include "shell/session.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -161,8 +163,8 @@ public:
     Run(const Interpreter& owner, store::Table& header, store::Table& detail, shell::Canvas* printer,
         PreviewSink* preview)
         : m_fs(owner.fileSystem()), m_programFolder(owner.programFolder()), m_ui(owner.ui()), m_clock(owner.clock()),
-          m_words(owner.currencyWords()), m_spelling(owner.spelling()), m_header(header), m_detail(detail),
-          m_mode(printer ? Mode::Printer : Mode::Preview), m_canvas(printer), m_preview(preview)
+          m_words(owner.currencyWords()), m_spelling(owner.spelling()), m_fiscal(owner.fiscalData()), m_header(header),
+          m_detail(detail), m_mode(printer ? Mode::Printer : Mode::Preview), m_canvas(printer), m_preview(preview)
     {}
 
     void execute(const std::vector<std::string>& lines);
@@ -212,6 +214,8 @@ private:
     void amount(const std::vector<std::string>& parts, store::Table& record);
     void bitmap(const std::vector<std::string>& parts);
     void box(const std::vector<std::string>& parts, bool rounded);
+    void fiscal(const std::vector<std::string>& parts);
+    void qrCode(const std::vector<std::string>& parts);
 
     base::FileSystem& m_fs;
     const std::string& m_programFolder;
@@ -219,6 +223,7 @@ private:
     const base::Clock& m_clock;
     const CurrencyWords& m_words;
     Spelling m_spelling;
+    const std::map<std::string, std::string>& m_fiscal;
     store::Table& m_header;
     store::Table& m_detail;
     Mode m_mode;
@@ -455,6 +460,12 @@ void Run::dispatch(const KeywordRow& row, const std::string& line, const std::ve
         output(p, arg(parts, 3), m_font, "");
         break;
     }
+    case Keyword::Fiscal:
+        fiscal(parts);
+        break;
+    case Keyword::CodigoQr:
+        qrCode(parts);
+        break;
     case Keyword::Moneda:
         amount(parts, record);
         break;
@@ -890,6 +901,52 @@ void Run::bitmap(const std::vector<std::string>& parts)
         return;
     run.data = m_fs.readAll(path);
     m_canvas->bitmap(run);
+}
+
+void Run::fiscal(const std::vector<std::string>& parts)
+{
+    std::string name;
+    for (char c : arg(parts, 3))
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto it = m_fiscal.find(name);
+    if (it == m_fiscal.end() || it->second.empty())
+        return;
+    const std::string width = arg(parts, 4);
+    const std::size_t cut = width.empty() ? 0 : static_cast<std::size_t>(std::max(0, wholeInt(width)));
+    // A width of -1 prints the label alone, when the value exists.
+    const bool labelOnly = !width.empty() && wholeInt(width) < 0;
+    const std::string text = arg(parts, 5) + (labelOnly ? std::string() : it->second);
+    const double row = decimal(arg(parts, 2));
+    std::size_t start = 0;
+    for (int line = 0; start < text.size(); ++line) {
+        std::size_t end = cut == 0 ? text.size() : std::min(text.size(), start + cut);
+        // Never inside a UTF-8 character.
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        char rowText[32];
+        std::snprintf(rowText, sizeof rowText, "%.2f", row + 0.6 * line);
+        output(position(Keyword::Texto, arg(parts, 1), rowText), text.substr(start, end - start), m_font, "");
+        start = end;
+    }
+}
+
+void Run::qrCode(const std::vector<std::string>& parts)
+{
+    auto it = m_fiscal.find("qr");
+    if (it == m_fiscal.end() || it->second.empty())
+        return;
+    // The symbol is a bitmap file below the program folder, drawn as logo draws one, so the
+    // preview viewer finds it too; one file per stamp keeps a printed range's pages apart.
+    std::string id;
+    for (char c : m_fiscal.count("uuid") ? m_fiscal.at("uuid") : std::string("cfdi"))
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-')
+            id += c;
+    const std::string name = "\\tempo\\qr-" + id + ".bmp";
+    const std::string path = base::joinPath(m_programFolder, base::nativePath(name));
+    m_fs.makeDirectories(base::parentFolder(path));
+    m_fs.writeAll(path, qrBitmap(qrEncode(it->second)));
+    std::vector<std::string> logo = {"logo", arg(parts, 1), arg(parts, 2), arg(parts, 3), arg(parts, 4), name};
+    bitmap(logo);
 }
 
 void Run::box(const std::vector<std::string>& parts, bool rounded)

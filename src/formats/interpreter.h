@@ -11,6 +11,7 @@
 #include "shell/canvas.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     // How "traduce" spells amounts; traditional unless set.
     void setSpelling(Spelling spelling) { m_spelling = spelling; }
     Spelling spelling() const { return m_spelling; }
+    // The stamped CFDI's data the "fiscal" and "codigoqr" keywords print, by name; kept from one
+    // run to the next, so a caller printing several documents sets it (or clears it) for each.
+    void setFiscalData(std::map<std::string, std::string> values) { m_fiscal = std::move(values); }
+    const std::map<std::string, std::string>& fiscalData() const { return m_fiscal; }
 
     // Runs the format over the header's current record and the detail table. One-record
     // documents pass their table as both. A preview run on a canvas gets the texts and images at
@@ -129,6 +134,7 @@ private:
     const base::Clock& m_clock;
     CurrencyWords m_words;
     Spelling m_spelling = Spelling::Traditional;
+    std::map<std::string, std::string> m_fiscal;
 };
 
 } // namespace formats

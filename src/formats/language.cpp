@@ -41,6 +41,8 @@ const KeywordRow kKeywords[] = {
     {"cor", Keyword::Cor, "cor", WordCheck::None},
     {"var", Keyword::Variable, "variable", WordCheck::None},
     {"cad", Keyword::Cadena, "cadena", WordCheck::None},
+    {"fis", Keyword::Fiscal, "fiscal", WordCheck::IgnoreCase},
+    {"cod", Keyword::CodigoQr, "codigoqr", WordCheck::IgnoreCase},
 };
 
 constexpr std::size_t kMaxExpressionPieces = 10;

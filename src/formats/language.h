@@ -8,6 +8,16 @@
 //   keyword(args)  command line, found by its first three letters (see keywordTable())
 //   anything else  does nothing, so such lines serve as comments
 //
+// The electronic-invoice data of a stamped document comes from the caller (setFiscalData) and is
+// printed by two keywords that draw nothing for a document without stamp, so one format serves
+// both:
+//   fiscal(col,row,name[,width[,label]])  the value named (uuid, fechatimbrado, nocertificado,
+//                  nocertificadosat, rfcprovcertif, sellocfd, sellosat, cadenasat, serie, folio,
+//                  metodopago, formapago, usocfdi, regimen) after the label, cut into lines of
+//                  `width` characters 0.6 rows apart (0 or none: one line; -1: the label alone)
+//   codigoqr(x1,y1,x2,y2)  the verification QR code (the value "qr") in that box of whole columns
+//                  and rows, drawn as logo draws a bitmap
+//
 // These are the pieces of the language that need no record and no output; the interpreter
 // (interpreter.h) puts them to work.
 #include <optional>
@@ -63,6 +73,8 @@ enum class Keyword
     Cor,
     Variable,
     Cadena,
+    Fiscal,
+    CodigoQr,
 };
 
 // How the first argument part (the keyword as written) must match `word` once the prefix matched.

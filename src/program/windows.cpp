@@ -1,6 +1,10 @@
 #include "program/windows.h"
 
 #include "catalogues/windows.h"
+#include "currencies/windows.h"
+#include "prices/windows.h"
+#include "maintenance/windows.h"
+#include "cfdi/datosfiscales.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
@@ -57,6 +61,7 @@ shell::WindowCatalog makeCatalog()
                                      {win::kContactos, "Contactos"},
                                      {win::kEdicion, "Edición"},
                                      {win::kDato, "Dato"},
+                                     {win::kDatosFiscales, "Datos Fiscales"},
                                      {win::kContactosProveedor, "Contactos del Proveedor"},
                                      {win::kBusquedaNoIndexada, "Búsqueda no Indexada"},
                                      {win::kConsulta, "Consulta"},
@@ -92,9 +97,14 @@ shell::WindowCatalog makeCatalog()
                                      {win::kComovinv, "Conceptos de Movimientos"},
                                      {win::kAcerca, "Acerca de Kaldex"},
                                      {win::kElipse, "Kaldex"},
+                                     {win::kTotales, "Totales por Divisas"},
                                  });
     registerWindows(catalog);
     catalogues::registerWindows(catalog);
+    currencies::registerWindows(catalog);
+    prices::registerWindows(catalog);
+    maintenance::registerWindows(catalog);
+    cfdi::registerWindows(catalog);
     sales::registerWindows(catalog);
     return catalog;
 }

@@ -14,5 +14,7 @@ constexpr int kF1 = 112;
 constexpr int kF2 = 113;
 constexpr int kF3 = 114;
 constexpr int kF4 = 115;
+constexpr int kF11 = 122;
+constexpr int kF12 = 123;
 
 } // namespace shell::key

@@ -80,6 +80,16 @@ bool ScriptedUi::startProgram(const std::string& program)
     return programStarts;
 }
 
+bool ScriptedUi::startCompanion(const std::string& name, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> call{name};
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    companions.push_back(call);
+    if (companionStarter)
+        return companionStarter(name, arguments);
+    return programStarts;
+}
+
 std::string ScriptedUi::enterData(const std::string& prompt, bool numeric)
 {
     dataPrompts.push_back(numeric ? prompt + " (numérico)" : prompt);

@@ -33,6 +33,7 @@ public:
     std::optional<std::string> chooseColor(const std::string& current) override;
     void choosePrinter() override { ++printerDialogs; }
     bool startProgram(const std::string& program) override;
+    bool startCompanion(const std::string& name, const std::vector<std::string>& arguments) override;
     void showHelp(const HelpDocument& document) override;
     std::string enterData(const std::string& prompt, bool numeric) override;
     PrintTarget choosePrintTarget(const std::string& document) override;
@@ -41,6 +42,11 @@ public:
     bool showPreview(const std::string& previewFile, const std::string& programFolder) override;
     std::optional<std::string> chooseFile(const std::string& caption, const std::string& folder,
                                           const std::string& pattern) override;
+    void progress(int position, int maximum, const std::string& caption) override
+    {
+        if (onProgress)
+            onProgress(position, maximum, caption);
+    }
 
     // What a modal window does while it is shown (type a key, press a button...).
     void onModal(const std::string& className, std::function<void(Window&)> action);
@@ -60,6 +66,8 @@ public:
     bool programStarts = true;
     // When set, messages are also written here as they come (kaldex-cli prints them).
     std::function<void(const std::string&)> echo;
+    // When set, every progress report is handed here (kaldex-cli shows it on stderr).
+    std::function<void(int position, int maximum, const std::string& caption)> onProgress;
 
     // Record.
     std::vector<std::string> messages;
@@ -69,6 +77,9 @@ public:
     std::vector<std::string> modals;            // class names shown modally
     std::vector<std::string> closed;
     std::vector<std::string> programs;
+    std::vector<std::vector<std::string>> companions; // name, then the arguments, of each start
+    // What starting a companion does besides being recorded (kaldex-cli runs it).
+    std::function<bool(const std::string&, const std::vector<std::string>&)> companionStarter;
     std::vector<HelpDocument> helpDocuments; // help texts shown
     std::vector<std::string> dataPrompts;    // "prompt" or "prompt (numérico)"
     std::vector<std::string> printDocuments; // what the print dialog was asked to print

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -62,6 +63,10 @@ public:
     virtual void choosePrinter() = 0;
     // Starts an external program (the calculator); false when it could not be started.
     virtual bool startProgram(const std::string& program) = 0;
+    // Starts one of the programs that ship with Kaldex ("kaldex-etiquetas"): the file of that name
+    // beside the running program, never one found on the search path, with these arguments
+    // handed over as they are (no shell reads them). False when it is not there or did not start.
+    virtual bool startCompanion(const std::string& name, const std::vector<std::string>& arguments) = 0;
     // Shows a help text in the help viewer (shell::showHelpFile reads it).
     virtual void showHelp(const HelpDocument& document) = 0;
     // The data-entry dialog "Inserta un Dato" of the formats: shows `prompt` and returns the text

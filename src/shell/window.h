@@ -30,6 +30,9 @@ public:
     // Closes the company tables the window holds (before another company is opened). The window
     // opens them again, on the company then open, at its next activation.
     virtual void closeTables() {}
+    // Another window changed the records this one shows (a bulk price update): it reads them again
+    // before it next shows them. A window with a pending edit keeps it.
+    virtual void recordsChanged() {}
 
     // Hides the window and tells the view (a modal window returns to its caller).
     void close();

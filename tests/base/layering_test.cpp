@@ -37,9 +37,14 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
           "receivables"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
+        {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},
+        {"prices", {"base", "store", "config", "shell", "formats", "catalogues", "currencies"}},
+        {"maintenance", {"base", "store", "config", "shell"}},
+        // Electronic invoices read the sales tables directly, so the sales windows can call them.
+        {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi"}},
     };
     return table;
 }
@@ -60,6 +65,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         // The Ui draws on the printer canvas and shows the preview pages a format wrote.
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
+        out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
         return out;
     }();
     return table;

@@ -1,4 +1,5 @@
 #include "base/fs.h"
+#include "base/identifiers.h"
 #include "base/money.h"
 #include "base/path.h"
 #include "config/fieldcatalog.h"
@@ -258,6 +259,10 @@ TEST_F(Demo, CustomersCarryWellFormedTaxAndPopulationKeys)
             EXPECT_EQ(rfc.substr(0, 10), key.substr(0, 10)); // name letters and birth date agree
         }
         EXPECT_EQ(rfc.back(), demo::rfcCheckDigit(rfc.substr(0, rfc.size() - 1))) << rfc;
+        // The windows' checks find nothing to say about the demo's keys.
+        EXPECT_EQ(base::rfcProblem(rfc), std::nullopt) << rfc;
+        if (!key.empty())
+            EXPECT_EQ(base::curpProblem(key), std::nullopt) << key;
     });
     EXPECT_GT(persons, 0);
     EXPECT_GT(companies, 0);

@@ -29,17 +29,17 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     GuiHarness h;
     h.start("admin");
     h.activateMain();
-    QTest::keyClick(h.main, Qt::Key_P, Qt::ControlModifier); // Ventas > Proveedores
-    QWidget* w = visibleTopLevel(shell::win::kProveedo);
+    QTest::keyClick(h.main, Qt::Key_F11); // Inventario > Compras
+    QWidget* w = visibleTopLevel(shell::win::kCompras);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Proveedores");
+    EXPECT_EQ(w->windowTitle(), "Compras");
     EXPECT_EQ(w->findChild<QLabel*>("Aviso")->text(), QString::fromUtf8(gui::PlaceholderView::kNotice));
-    shell::Window& suppliers = h.session.registry().get(shell::win::kProveedo);
-    EXPECT_TRUE(suppliers.visible);
-    EXPECT_EQ(suppliers.usuario, "0");
+    shell::Window& purchases = h.session.registry().get(shell::win::kCompras);
+    EXPECT_TRUE(purchases.visible);
+    EXPECT_EQ(purchases.usuario, "0");
     w->findChild<QPushButton*>("BotonCerrar")->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(suppliers.visible);
+    EXPECT_FALSE(purchases.visible);
 
     // A modal one returns to its command.
     h.modals.expect(shell::win::kSQL, [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
