@@ -75,6 +75,7 @@ const Command kCommands[] = {
      "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
+    {"documento", cli::cmdDocumento, "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
 };
 
 int usage()
