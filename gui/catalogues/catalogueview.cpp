@@ -217,15 +217,10 @@ CatalogueView::CatalogueView(CatalogueWindow& window, QtUi& ui)
 QAction* CatalogueView::addCommand(QMenu* menu, const QString& name, const QString& caption,
                                    const QKeySequence& shortcut, std::function<void()> handler)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
+    std::function<void()> trigger;
     if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
-    return a;
+        trigger = [this, handler] { run(handler); };
+    return addMenuCommand(menu, name, caption, shortcut, std::move(trigger));
 }
 
 QAction* CatalogueView::action(const QString& name) const

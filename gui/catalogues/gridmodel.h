@@ -3,6 +3,7 @@
 // through the cursor a chunk at a time as the person scrolls down (fetchMore) or up
 // (fetchBefore, asked by GridView when the top is reached).
 #include "catalogues/grid.h"
+#include "shell/view.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -68,5 +69,27 @@ private:
     GridModel& m_model;
     bool m_syncing = false;
 };
+
+// A grid the person types into, as every data-entry window has one: the window says which cells
+// take input (cellEditable, by column or by row and column) and takes each typed value through
+// the view (setCell; false refuses it and its message shows). Enter goes on to the next cell
+// instead of choosing the row.
+template <typename Window> GridView* makeEntryGrid(Window& window, View& view, QWidget* parent, GridModel*& model)
+{
+    model = new GridModel(window, parent);
+    if constexpr (requires { window.cellEditable(0, 0); })
+        model->editable = [&window](int row, int column) { return window.cellEditable(row, column); };
+    else
+        model->editable = [&window](int, int column) { return window.cellEditable(column); };
+    model->edit = [&window, &view](int row, int column, const std::string& text) {
+        bool ok = false;
+        view.forward([&] { ok = window.setCell(row, column, text); });
+        return ok;
+    };
+    auto* grid = new GridView(window, *model, parent);
+    grid->setObjectName(QStringLiteral("Rejilla"));
+    grid->setProperty("kaldexDataGrid", false);
+    return grid;
+}
 
 } // namespace gui

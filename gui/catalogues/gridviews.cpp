@@ -135,17 +135,8 @@ void LookupView::reject()
 ContactsView::ContactsView(catalogues::ContactsWindow& window, QtUi& ui) : DialogView(window, ui), m_window(window)
 {
     auto* layout = new QVBoxLayout(this);
-    m_model = new GridModel(window, this);
-    m_model->editable = [&window](int, int column) { return window.cellEditable(column); };
-    m_model->edit = [this](int row, int column, const std::string& text) {
-        bool ok = false;
-        forward([&] { ok = m_window.setCell(row, column, text); });
-        return ok;
-    };
-    m_grid = new GridView(window, *m_model, this);
-    m_grid->setObjectName(QStringLiteral("Rejilla"));
     // Contacts are typed in: Enter goes on to the next column, as in every data-entry grid.
-    m_grid->setProperty("kaldexDataGrid", false);
+    m_grid = makeEntryGrid(window, *this, this, m_model);
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     QPushButton* nuevo = makeButton(QStringLiteral("&Nuevo"), QStringLiteral("BotonNuevo"), this);

@@ -65,15 +65,10 @@ DocumentView::DocumentView(DocumentWindow& window, QtUi& ui)
 QAction* DocumentView::addCommand(QMenu* menu, const QString& name, const QString& caption,
                                   const QKeySequence& shortcut, std::function<void()> handler)
 {
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
+    std::function<void()> trigger;
     if (handler)
-        connect(a, &QAction::triggered, this, [this, handler] { run(handler); });
-    return a;
+        trigger = [this, handler] { run(handler); };
+    return addMenuCommand(menu, name, caption, shortcut, std::move(trigger));
 }
 
 QAction* DocumentView::action(const QString& name) const

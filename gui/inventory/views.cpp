@@ -512,17 +512,8 @@ void CosteoView::refresh()
 ComovinvView::ComovinvView(inventory::TFormacomovinv& window, QtUi& ui) : DialogView(window, ui), m_window(window)
 {
     auto* layout = new QVBoxLayout(this);
-    m_model = new GridModel(window, this);
-    m_model->editable = [&window](int row, int column) { return window.cellEditable(row, column); };
-    m_model->edit = [this](int row, int column, const std::string& text) {
-        bool ok = false;
-        forward([&] { ok = m_window.setCell(row, column, text); });
-        return ok;
-    };
-    m_grid = new GridView(window, *m_model, this);
-    m_grid->setObjectName(QStringLiteral("Rejilla"));
     // Types are typed in: Enter goes on to the next column.
-    m_grid->setProperty("kaldexDataGrid", false);
+    m_grid = makeEntryGrid(window, *this, this, m_model);
     layout->addWidget(m_grid, 1);
     auto* buttons = new QHBoxLayout;
     struct Button

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -94,6 +95,20 @@ QPushButton* makeButton(const QString& text, const QString& objectName, QWidget*
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+QAction* addMenuCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> trigger)
+{
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (trigger)
+        QObject::connect(a, &QAction::triggered, a, std::move(trigger));
+    return a;
 }
 
 namespace {

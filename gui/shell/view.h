@@ -5,6 +5,9 @@
 
 #include <functional>
 
+class QAction;
+class QKeySequence;
+class QMenu;
 class QPushButton;
 
 namespace shell {
@@ -72,6 +75,10 @@ public:
 
 // A push button that never acts as the dialog's default button: Enter belongs to the fields.
 QPushButton* makeButton(const QString& text, const QString& objectName, QWidget* parent);
+// A command of a window's menu, named for tests, its shortcut active anywhere in the window;
+// `trigger` (when set) runs it.
+QAction* addMenuCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> trigger);
 
 // Runs `handler` when a key is pressed in `widget`, with the key as the controller knows it
 // (Enter 13, Escape 27, F4 115...). The handler returns true when it consumed the key.

@@ -14,6 +14,7 @@
 #include "config/users.h"
 #include "formats/interpreter.h"
 #include "shell/access.h"
+#include "shell/change.h"
 #include "shell/help.h"
 #include "shell/registry.h"
 #include "shell/routines.h"
@@ -508,19 +509,7 @@ bool CatalogueWindow::save()
 
 bool CatalogueWindow::beginChange(std::optional<store::Transaction>& change)
 {
-    for (;;) {
-        try {
-            change.emplace(session().fs, m_dataFolder);
-            return true;
-        } catch (const store::Error& e) {
-            if (e.kind() != store::Error::Kind::Locked) {
-                message(kMsgPostError);
-                return false;
-            }
-            if (!session().ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
-                return false;
-        }
-    }
+    return shell::beginCompanyChange(session(), m_dataFolder, change, kMsgPostError);
 }
 
 std::unique_ptr<store::Table> CatalogueWindow::openMain(const std::string& order)

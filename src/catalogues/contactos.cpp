@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
+#include "shell/change.h"
 #include "shell/session.h"
 #include "shell/ui.h"
 #include "shell/windownames.h"
@@ -55,7 +56,7 @@ void ContactsWindow::NuevoClick()
     store::Table* t = table();
     if (!t)
         return;
-    bool added = tableStep(session(), kMsgPostError, [&] {
+    bool added = shell::companyChange(session(), session().dataFolder(), kMsgPostError, [&] {
         t->append();
         t->setText(spec().keyField, key);
         t->post();
@@ -72,7 +73,7 @@ void ContactsWindow::EliminarClick()
     store::Table* t = table();
     if (!t || t->recNo() == 0 || !session().ui.confirm(kMsgConfirmDelete, shell::DefaultAnswer::No))
         return;
-    bool removed = tableStep(session(), kMsgPostError, [&] {
+    bool removed = shell::companyChange(session(), session().dataFolder(), kMsgPostError, [&] {
         t->remove();
         if (t->eof())
             t->last();
@@ -100,7 +101,7 @@ bool ContactsWindow::setCell(int row, int column, const std::string& text)
     if (f < 0)
         return false;
     bool valid = true;
-    bool written = tableStep(session(), kMsgPostError, [&] {
+    bool written = shell::companyChange(session(), session().dataFolder(), kMsgPostError, [&] {
         t->edit();
         valid = assignText(*t, f, text);
         if (valid)

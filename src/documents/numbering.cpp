@@ -66,22 +66,4 @@ Claim claimNumber(store::Table& table, const NumberField& where, const Reservati
     return {nextNumber(table, where), false};
 }
 
-bool beginChange(shell::Session& session, const std::string& dataFolder, std::optional<store::Transaction>& change,
-                 const std::string& failureMessage)
-{
-    for (;;) {
-        try {
-            change.emplace(session.fs, dataFolder);
-            return true;
-        } catch (const store::Error& e) {
-            if (e.kind() != store::Error::Kind::Locked) {
-                session.message(failureMessage);
-                return false;
-            }
-            if (!session.ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
-                return false;
-        }
-    }
-}
-
 } // namespace documents

@@ -10,6 +10,7 @@
 // again inside its own transaction (claimNumber): the reserved record when it is still there and
 // still empty, else the same number when no record holds it, else the next free one. A saved
 // document never shares its number with another.
+#include "shell/change.h"
 #include "shell/session.h"
 #include "store/transaction.h"
 
@@ -68,10 +69,11 @@ struct Claim
 Claim claimNumber(store::Table& table, const NumberField& where, const Reservation& reservation,
                   const IsPlaceholder& isPlaceholder);
 
-// Starts a company transaction for a window's change: when another workstation keeps the company
-// busy, asks whether to try again (the store's message plus " ¿Reintentar?", Yes by default).
-// False when the person gives up or the transaction cannot start (`failureMessage` shown).
-bool beginChange(shell::Session& session, const std::string& dataFolder, std::optional<store::Transaction>& change,
-                 const std::string& failureMessage);
+// Starts a company transaction for a window's change, as every window does.
+inline bool beginChange(shell::Session& session, const std::string& dataFolder,
+                        std::optional<store::Transaction>& change, const std::string& failureMessage)
+{
+    return shell::beginCompanyChange(session, dataFolder, change, failureMessage);
+}
 
 } // namespace documents

@@ -14,6 +14,7 @@
 #include "formats/interpreter.h"
 #include "inventory/comovinv.h"
 #include "shell/access.h"
+#include "shell/change.h"
 #include "shell/help.h"
 #include "shell/keycodes.h"
 #include "shell/registry.h"
@@ -138,20 +139,14 @@ void TFormaMovimientosInventario::BotonNuevoClick()
     if (!shell::hasRight(session(), usuario, config::rights::add(config::rights::kMovInventario)))
         return;
     base::Date today = session().clock.today();
-    for (;;) {
-        try {
-            m_reservation = m_book->reserve(today);
-            break;
-        } catch (const store::Error& e) {
-            if (e.kind() == store::Error::Kind::Locked &&
-                session().ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
-                continue;
-            session().message(e.kind() == store::Error::Kind::Locked ? e.what() : catalogues::kMsgPostError);
-            return;
-        } catch (const std::exception&) {
-            session().message(catalogues::kMsgPostError);
-            return;
-        }
+    try {
+        shell::retryWhileBusy(session(), [&] { m_reservation = m_book->reserve(today); });
+    } catch (const store::Error& e) {
+        session().message(e.kind() == store::Error::Kind::Locked ? e.what() : catalogues::kMsgPostError);
+        return;
+    } catch (const std::exception&) {
+        session().message(catalogues::kMsgPostError);
+        return;
     }
     consulta.clear();
     emptyScratch();
@@ -216,23 +211,17 @@ bool TFormaMovimientosInventario::post()
     if (!read)
         return false;
     Posted posted;
-    for (;;) {
-        try {
-            posted = m_book->post(document, *m_reservation);
-            break;
-        } catch (const store::Error& e) {
-            if (e.kind() == store::Error::Kind::Locked &&
-                session().ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
-                continue;
-            // Nothing of the document reached the files; it stays open to try again.
-            session().message(e.kind() == store::Error::Kind::InvalidOperation || e.kind() == store::Error::Kind::Locked
-                                  ? e.what()
-                                  : catalogues::kMsgPostError);
-            return false;
-        } catch (const std::exception&) {
-            session().message(catalogues::kMsgPostError);
-            return false;
-        }
+    try {
+        shell::retryWhileBusy(session(), [&] { posted = m_book->post(document, *m_reservation); });
+    } catch (const store::Error& e) {
+        // Nothing of the document reached the files; it stays open to try again.
+        session().message(e.kind() == store::Error::Kind::InvalidOperation || e.kind() == store::Error::Kind::Locked
+                              ? e.what()
+                              : catalogues::kMsgPostError);
+        return false;
+    } catch (const std::exception&) {
+        session().message(catalogues::kMsgPostError);
+        return false;
     }
     if (posted.lines > 0 && posted.number != m_reservation->number)
         session().message(kMsgSavedWithAnotherNumber + std::to_string(posted.number));

@@ -167,16 +167,7 @@ void TFormaRespaldo::backupToFolder()
     lock.reset();
     bar.set(100);
     bar.finish();
-    // A backup that misses a file must say so: it would be found out only when it is needed.
-    if (!failed.empty()) {
-        std::string list;
-        for (const std::string& n : failed)
-            list += (list.empty() ? "" : ", ") + n;
-        session().message(kMsgNotCopied + list);
-    }
-    session().message(kMsgBackupDone);
-    terminado = failed.empty();
-    close();
+    finishCopy(failed, kMsgBackupDone);
 }
 
 void TFormaRespaldo::backupToArchive()
@@ -408,13 +399,19 @@ void TFormaRespaldo::BitBtn5Click()
         bar.add(4);
     }
     bar.finish();
+    finishCopy(failed, kMsgCreateDone);
+}
+
+void TFormaRespaldo::finishCopy(const std::vector<std::string>& failed, const std::string& done)
+{
+    // A copy that misses a file must say so: it would be found out only when it is needed.
     if (!failed.empty()) {
         std::string list;
         for (const std::string& n : failed)
             list += (list.empty() ? "" : ", ") + n;
         session().message(kMsgNotCopied + list);
     }
-    session().message(kMsgCreateDone);
+    session().message(done);
     terminado = failed.empty();
     close();
 }

@@ -72,6 +72,8 @@ public:
     bool terminado = false; // the last command ran to its end
 
 private:
+    // Names the files a copy missed, then says it is done; the window closes.
+    void finishCopy(const std::vector<std::string>& failed, const std::string& done);
     void backupToFolder();
     void backupToArchive();
     void restoreFromFolder();

@@ -48,6 +48,9 @@ const std::vector<MainCommand>& mainCommands()
         {"Formatos1Click", "Opciones", "Diseño de Formatos", "", "", 0, &P::Formatos1Click},
         {"ReportesSQL1Click", "Opciones", "Reportes SQL", "", "", 0, &P::ReportesSQL1Click},
         {"Divisas1Click", "Opciones", "Divisas", "", "", 0, &P::Divisas1Click},
+        {"ValorDiariodeDivisas1Click", "Opciones", "Valor Diario de Divisas", "", "", 0,
+         &P::ValorDiariodeDivisas1Click},
+        {"TotalesporDivisas1Click", "Opciones", "Totales por Divisas", "", "", 0, &P::TotalesporDivisas1Click},
         {"Respaldos1Click", "Utilerías", "Respaldos y Control de Archivos", "", "", 0, &P::Respaldos1Click},
         {"ReindexadodeDatos1Click", "Utilerías", "Reindexado de Datos", "", "", 0, &P::ReindexadodeDatos1Click},
         {"ReindexaTodo1Click", "Utilerías", "Reindexa Todo", "", "", 0, &P::ReindexaTodo1Click},
@@ -299,6 +302,14 @@ void TFormaPrincipal::ReportesSQL1Click()
 void TFormaPrincipal::Divisas1Click()
 {
     runModal(shell::win::kDivisa, false);
+}
+void TFormaPrincipal::ValorDiariodeDivisas1Click()
+{
+    session().showModal(session().registry().get(shell::win::kDivisaDiaria));
+}
+void TFormaPrincipal::TotalesporDivisas1Click()
+{
+    runModal(shell::win::kTotales, false);
 }
 void TFormaPrincipal::Respaldos1Click()
 {

@@ -66,6 +66,8 @@ public:
     void Formatos1Click();
     void ReportesSQL1Click();
     void Divisas1Click();
+    void ValorDiariodeDivisas1Click();
+    void TotalesporDivisas1Click();
     void Respaldos1Click();
     void ReindexadodeDatos1Click();
     void ReindexaTodo1Click();

@@ -5,8 +5,10 @@
 #include "base/formatfloat.h"
 #include "catalogues/lookup.h"
 #include "config/settings.h"
+#include "currencies/monedafile.h"
 #include "formats/interpreter.h"
 #include "sales/types.h"
+#include "shell/change.h"
 #include "shell/registry.h"
 #include "shell/routines.h"
 #include "shell/session.h"
@@ -90,6 +92,27 @@ std::string cut(const std::string& s, std::size_t n)
 std::vector<CurrencyEntry> nationalCurrency()
 {
     return {{"M.N.", "1.00", formats::pesoWords()}};
+}
+
+std::vector<CurrencyEntry> companyCurrencies(shell::Session& session)
+{
+    std::vector<CurrencyEntry> list;
+    std::optional<std::vector<currencies::CurrencyRecord>> records;
+    try {
+        records = currencies::readCurrencyFile(session.fs, session.dataFolder());
+    } catch (const std::exception& e) {
+        // An unreadable file must not stop a sale in pesos; the person is told why the list is short.
+        session.message(e.what());
+    }
+    if (records)
+        for (const auto& r : *records) {
+            if (r[currencies::kName].empty())
+                continue;
+            list.push_back({r[currencies::kName], r[currencies::kValue],
+                            formats::limitCurrencyWords({r[currencies::kText1], r[currencies::kText2],
+                                                         r[currencies::kText3], r[currencies::kText4]})});
+        }
+    return list.empty() ? nationalCurrency() : list;
 }
 
 const documents::DocumentSpec& facturaSpec()
@@ -579,23 +602,20 @@ bool TFormaFactura::keyDown(documents::LineGrid& g, int key)
 
 bool TFormaFactura::inTransaction(const std::function<void(SalesPosting&)>& body)
 {
-    for (;;) {
-        try {
+    try {
+        shell::retryWhileBusy(session(), [&] {
             store::Transaction change(session().fs, dataFolder());
             SalesPosting posting(session().fs, dataFolder(), kind());
             body(posting);
             change.commit();
-            return true;
-        } catch (const store::Error& e) {
-            if (e.kind() == store::Error::Kind::Locked &&
-                session().ui.confirm(std::string(e.what()) + " ¿Reintentar?", shell::DefaultAnswer::Yes))
-                continue;
-            message(e.kind() == store::Error::Kind::Locked ? std::string(e.what()) : std::string(e.what()));
-            return false;
-        } catch (const std::exception& e) {
-            message(std::string(documents::kMsgPostError) + ": " + e.what());
-            return false;
-        }
+        });
+        return true;
+    } catch (const store::Error& e) {
+        message(e.what());
+        return false;
+    } catch (const std::exception& e) {
+        message(std::string(documents::kMsgPostError) + ": " + e.what());
+        return false;
     }
 }
 

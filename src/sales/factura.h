@@ -48,9 +48,12 @@ struct CurrencyEntry
     formats::CurrencyWords words;
 };
 
-// The national currency alone ("M.N.", 1.00, pesos): what the list offers until the currency
-// file is read by its own module.
+// The national currency alone ("M.N.", 1.00, pesos): what the list offers when the company has
+// no currency file, or one with no currency named in it.
 std::vector<CurrencyEntry> nationalCurrency();
+// The currencies of the company's currency file, in record order (the entry index is the record
+// number), blank rows left out; the national currency alone when there are none.
+std::vector<CurrencyEntry> companyCurrencies(shell::Session& session);
 
 const documents::DocumentSpec& facturaSpec();
 
@@ -60,10 +63,8 @@ public:
     static constexpr const char* kClassName = shell::win::kFactura;
     explicit TFormaFactura(shell::Session& session);
 
-    // Where the currency list comes from (the currency file's reader plugs in here).
-    std::function<std::vector<CurrencyEntry>(shell::Session&)> currencies = [](shell::Session&) {
-        return nationalCurrency();
-    };
+    // Where the currency list comes from; tests put a fixed list here.
+    std::function<std::vector<CurrencyEntry>(shell::Session&)> currencies = companyCurrencies;
 
     // ---- commands of its own ----
     void Cancelar1Click();

@@ -35,7 +35,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"receivables", {"base", "store", "config", "shell"}},
         {"sales",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "documents",
-          "receivables"}},
+          "receivables", "currencies"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
         {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},

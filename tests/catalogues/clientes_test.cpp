@@ -219,6 +219,30 @@ TEST(Clientes, F2OnTheSalespersonKeyPicksFromTheLookup)
     EXPECT_EQ(c.fieldText(15), "V02");
 }
 
+TEST(Clientes, AContactChangeTheDiskRefusesLeavesTheContactsAsBefore)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C1", "Uno"}});
+    h.addContact("C1", "Pedro");
+    auto& c = h.clientes();
+    h.ui.onModal(shell::win::kContactos, [&](shell::Window& w) {
+        auto& contacts = static_cast<catalogues::TFormaContactos&>(w);
+        ASSERT_EQ(contacts.rows().size(), 1);
+        // The record and its index change together or not at all: the disk fails midway.
+        h.faults.failChangesAfter(1);
+        contacts.NuevoClick();
+        EXPECT_FALSE(contacts.setCell(0, 1, "Juan"));
+        h.ui.confirmAnswers = {true};
+        contacts.EliminarClick();
+        h.faults.failChangesAfter(-1);
+        EXPECT_EQ(contacts.rows().size(), 1);
+    });
+    c.SpeedButton1Click();
+    EXPECT_EQ(h.takeMessages().size(), 3u);
+    h.window<catalogues::TFormaContactos>().closeTables();
+    EXPECT_EQ(h.keys("ContClie.dbf", "ICLACLI", "CLCLI_C,COBRA_C"), (std::vector<std::string>{"C1:Pedro"}));
+}
+
 TEST(Clientes, ContactsAreThoseOfTheCustomerOnScreen)
 {
     CatalogueHarness h;

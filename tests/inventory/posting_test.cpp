@@ -2,6 +2,7 @@
 // removal leaves the company as before (or, past the commit point, as after); a saved document
 // never shares its number.
 #include "base/fs.h"
+#include "fixtures/faults.h"
 #include "fixtures/fixtures.h"
 #include "inventory/company.h"
 #include "inventory/posting.h"
@@ -15,22 +16,6 @@
 namespace {
 
 using base::Money;
-
-std::map<std::string, std::string> snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.path().filename() != store::kCompanyLockName)
-            out[e.path().filename().string()] = fixtures::readFile(e.path().string());
-    return out;
-}
-
-void copyFolder(const std::string& from, const std::string& to)
-{
-    std::filesystem::create_directories(to);
-    for (const auto& e : std::filesystem::directory_iterator(from))
-        std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string());
-}
 
 inventory::MovementDocument fiveLines()
 {
@@ -48,51 +33,14 @@ TEST(MovementPosting, AFailureAnywhereLeavesTheCompanyAsBeforeOrAsAfter)
 {
     fixtures::TempDir dir;
     fixtures::Installation inst = invtest::makeCompany(dir.file("base"));
-    const std::string base = inst.dataFolder;
-    const auto before = snapshot(base);
-
-    int asBefore = 0, asAfter = 0;
-    std::map<std::string, std::string> after;
-    {
-        const std::string clean = dir.file("clean");
-        copyFolder(base, clean);
-        store::TransactionalFileSystem fs(base::FileSystem::real());
-        inventory::MovementBook book(fs, clean);
-        EXPECT_EQ(book.post(fiveLines(), {}).lines, 5);
-    }
-    after = snapshot(dir.file("clean"));
-    ASSERT_NE(before, after);
-    for (int n = 0;; ++n) {
-        SCOPED_TRACE("change " + std::to_string(n));
-        const std::string folder = dir.file("run" + std::to_string(n));
-        copyFolder(base, folder);
-        base::FaultFileSystem faults(base::FileSystem::real());
-        bool failed = false;
-        {
-            store::TransactionalFileSystem fs(faults);
-            try {
-                inventory::MovementBook book(fs, folder);
-                faults.failChangesAfter(n);
-                book.post(fiveLines(), {});
-            } catch (const std::exception&) {
-                failed = true;
-            }
-        }
-        store::recoverJournal(base::FileSystem::real(), folder);
-        auto now = snapshot(folder);
-        if (now == before)
-            ++asBefore;
-        else if (now == after)
-            ++asAfter;
-        else
-            ADD_FAILURE() << "the company is neither as before nor as after";
-        std::filesystem::remove_all(folder);
-        if (!failed)
-            break;
-        ASSERT_LT(n, 1000);
-    }
-    EXPECT_GT(asBefore, 3);
-    EXPECT_GE(asAfter, 1);
+    auto sweep = fixtures::sweepFaults(inst.dataFolder, dir.path(),
+                                       [](base::FileSystem& fs, const std::string& folder, const auto& arm) {
+                                           inventory::MovementBook book(fs, folder);
+                                           arm();
+                                           EXPECT_EQ(book.post(fiveLines(), {}).lines, 5);
+                                       });
+    EXPECT_GT(sweep.asBefore, 3);
+    EXPECT_GE(sweep.asAfter, 1);
 }
 
 TEST(MovementPosting, TheFirstLineTakesOverTheReservationAndZeroLinesAreSkipped)

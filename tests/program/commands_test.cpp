@@ -169,6 +169,25 @@ TEST(MainCommands, EndingAsksVisibleEditingWindowsAndMarksExit)
     EXPECT_EQ(h.ui.shown, (std::vector<std::string>{shell::win::kVendedor, shell::win::kVendedor}));
 }
 
+TEST(MainCommands, TheCurrencyWindowsAreReachableFromOpciones)
+{
+    struct Case
+    {
+        void (program::TFormaPrincipal::*command)();
+        const char* window;
+    } cases[] = {{&program::TFormaPrincipal::ValorDiariodeDivisas1Click, shell::win::kDivisaDiaria},
+                 {&program::TFormaPrincipal::TotalesporDivisas1Click, shell::win::kTotales}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        Harness h;
+        h.login("admin");
+        bool shown = false;
+        h.ui.onModal(c.window, [&](shell::Window&) { shown = true; });
+        (h.main().*c.command)();
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST(MainCommands, EveryCommandHasAUniqueHandlerAndShortcut)
 {
     std::set<std::string> handlers, shortcuts;

@@ -2,6 +2,8 @@
 // currency, stock checks, numbers, and what saving, modifying, cancelling and deleting write.
 #include "harness.h"
 
+#include "currencies/monedafile.h"
+
 #include "base/date.h"
 #include "sales/totals.h"
 #include "sales/types.h"
@@ -295,6 +297,31 @@ TEST(Posting, AnInvoiceInAnotherCurrencyChargesTheBalanceInPesos)
     EXPECT_EQ(company.customerText("C1", "SALDO_C"), "0.00");
     EXPECT_EQ(company.customerText("C1", "COMPR_C"), "0.00");
     EXPECT_EQ(company.receivables(), std::vector<std::string>{"1:116.00:116.00:F"});
+}
+
+TEST(Currencies, TheListIsTheCompanysCurrencyFileAndPesosWithoutOne)
+{
+    Company company;
+    auto names = [](const std::vector<sales::CurrencyEntry>& list) {
+        std::vector<std::string> out;
+        for (const auto& c : list)
+            out.push_back(c.name + "=" + c.value + ":" + c.words.singular + "/" + c.words.suffix);
+        return out;
+    };
+    EXPECT_EQ(names(sales::companyCurrencies(company.session)), std::vector<std::string>{"M.N.=1.00:peso/M.N."});
+
+    currencies::CurrencyRecord pesos{"M.N.", "1.00", "PESO", "DE PESOS", "PESOS", "M.N.", "$"};
+    currencies::CurrencyRecord blank{};
+    currencies::CurrencyRecord dollar{"Dólar", "17.235", "DOLAR", "DE DOLARES", "DOLARES", "USD", "US$"};
+    currencies::writeCurrencyFile(company.fs, company.session.dataFolder(), {pesos, blank, dollar});
+    EXPECT_EQ(names(sales::companyCurrencies(company.session)),
+              (std::vector<std::string>{"M.N.=1.00:PESO/M.N.", "Dólar=17.235:DOLAR/USD"}));
+
+    // Choosing the second entry of the window's list puts that currency and its value in the header.
+    auto& w = company.factura();
+    w.EditDIVIS_FChange(1);
+    EXPECT_EQ(w.headerText("NOMDI_F"), "Dólar");
+    EXPECT_EQ(w.headerText("DIVIS_F"), "17.235");
 }
 
 TEST(Posting, AModifiedInvoiceKeepsWhatWasCollected)

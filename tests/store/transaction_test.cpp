@@ -3,6 +3,7 @@
 // next open has rolled back what the failure left.
 #include "base/clock.h"
 #include "base/fs.h"
+#include "fixtures/faults.h"
 #include "fixtures/fixtures.h"
 #include "store/dbftable.h"
 #include "store/transaction.h"
@@ -94,20 +95,9 @@ void post(base::FileSystem& fs, const std::string& folder)
     tx.commit();
 }
 
-std::map<std::string, std::string> snapshot(const std::string& folder)
+auto snapshot(const std::string& folder)
 {
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        if (e.path().filename() != store::kCompanyLockName) // empty; only its lock counts
-            out[e.path().filename().string()] = fixtures::readFile(e.path().string());
-    return out;
-}
-
-void copyFolder(const std::string& from, const std::string& to)
-{
-    std::filesystem::create_directories(to);
-    for (const auto& e : std::filesystem::directory_iterator(from))
-        std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string());
+    return fixtures::folderSnapshot(folder);
 }
 
 } // namespace
@@ -151,49 +141,13 @@ TEST(Transaction, AFailureAnywhereLeavesTheCompanyAsBeforeOrAsAfter)
     const std::string base = dir.file("base");
     std::filesystem::create_directories(base);
     makeCompany(base);
-    const auto before = snapshot(base);
-
-    const std::string clean = dir.file("clean");
-    copyFolder(base, clean);
-    {
-        store::TransactionalFileSystem fs(base::FileSystem::real());
-        post(fs, clean);
-    }
-    const auto after = snapshot(clean);
-    ASSERT_NE(before, after);
-
-    int asBefore = 0, asAfter = 0;
-    for (int n = 0;; ++n) {
-        SCOPED_TRACE("change " + std::to_string(n));
-        const std::string folder = dir.file("run" + std::to_string(n));
-        copyFolder(base, folder);
-        base::FaultFileSystem faults(base::FileSystem::real());
-        faults.failChangesAfter(n);
-        bool failed = false;
-        {
-            store::TransactionalFileSystem fs(faults);
-            try {
-                post(fs, folder);
-            } catch (const std::exception&) {
-                failed = true;
-            }
-        }
-        // The next open of the company, on a disk that works again.
-        store::recoverJournal(base::FileSystem::real(), folder);
-        auto now = snapshot(folder);
-        if (now == before)
-            ++asBefore;
-        else if (now == after)
-            ++asAfter;
-        else
-            ADD_FAILURE() << "the company is neither as before nor as after";
-        std::filesystem::remove_all(folder);
-        if (!failed)
-            break;
-        ASSERT_LT(n, 1000);
-    }
-    EXPECT_GT(asBefore, 3);
-    EXPECT_GE(asAfter, 1);
+    auto sweep =
+        fixtures::sweepFaults(base, dir.path(), [](base::FileSystem& fs, const std::string& folder, const auto& arm) {
+            arm();
+            post(fs, folder);
+        });
+    EXPECT_GT(sweep.asBefore, 3);
+    EXPECT_GE(sweep.asAfter, 1);
 }
 
 TEST(Transaction, AJournalLeftByADeadProcessIsRolledBackAtTheNextOpen)
