@@ -4,8 +4,8 @@ namespace payables {
 
 const receivables::LedgerSpec& payablesLedger()
 {
-    static const receivables::LedgerSpec spec{"Cuepagar.dbf", "CP",           "NUCOM",   "NUCOM",   "CLPRO",  "CLPRO_CP",
-                                              "51",           false,          "Proveedo.dbf",       "ICLAPRO", "CLAVE_P", "NOMBR_P"};
+    static const receivables::LedgerSpec spec{"Cuepagar.dbf", "CP",  "NUCOM",        "NUCOM",   "CLPRO",   "CLPRO_CP",
+                                              "51",           false, "Proveedo.dbf", "ICLAPRO", "CLAVE_P", "NOMBR_P"};
     return spec;
 }
 

@@ -25,8 +25,8 @@ const char* const kMsgPartyMissing = "La Clave No Existe en el Catálogo";
 
 const LedgerSpec& receivablesLedger()
 {
-    static const LedgerSpec spec{"Cucobrar.dbf", "CC",      "NUFAC",   "ICUECOB", "CLCLI",  "CLCLI_CC",
-                                 "1",            true,      "Cliente.dbf",        "ICLACLI", "CLCLI_C", "NOMBR_C"};
+    static const LedgerSpec spec{"Cucobrar.dbf", "CC",          "NUFAC",   "ICUECOB", "CLCLI",  "CLCLI_CC", "1",
+                                 true,           "Cliente.dbf", "ICLACLI", "CLCLI_C", "NOMBR_C"};
     return spec;
 }
 
@@ -156,8 +156,7 @@ Account AccountBook::read(const std::string& number)
     t.cancelRange();
     // Shown main record first even before settle() wrote that order.
     for (std::size_t i = 1; i < account.entries.size(); ++i)
-        if (account.entries[i].text(kind) == m_spec.mainKind &&
-            account.entries[0].text(kind) != m_spec.mainKind) {
+        if (account.entries[i].text(kind) == m_spec.mainKind && account.entries[0].text(kind) != m_spec.mainKind) {
             Entry main = account.entries[i];
             account.entries.erase(account.entries.begin() + static_cast<std::ptrdiff_t>(i));
             account.entries.insert(account.entries.begin(), main);

@@ -18,8 +18,7 @@ namespace receivables {
 
 namespace keys = shell::key;
 
-const char* const kMsgSettledQuestion =
-    "¿ Desea Eliminar las Cuentas Saldadas del Cliente con Todos sus Movimientos ?";
+const char* const kMsgSettledQuestion = "¿ Desea Eliminar las Cuentas Saldadas del Cliente con Todos sus Movimientos ?";
 
 void PartySummary::add(const Entry& main, const LedgerSpec& spec)
 {
@@ -61,9 +60,8 @@ std::vector<Entry> openAccounts(AccountBook& book, const std::string& party)
     const LedgerSpec& spec = book.spec();
     const std::string kind = spec.field("TIMOV");
     const std::string saldo = spec.field("SALDO");
-    return partyRecords(book, book.table(), party, [&](const store::Table& t) {
-        return t.text(kind) == spec.mainKind && !isZero(t, saldo);
-    });
+    return partyRecords(book, book.table(), party,
+                        [&](const store::Table& t) { return t.text(kind) == spec.mainKind && !isZero(t, saldo); });
 }
 
 int refreshBalances(base::FileSystem& fs, AccountBook& book, const PartyFields& fields, RefreshKind kind,
@@ -332,8 +330,7 @@ const QuerySpec& cobranzaSpec()
     return spec;
 }
 
-TFormaConsultaCobranza::TFormaConsultaCobranza(shell::Session& session)
-    : PartyAccountsWindow(session, cobranzaSpec())
+TFormaConsultaCobranza::TFormaConsultaCobranza(shell::Session& session) : PartyAccountsWindow(session, cobranzaSpec())
 {}
 
 void TFormaConsultaCobranza::refresh(RefreshKind kind, std::optional<Period> period)

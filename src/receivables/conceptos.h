@@ -13,10 +13,10 @@
 
 namespace receivables {
 
-extern const char* const kMsgConceptNumber;    // the number is no whole number from 1 to 999
-extern const char* const kMsgConceptRepeated;  // another concept has that number
-extern const char* const kMsgConceptEmpty;     // the text is empty
-extern const char* const kMsgConceptDelete;    // the deletion question
+extern const char* const kMsgConceptNumber;   // the number is no whole number from 1 to 999
+extern const char* const kMsgConceptRepeated; // another concept has that number
+extern const char* const kMsgConceptEmpty;    // the text is empty
+extern const char* const kMsgConceptDelete;   // the deletion question
 
 class TFormaConceptos : public shell::Window
 {

@@ -231,8 +231,8 @@ void AccountWindow::show()
         session().message(e.what());
         m_account = Account{};
     }
-    currentRow = m_account.exists() ? std::min(std::max(currentRow, 0), static_cast<int>(m_account.entries.size()) - 1)
-                                    : -1;
+    currentRow =
+        m_account.exists() ? std::min(std::max(currentRow, 0), static_cast<int>(m_account.entries.size()) - 1) : -1;
     if (!m_account.exists())
         return;
     gridEnabled = true;
@@ -331,8 +331,8 @@ void AccountWindow::openEntry(EntryMode mode)
         const Entry& e = m_account.entries.at(static_cast<std::size_t>(currentRow));
         const LedgerSpec& l = m_spec.ledger;
         recNo = e.recNo;
-        texts = {e.text(l.field(l.partyStem)), e.text(l.field("TIMOV")),  e.text(l.field(l.numberStem)),
-                 e.text(l.field("NUDOC")),     e.text(l.field("NUREF")),  e.text(l.field("IMCUE")),
+        texts = {e.text(l.field(l.partyStem)), e.text(l.field("TIMOV")), e.text(l.field(l.numberStem)),
+                 e.text(l.field("NUDOC")),     e.text(l.field("NUREF")), e.text(l.field("IMCUE")),
                  e.text(l.field("FEAPL")),     e.text(l.field("FEVEN"))};
     }
     entry.prepare(this, mode, recNo, texts);
@@ -528,7 +528,7 @@ void MovementWindow::FieldKeyDown(int key)
 
 MovementInput MovementWindow::input() const
 {
-    return {text(kNumber), text(kParty),  text(kKind),    text(kDocument),
+    return {text(kNumber),    text(kParty),  text(kKind),    text(kDocument),
             text(kReference), text(kAmount), text(kApplied), text(kDue)};
 }
 
