@@ -69,6 +69,7 @@ const receivables::QuerySpec& cuePagarSpec()
         .nameWord = "Nombre:  ",
         .statusBar = "Oprime Enter ó Doble Click  para Ver  Detalle y Movimientos",
         .module = config::rights::kCuentasPagar,
+        .statementTitle = "Reporte de Cuentas por Pagar Detallado al Día ",
     };
     return spec;
 }

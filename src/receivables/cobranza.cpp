@@ -326,6 +326,7 @@ const QuerySpec& cobranzaSpec()
         .nameWord = "Nombre  ",
         .statusBar = "Oprime Enter o Doble Click para Ver Detalle y Movimientos",
         .module = config::rights::kCuentasCobrar,
+        .statementTitle = "Reporte de Cuentas por Cobrar Detallado al Día ",
     };
     return spec;
 }
@@ -402,10 +403,10 @@ void TFormaConsultaCobranza::Compacta1Click()
     showAccounts();
 }
 
-Statement TFormaConsultaCobranza::statement()
+Statement PartyAccountsWindow::statement()
 {
     Statement s;
-    s.title = "Reporte de Cuentas por Cobrar Detallado al Día " + base::dateText(session().clock.today());
+    s.title = m_spec.statementTitle + base::dateText(session().clock.today());
     s.party = clave;
     s.name = nombre;
     if (!ensureOpen())
@@ -419,7 +420,7 @@ Statement TFormaConsultaCobranza::statement()
     return s;
 }
 
-std::vector<std::string> TFormaConsultaCobranza::statementLines(const Statement& s)
+std::vector<std::string> PartyAccountsWindow::statementLines(const Statement& s)
 {
     std::vector<std::string> lines{s.title, s.name, ""};
     for (const Account& a : s.accounts) {

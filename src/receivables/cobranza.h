@@ -63,6 +63,16 @@ int refreshBalances(base::FileSystem& fs, AccountBook& book, const PartyFields& 
                     std::optional<Period> period = std::nullopt,
                     const std::function<void(int, int, const std::string&)>& progress = {});
 
+// A statement: each open document's account and the summary.
+struct Statement
+{
+    std::string title; // statementTitle + today
+    std::string party;
+    std::string name;
+    std::vector<Account> accounts;
+    PartySummary summary;
+};
+
 struct QuerySpec
 {
     const LedgerSpec& ledger;
@@ -73,6 +83,7 @@ struct QuerySpec
     const char* nameWord;  // "Nombre  " / "Nombre:  "
     const char* statusBar; // the help line under the grid
     int module;            // access right of the window
+    const char* statementTitle; // "Reporte de Cuentas por Cobrar Detallado al Día "
 };
 
 enum class NavButton
@@ -108,6 +119,9 @@ public:
 
     // Shows the party of that key (kaldex-cli); false when the catalogue has none.
     bool showParty(const std::string& key);
+    // The statement of the party on screen: its open accounts with their records, the summary.
+    Statement statement();
+    std::vector<std::string> statementLines(const Statement& statement);
 
     // ---- state the view shows ----
     std::string clave;
@@ -143,16 +157,6 @@ private:
 
 const QuerySpec& cobranzaSpec();
 
-// A customer statement: each open invoice's account and the summary.
-struct Statement
-{
-    std::string title; // "Reporte de Cuentas por Cobrar Detallado al Día dd/MM/yyyy"
-    std::string party;
-    std::string name;
-    std::vector<Account> accounts;
-    PartySummary summary;
-};
-
 class TFormaConsultaCobranza : public PartyAccountsWindow
 {
 public:
@@ -186,9 +190,6 @@ public:
     void ImporteySaldo1Click() { runReport(kGraficaImporteSaldo); }
     void reportClick(Report report) { runReport(report); }
 
-    // The statement of the customer on screen.
-    Statement statement();
-    std::vector<std::string> statementLines(const Statement& statement);
     // What the last removal took away.
     int removedAccounts = 0;
     int removedRecords = 0;
