@@ -80,9 +80,9 @@ struct QuerySpec
     const char* className;
     const char* caption;
     std::vector<AccountColumn> grid;
-    const char* nameWord;  // "Nombre  " / "Nombre:  "
-    const char* statusBar; // the help line under the grid
-    int module;            // access right of the window
+    const char* nameWord;       // "Nombre  " / "Nombre:  "
+    const char* statusBar;      // the help line under the grid
+    int module;                 // access right of the window
     const char* statementTitle; // "Reporte de Cuentas por Cobrar Detallado al Día "
 };
 
