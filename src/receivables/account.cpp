@@ -6,6 +6,7 @@
 #include "shell/routines.h"
 #include "store/transaction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -22,6 +23,19 @@ const char* const kMsgSecondMain = "La Cuenta ya Tiene su Cuenta Principal";
 const char* const kMsgKeepMain = "La Cuenta Principal no Puede Cambiar de Tipo de Movimiento";
 const char* const kMsgNumber = "El Número de Documento No es Válido";
 const char* const kMsgPartyMissing = "La Clave No Existe en el Catálogo";
+const char* const kMsgPendingJournal =
+    "Un Cambio Anterior de la Empresa No Terminó; Cierre el Programa y Vuelva a Abrir la Empresa";
+
+bool journalPending(base::FileSystem& fs, const std::string& dataFolder)
+{
+    return fs.exists(dataFolder + "/" + store::kJournalName);
+}
+
+void requireNoPendingJournal(base::FileSystem& fs, const std::string& dataFolder)
+{
+    if (journalPending(fs, dataFolder))
+        throw store::Error(store::Error::Kind::InvalidOperation, kMsgPendingJournal);
+}
 
 const LedgerSpec& receivablesLedger()
 {
@@ -341,7 +355,8 @@ bool numberFits(AccountBook& book, const char* stem, const std::string& value)
     const auto& def = t.fields().at(static_cast<std::size_t>(t.fieldIndexOrThrow(book.spec().field(stem))));
     if (def.type == store::FieldType::Character)
         return static_cast<int>(value.size()) <= def.width;
-    return shell::allDigits(value) && static_cast<int>(value.size()) <= def.width;
+    return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           static_cast<int>(value.size()) <= def.width;
 }
 
 } // namespace
@@ -434,6 +449,7 @@ std::string commitMovement(base::FileSystem& fs, AccountBook& book, EntryMode mo
 {
     try {
         store::Transaction tx(fs, book.dataFolder());
+        requireNoPendingJournal(fs, book.dataFolder());
         // Checked under the company lock, on what the files hold now.
         Checked checked = checkMovement(book, mode, recNo, input);
         if (!checked.movement)

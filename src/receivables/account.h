@@ -51,17 +51,25 @@ struct LedgerSpec
 // The receivables ledger.
 const LedgerSpec& receivablesLedger();
 
-extern const char* const kMsgMainRecord;   // "Este Documento no Puede Ser Eliminado Cuenta Principal"
-extern const char* const kMsgOpenError;    // "Ha Ocurrido un Error al Abrir una de las Bases de Datos."
-extern const char* const kMsgAmount;       // the amount is no number above zero
-extern const char* const kMsgDate;         // a date that does not exist
-extern const char* const kMsgConcept;      // the kind is no concept of the catalogue
-extern const char* const kMsgConceptType;  // the concept is neither "C" nor "A"
-extern const char* const kMsgNoAccount;    // a movement for a number without account
-extern const char* const kMsgSecondMain;   // a second main record
-extern const char* const kMsgKeepMain;     // the main record changed into a movement
-extern const char* const kMsgNumber;       // an account number that is none
-extern const char* const kMsgPartyMissing; // a new account for a key that is not in the catalogue
+extern const char* const kMsgMainRecord;     // "Este Documento no Puede Ser Eliminado Cuenta Principal"
+extern const char* const kMsgOpenError;      // "Ha Ocurrido un Error al Abrir una de las Bases de Datos."
+extern const char* const kMsgAmount;         // the amount is no number above zero
+extern const char* const kMsgDate;           // a date that does not exist
+extern const char* const kMsgConcept;        // the kind is no concept of the catalogue
+extern const char* const kMsgConceptType;    // the concept is neither "C" nor "A"
+extern const char* const kMsgNoAccount;      // a movement for a number without account
+extern const char* const kMsgSecondMain;     // a second main record
+extern const char* const kMsgKeepMain;       // the main record changed into a movement
+extern const char* const kMsgNumber;         // an account number that is none
+extern const char* const kMsgPartyMissing;   // a new account for a key that is not in the catalogue
+extern const char* const kMsgPendingJournal; // an earlier change of the company did not finish
+
+// Throws store::Error with kMsgPendingJournal when the rollback journal of an earlier change that
+// could not finish is still in the data folder. Called at the start of every change of these
+// windows: a new change would write its own journal over that one, and the company could then
+// no longer be put back as it was when it is next opened.
+void requireNoPendingJournal(base::FileSystem& fs, const std::string& dataFolder);
+bool journalPending(base::FileSystem& fs, const std::string& dataFolder);
 
 struct Totals
 {

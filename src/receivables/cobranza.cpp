@@ -94,6 +94,7 @@ int refreshBalances(base::FileSystem& fs, AccountBook& book, const PartyFields& 
     };
 
     store::Transaction tx(fs, book.dataFolder());
+    requireNoPendingJournal(fs, book.dataFolder());
     store::OpenOptions o;
     o.tag = spec.partyKeyTag;
     auto parties = store::openTable(fs, book.dataFolder(), spec.partyFile, o);
@@ -375,6 +376,7 @@ void TFormaConsultaCobranza::Compacta1Click()
     int accounts = 0, records = 0;
     try {
         store::Transaction tx(session().fs, book()->dataFolder());
+        requireNoPendingJournal(session().fs, book()->dataFolder());
         // Every account of the customer, settled or not by its stored balance: the balance that
         // decides is recomputed from the records, so an account whose stored balance is stale
         // is never taken for settled, and one with a credit in the customer's favour stays.

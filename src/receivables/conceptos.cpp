@@ -166,6 +166,7 @@ bool TFormaConceptos::save()
     }
     try {
         store::Transaction tx(session().fs, session().dataFolder());
+        requireNoPendingJournal(session().fs, session().dataFolder());
         auto t = openConcepts(session());
         if (t->findKey(store::Value{static_cast<double>(*number)}) && t->recNo() != r.recNo) {
             session().message(kMsgConceptRepeated);
@@ -211,6 +212,7 @@ void TFormaConceptos::BotonEliminarClick()
         return;
     try {
         store::Transaction tx(session().fs, session().dataFolder());
+        requireNoPendingJournal(session().fs, session().dataFolder());
         auto t = openConcepts(session());
         if (t->goTo(rows[static_cast<std::size_t>(currentRow)].recNo))
             t->remove();

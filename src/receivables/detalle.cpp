@@ -219,7 +219,9 @@ void AccountWindow::show()
         return;
     try {
         Account account = m_book->read(factura);
-        if (m_book->unsettled(account)) {
+        // Nothing is written while an unfinished change waits to be put back: what is read then
+        // may be half of it.
+        if (m_book->unsettled(account) && !journalPending(session().fs, m_book->dataFolder())) {
             // The balance and the order are stored as soon as the account is shown.
             store::Transaction tx(session().fs, m_book->dataFolder());
             account = m_book->settle(factura);

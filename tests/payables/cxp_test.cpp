@@ -66,8 +66,8 @@ TEST(CxPDetalle, ChargePaymentsAndExtraCharges)
         EXPECT_EQ(w.saldo, s.saldo) << s.amount;
         EXPECT_EQ(w.estado, s.estado);
     }
-    EXPECT_EQ(h.account("CP", "12"), (std::vector<std::string>{"51:1000.0000:0.0000", "52:400.0000:0.0000",
-                                                               "55:50.0000:0.0000", "52:650.0000:0.0000"}));
+    EXPECT_EQ(h.account("CP", "12"),
+              (std::vector<std::string>{"51:1000.00:0.00", "52:400.00:0.00", "55:50.00:0.00", "52:650.00:0.00"}));
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
@@ -83,7 +83,7 @@ TEST(CxPDetalle, DeletingAPaymentRestoresTheBalanceAndTheChargeStays)
     w.selectRow(0);
     h.enter(w, shell::win::kCxPagar, &AccountWindow::BotonEliminaClick, {});
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Este Documento no Puede Ser Eliminado Cuenta Principal"});
-    EXPECT_EQ(h.account("CP", "12"), std::vector<std::string>{"51:1000.0000:1000.0000"});
+    EXPECT_EQ(h.account("CP", "12"), std::vector<std::string>{"51:1000.00:1000.00"});
 }
 
 TEST(CxPDetalle, EditingTheChargeAmountKeepsWhatWasPaid)
@@ -102,7 +102,7 @@ TEST(CxPDetalle, EditingTheChargeAmountKeepsWhatWasPaid)
     });
     w.BotonCambiosClick();
     EXPECT_EQ(w.saldo, "$800.00");
-    EXPECT_EQ(h.account("CP", "12").front(), "51:1200.0000:800.0000");
+    EXPECT_EQ(h.account("CP", "12").front(), "51:1200.00:800.00");
 }
 
 TEST(CxPDetalle, DocumentNumbersAreWholeTexts)
@@ -141,7 +141,7 @@ TEST(CxPDetalle, ChargeOfAPurchase)
     auto charge = payables::findCharge(book, "12");
     ASSERT_TRUE(charge);
     EXPECT_TRUE(charge->hasPayments);
-    EXPECT_EQ(charge->record.text("SALDO_CP"), "900.0000");
+    EXPECT_EQ(charge->record.text("SALDO_CP"), "900.00");
 }
 
 TEST(ConsultaCuePagar, SupplierSummaryAndRefreshOverItsOwnOpenCharges)
@@ -183,12 +183,12 @@ TEST(ConsultaCuePagar, SupplierSummaryAndRefreshOverItsOwnOpenCharges)
                                         h.field("Proveedo.dbf", "ICLAPRO", key, "ABONO_P"),
                                         h.field("Proveedo.dbf", "ICLAPRO", key, "SALDO_P")};
     };
-    EXPECT_EQ(supplier("P01"), (std::vector<std::string>{"1000.0000", "400.0000", "600.0000"}));
-    EXPECT_EQ(supplier("P02"), (std::vector<std::string>{"80.0000", "0.0000", "80.0000"}));
+    EXPECT_EQ(supplier("P01"), (std::vector<std::string>{"1000.00", "400.00", "600.00"}));
+    EXPECT_EQ(supplier("P02"), (std::vector<std::string>{"80.00", "0.00", "80.00"}));
 
     q.ActualizalosSaldos1Click(receivables::Period{{2026, 1, 1}, {2026, 1, 31}});
-    EXPECT_EQ(supplier("P01"), (std::vector<std::string>{"0.0000", "0.0000", "0.0000"}));
-    EXPECT_EQ(supplier("P02"), (std::vector<std::string>{"80.0000", "0.0000", "80.0000"}));
+    EXPECT_EQ(supplier("P01"), (std::vector<std::string>{"0.00", "0.00", "0.00"}));
+    EXPECT_EQ(supplier("P02"), (std::vector<std::string>{"80.00", "0.00", "80.00"}));
 
     q.ProvedoresconSaldo1Click();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Los Reportes Aún No Están Disponibles en Esta Versión"});

@@ -13,10 +13,21 @@ struct CliCompany : LedgerHarness
     {
         addCustomer("C001", "Abarrotes La Esperanza");
         addSupplier("P01", "Distribuidora del Golfo");
-        addRecord("CC", {.number = "7", .kind = "1", .operation = "C", .amount = 116, .balance = 116,
-                         .due = base::Date{2026, 12, 30}, .status = "F", .applied = base::Date{2026, 12, 1}});
-        addRecord("CP", {.number = "12", .kind = "51", .operation = "C", .amount = 1000, .balance = 1000,
-                         .party = "P01", .status = "C"});
+        addRecord("CC", {.number = "7",
+                         .kind = "1",
+                         .operation = "C",
+                         .amount = 116,
+                         .balance = 116,
+                         .due = base::Date{2026, 12, 30},
+                         .status = "F",
+                         .applied = base::Date{2026, 12, 1}});
+        addRecord("CP", {.number = "12",
+                         .kind = "51",
+                         .operation = "C",
+                         .amount = 1000,
+                         .balance = 1000,
+                         .party = "P01",
+                         .status = "C"});
     }
     CliResult run(const std::string& arguments, bool stderrToo = false)
     {
@@ -30,7 +41,7 @@ TEST(CxcCommand, PaymentThenStatement)
     CliResult paid = c.run("cxc abono 7 50 --fecha 2026-12-10", true);
     ASSERT_EQ(paid.exitCode, 0) << paid.output;
     EXPECT_EQ(paid.output, "Factura No. 7  Saldo $66.00  Deudor\n");
-    EXPECT_EQ(c.account("CC", "7"), (std::vector<std::string>{"1:116.0000:66.0000", "2:50.0000:0.0000"}));
+    EXPECT_EQ(c.account("CC", "7"), (std::vector<std::string>{"1:116.00:66.00", "2:50.00:0.00"}));
 
     CliResult statement = c.run("cxc estado C001");
     ASSERT_EQ(statement.exitCode, 0);

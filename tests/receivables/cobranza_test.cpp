@@ -95,24 +95,24 @@ TEST(ConsultaCobranza, BalanceRefreshInBothVariantsAndForAPeriod)
         {.number = "1", .kind = "1", .operation = "C", .amount = 116, .balance = 66, .applied = nov},
         {.number = "1", .kind = "2", .operation = "A", .amount = 50, .applied = dec}};
     const Case cases[] = {
-        {"payment counts twice in charges and credits", paid, false, {}, {"166.0000", "100.0000", "66.0000"}},
+        {"payment counts twice in charges and credits", paid, false, {}, {"166.00", "100.00", "66.00"}},
         {"untouched invoice",
          {{.number = "1", .kind = "1", .operation = "C", .amount = 116, .balance = 116}},
          false,
          {},
-         {"116.0000", "0.0000", "116.0000"}},
+         {"116.00", "0.00", "116.00"}},
         {"variant 2 leaves other kinds out",
          {paid[0], paid[1], {.number = "1", .kind = "5", .operation = "C", .amount = 10}},
          true,
          {},
-         {"166.0000", "100.0000", "66.0000"}},
+         {"166.00", "100.00", "66.00"}},
         {"period keeps what was applied within it",
          paid,
          false,
          receivables::Period{dec, dec},
-         {"50.0000", "50.0000", "0.0000"}},
-        {"period ends included", paid, false, receivables::Period{nov, dec}, {"166.0000", "100.0000", "66.0000"}},
-        {"customer without receivables", {}, false, {}, {"0.0000", "0.0000", "0.0000"}},
+         {"50.00", "50.00", "0.00"}},
+        {"period ends included", paid, false, receivables::Period{nov, dec}, {"166.00", "100.00", "66.00"}},
+        {"customer without receivables", {}, false, {}, {"0.00", "0.00", "0.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +130,7 @@ TEST(ConsultaCobranza, BalanceRefreshInBothVariantsAndForAPeriod)
         EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Los Reportes Aún No Están Disponibles en Esta Versión"});
         EXPECT_EQ(h.customer("C001"), c.fields);
         if (!c.period) {
-            EXPECT_EQ(h.customer("C002"), (std::vector<std::string>{"40.0000", "0.0000", "40.0000"}));
+            EXPECT_EQ(h.customer("C002"), (std::vector<std::string>{"40.00", "0.00", "40.00"}));
         }
     }
 }

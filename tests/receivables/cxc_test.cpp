@@ -57,20 +57,20 @@ struct BalanceCase
 TEST(CxCDetalle, MovementsMoveTheBalanceStoredOnTheMainRecord)
 {
     const BalanceCase cases[] = {
-        {"payment", {{"2", "50"}}, "$66.00", "Deudor", {"1:116.0000:66.0000", "2:50.0000:0.0000"}},
+        {"payment", {{"2", "50"}}, "$66.00", "Deudor", {"1:116.00:66.00", "2:50.00:0.00"}},
         {"paid in full",
          {{"2", "50"}, {"2", "66"}},
          "$0.00",
          "Saldada",
-         {"1:116.0000:0.0000", "2:50.0000:0.0000", "2:66.0000:0.0000"}},
-        {"charge concept", {{"5", "10"}}, "$126.00", "Deudor", {"1:116.0000:126.0000", "5:10.0000:0.0000"}},
-        {"overpaid stays settled", {{"2", "120"}}, "-$4.00", "Saldada", {"1:116.0000:-4.0000", "2:120.0000:0.0000"}},
+         {"1:116.00:0.00", "2:50.00:0.00", "2:66.00:0.00"}},
+        {"charge concept", {{"5", "10"}}, "$126.00", "Deudor", {"1:116.00:126.00", "5:10.00:0.00"}},
+        {"overpaid stays settled", {{"2", "120"}}, "-$4.00", "Saldada", {"1:116.00:-4.00", "2:120.00:0.00"}},
         {"cents rounded half away from zero",
          {{"3", "0.005"}},
          "$115.99",
          "Deudor",
-         {"1:116.0000:115.9900", "3:0.0100:0.0000"}},
-        {"screen amount typed", {{"2", "$116.00"}}, "$0.00", "Saldada", {"1:116.0000:0.0000", "2:116.0000:0.0000"}},
+         {"1:116.00:115.99", "3:0.01:0.00"}},
+        {"screen amount typed", {{"2", "$116.00"}}, "$0.00", "Saldada", {"1:116.00:0.00", "2:116.00:0.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST(CxCDetalle, ShowingPutsTheMainRecordFirstAndStoresItsBalance)
     h.addRecord("CC", {.number = "9", .kind = "1", .operation = "C", .amount = 100, .balance = 100});
     auto& w = h.detail();
     w.FacturaChange("9");
-    EXPECT_EQ(h.account("CC", "9"), (std::vector<std::string>{"1:100.0000:70.0000", "2:30.0000:0.0000"}));
+    EXPECT_EQ(h.account("CC", "9"), (std::vector<std::string>{"1:100.00:70.00", "2:30.00:0.00"}));
     EXPECT_EQ(w.rows.front()[0], "1");
     EXPECT_EQ(w.saldo, "$70.00");
 }
@@ -175,7 +175,7 @@ TEST(CxCDetalle, ChangingAndDeletingMovementsKeepTheBalance)
     w.selectRow(1);
     h.enter(w, shell::win::kCuCobra, &receivables::AccountWindow::BotonEliminaClick, {});
     EXPECT_EQ(w.saldo, "$116.00");
-    EXPECT_EQ(h.account("CC", "7"), std::vector<std::string>{"1:116.0000:116.0000"});
+    EXPECT_EQ(h.account("CC", "7"), std::vector<std::string>{"1:116.00:116.00"});
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
@@ -255,19 +255,30 @@ TEST(CxCDetalle, RefusedMovementsWriteNothing)
     }
 }
 
-TEST(CxCDetalle, AFailedWriteLeavesTheCompanyAsItWas)
+TEST(CxCDetalle, AFailedWriteLeavesTheCompanyAsBeforeOrAsAfter)
 {
-    for (int writes : {0, 1, 3}) {
+    // The disk fails after n changes, for every n until the payment goes through: at the next
+    // open of the company every file is as before the payment, or as after it.
+    int asBefore = 0;
+    for (int n = 0; n < 200; ++n) {
         Fixture h;
         auto& w = h.detail();
         w.FacturaChange("7");
         auto before = h.snapshot();
-        h.faults.failWritesAfter(writes);
+        h.faults.failChangesAfter(n);
         h.add(w, "2", "50");
-        h.faults.failWritesAfter(-1);
-        EXPECT_EQ(h.takeMessages().size(), 1u) << writes;
-        EXPECT_EQ(h.snapshot(), before) << writes;
+        h.faults.failChangesAfter(-1);
+        bool said = !h.takeMessages().empty();
+        store::recoverJournal(h.fs, h.inst.dataFolder);
+        if (h.snapshot() == before) {
+            EXPECT_TRUE(said) << n;
+            ++asBefore;
+            continue;
+        }
+        EXPECT_EQ(h.account("CC", "7"), (std::vector<std::string>{"1:116.00:66.00", "2:50.00:0.00"})) << n;
+        break;
     }
+    EXPECT_GT(asBefore, 2);
 }
 
 TEST(CxCDetalle, CommandsAskForTheirRights)
@@ -356,7 +367,7 @@ TEST(CuCobra, DirectEntryOpensAnAccountForAnExistingCustomer)
     });
     main.Directa1Click();
     EXPECT_EQ(h.takeMessages(), std::vector<std::string>{receivables::kMsgPartyMissing});
-    EXPECT_EQ(h.account("CC", "20"), std::vector<std::string>{"1:500.0000:500.0000"});
+    EXPECT_EQ(h.account("CC", "20"), std::vector<std::string>{"1:500.00:500.00"});
 }
 
 TEST(CxCDetalle, PrintoutLinesAndPages)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,12 +149,15 @@ public:
         return t->text(name);
     }
 
-    std::map<std::string, std::string> snapshot()
+    // Every file of the data folder by name, with a hash of its bytes (a failure names the files
+    // that changed without printing them).
+    std::map<std::string, std::size_t> snapshot()
     {
-        std::map<std::string, std::string> out;
+        std::map<std::string, std::size_t> out;
         for (const auto& entry : std::filesystem::directory_iterator(inst.dataFolder))
             if (entry.is_regular_file() && entry.path().filename() != store::kCompanyLockName)
-                out[entry.path().filename().string()] = fixtures::readFile(entry.path().string());
+                out[entry.path().filename().string()] =
+                    std::hash<std::string>{}(fixtures::readFile(entry.path().string()));
         return out;
     }
 
