@@ -4,6 +4,7 @@
 #include "harness.h"
 
 #include "program/principal.h"
+#include "sales/factura.h"
 #include "receivables/conceptos.h"
 #include "shell/keycodes.h"
 
@@ -434,6 +435,44 @@ TEST(Conceptos, CatalogueKeepsNumbersUniqueAndTypesChargeOrCredit)
     h.ui.confirmAnswers.push_back(true);
     c.BotonEliminarClick();
     EXPECT_EQ(c.rows.size(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PagoDelDocumento, TheSalesWindowOpensTheInvoicesAccount)
+{
+    Fixture h;
+    {
+        auto header = h.open("Facturae.dbf");
+        header->append();
+        header->setNumber("CLDOC_F", 7);
+        header->setText("CLCLI_F", "C001");
+        header->setText("NOMBR_F", "Abarrotes La Esperanza");
+        header->post();
+    }
+    auto& sales = h.session.registry().as<sales::TFormaFactura>();
+    sales.usuario = "0";
+    h.session.show(sales);
+    ASSERT_TRUE(sales.showNumber(7));
+    bool opened = false;
+    h.ui.onModal(shell::win::kCxCDetalle, [&](shell::Window& window) {
+        auto& d = dynamic_cast<receivables::AccountWindow&>(window);
+        opened = true;
+        EXPECT_EQ(d.factura, "7");
+        EXPECT_EQ(d.saldo, "$116.00");
+        d.BotonSalirClick();
+    });
+    sales.BotonPagoClick();
+    EXPECT_TRUE(opened);
+
+    // Without the receivables right the account stays closed.
+    h.session.registry().main().usuario = "1";
+    sales.usuario = "1";
+    sales.BotonPagoClick();
+    EXPECT_EQ(h.ui.modals.size(), 1u);
+    EXPECT_EQ(h.takeMessages().size(), 1u);
 }
 
 } // namespace
