@@ -29,7 +29,7 @@ QTableWidget* makeGrid(const QString& name, QWidget* parent)
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     // Enter in these grids is the window's command, not a move to the next cell.
-    grid->setProperty("kaldexDataGrid", false);
+    grid->setProperty("kaldexDataGrid", true);
     return grid;
 }
 
@@ -206,7 +206,11 @@ MovementView::MovementView(receivables::MovementWindow& window, QtUi& ui) : Dial
             if (key != vk::kEnter && key != vk::kDown && key != vk::kUp && key != vk::kF2 && key != vk::kF3)
                 return false;
             commit(field);
-            forward([this, key] { m_window.FieldKeyDown(key); });
+            // The key belongs to the editor it was pressed in.
+            forward([this, field, key] {
+                m_window.EnterField(field);
+                m_window.FieldKeyDown(key);
+            });
             return true;
         });
         connect(edit, &QLineEdit::textEdited, this, [this, field] { commit(field); });

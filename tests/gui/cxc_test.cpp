@@ -89,20 +89,17 @@ TEST(GuiReceivables, APaymentIsEnteredFromTheCollectionsWindow)
         settle();
         EXPECT_EQ(kind->text(), "2");
         EXPECT_EQ(entry->findChild<QLabel*>("Concepto")->text(), "Pago");
-        QTest::keyClick(kind, Qt::Key_Return);
-        settle();
-        for (int i = 0; i < 3; ++i) { // document, reference, amount
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            settle();
-        }
+        auto& form = h.session.registry().as<receivables::TFormaCuCobra>();
+        QTest::keyClick(kind, Qt::Key_Return); // Enter walks on, over the locked invoice number too
+        EXPECT_EQ(form.focusIndex, receivables::MovementWindow::kNumber);
         auto* amount = entry->findChild<QLineEdit*>("EditIMCUE_CC");
-        ASSERT_TRUE(amount->hasFocus());
         QTest::keyClicks(amount, "1.00");
         QTest::keyClick(amount, Qt::Key_Return);
+        EXPECT_EQ(form.focusIndex, receivables::MovementWindow::kApplied);
+        auto* applied = entry->findChild<QLineEdit*>("EditFEAPL_CC");
+        QTest::keyClick(applied, Qt::Key_F3); // today
         settle();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); // applied today
-        settle();
-        EXPECT_EQ(entry->findChild<QLineEdit*>("EditFEAPL_CC")->text(), "12/12/2026");
+        EXPECT_EQ(applied->text(), "12/12/2026");
         photograph(entry, "cxc_movimiento.png");
         QTest::mouseClick(button(entry, "BotonSi"), Qt::LeftButton);
     });

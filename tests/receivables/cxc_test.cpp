@@ -4,8 +4,8 @@
 #include "harness.h"
 
 #include "program/principal.h"
-#include "sales/factura.h"
 #include "receivables/conceptos.h"
+#include "sales/factura.h"
 #include "shell/keycodes.h"
 
 namespace {
