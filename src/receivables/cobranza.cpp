@@ -139,12 +139,13 @@ std::vector<std::string> PartyAccountsWindow::titles() const
 
 bool PartyAccountsWindow::rightOf(int position)
 {
-    return shell::hasRight(session(), usuario, position);
+    // The rights are those of the user logged in now (the main window's Usuario): a number left
+    // in this window's own label by an earlier login never lends its rights.
+    return shell::hasRight(session(), session().registry().main().usuario, position);
 }
 
 void PartyAccountsWindow::FormActivate()
 {
-    usuario = session().registry().main().usuario;
     bool first = !m_book;
     if (!ensureOpen())
         return;

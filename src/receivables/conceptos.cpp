@@ -45,7 +45,6 @@ TFormaConceptos::TFormaConceptos(shell::Session& session)
 
 void TFormaConceptos::FormActivate()
 {
-    usuario = session().registry().main().usuario;
     tag = 0;
     load();
     if (m_picking) {

@@ -160,8 +160,6 @@ AccountWindow::~AccountWindow() = default;
 
 void AccountWindow::FormActivate()
 {
-    // The rights are those of the user logged in now.
-    usuario = session().registry().main().usuario;
     if (ensureOpen() && !factura.empty())
         show();
 }
@@ -319,7 +317,9 @@ void AccountWindow::DetalleKeyDown(int key)
 
 bool AccountWindow::rightOf(int position)
 {
-    return shell::hasRight(session(), usuario, position);
+    // The rights are those of the user logged in now (the main window's Usuario): a number left
+    // in this window's own label by an earlier login never lends its rights.
+    return shell::hasRight(session(), session().registry().main().usuario, position);
 }
 
 void AccountWindow::openEntry(EntryMode mode)
@@ -406,11 +406,6 @@ MovementWindow::MovementWindow(shell::Session& session, const MovementWindowSpec
 {}
 
 MovementWindow::~MovementWindow() = default;
-
-void MovementWindow::FormActivate()
-{
-    usuario = session().registry().main().usuario;
-}
 
 void MovementWindow::closeTables()
 {

@@ -156,7 +156,6 @@ public:
     ~MovementWindow() override;
     const MovementWindowSpec& spec() const { return m_spec; }
 
-    void FormActivate() override;
     void closeTables() override;
 
     // Called by the detail window before it shows the form (a movement of the account on screen),
