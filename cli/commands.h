@@ -33,6 +33,8 @@ int cmdCfdi(Context& ctx);
 int cmdDocumento(Context& ctx);
 int cmdMovimiento(Context& ctx);
 int cmdExistencias(Context& ctx);
+int cmdCxc(Context& ctx);
+int cmdCxp(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

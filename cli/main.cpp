@@ -75,6 +75,8 @@ const Command kCommands[] = {
      "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
+    {"cxc", cli::cmdCxc, "abono FACTURA IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado CLIENTE  cuentas por cobrar"},
+    {"cxp", cli::cmdCxp, "abono DOCUMENTO IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado PROVEEDOR  cuentas por pagar"},
     {"documento", cli::cmdDocumento, "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
 };
 

@@ -43,6 +43,7 @@ void SalesView::addCommands(QMenuBar* bar, QToolBar* toolbar)
     addCommand(documento, "Eliminar1", "Eliminar", {}, [w] { w->Eliminar1Click(); });
     addCommand(documento, "GeneraCuentaporCobrar1", "Genera Cuenta por Cobrar", {},
                [w] { w->GeneraCuentaporCobrar1Click(); });
+    addCommand(documento, "BotonPago", "Pago del Documento", {}, [w] { w->BotonPagoClick(); });
     QAction* obs = addCommand(documento, "BotonObservacion", "Observaciones del Documento", {}, {});
     connect(obs, &QAction::triggered, this, [this] { editObservations(); });
     QMenu* generar = bar->addMenu(QStringLiteral("&Generar"));
@@ -68,6 +69,7 @@ void SalesView::refreshOwn()
     action("Eliminar1")->setEnabled(browsing && m_sales.switches.nuevo);
     action("GeneraCuentaporCobrar1")->setEnabled(browsing && m_sales.currentKind().code == 'F');
     action("BotonObservacion")->setEnabled(browsing && m_sales.paymentEnabled());
+    action("BotonPago")->setEnabled(browsing && m_sales.paymentEnabled());
     for (const char* target : kGenerate)
         action(generateAction(target))->setEnabled(m_sales.generateEnabled(target));
 }

@@ -5,6 +5,7 @@
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/empresas.h"
+#include "receivables/detalle.h"
 #include "shell/access.h"
 #include "shell/help.h"
 #include "shell/registry.h"
@@ -266,6 +267,9 @@ void TFormaPrincipal::CatlogoconImgenes1Click()
 void TFormaPrincipal::Directa1Click()
 {
     shell::Window& entry = session().registry().get(shell::win::kCuCobra);
+    // The direct entry writes receivables: the module's right and its add right are asked first.
+    if (auto* movement = dynamic_cast<receivables::MovementWindow*>(&entry); movement && !movement->prepareDirect())
+        return;
     entry.caption = "Nueva cuenta";
     session().showModal(entry);
 }

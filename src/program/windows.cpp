@@ -13,6 +13,8 @@
 #include "program/principal.h"
 #include "program/sistema.h"
 #include "sales/windows.h"
+#include "receivables/windows.h"
+#include "payables/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -109,6 +111,8 @@ shell::WindowCatalog makeCatalog()
     cfdi::registerWindows(catalog);
     inventory::registerWindows(catalog);
     sales::registerWindows(catalog);
+    receivables::registerWindows(catalog);
+    payables::registerWindows(catalog);
     return catalog;
 }
 } // namespace

@@ -5,8 +5,10 @@
 #include "base/formatfloat.h"
 #include "catalogues/lookup.h"
 #include "config/settings.h"
+#include "config/users.h"
 #include "currencies/monedafile.h"
 #include "formats/interpreter.h"
+#include "receivables/detalle.h"
 #include "sales/types.h"
 #include "shell/change.h"
 #include "shell/registry.h"
@@ -724,6 +726,15 @@ void TFormaFactura::GeneraCuentaporCobrar1Click()
 }
 
 // ---- totals, generate, observations, printing -----------------------------------------------
+
+void TFormaFactura::BotonPagoClick()
+{
+    if (!paymentEnabled() || !hasDocument() || !rightOf(config::rights::kCuentasCobrar))
+        return;
+    auto& account = session().registry().as<receivables::TFormaCxCDetalle>();
+    account.showAccount(std::to_string(number()));
+    session().showModal(account);
+}
 
 void TFormaFactura::BotonTotalesClick()
 {

@@ -70,6 +70,8 @@ public:
     void Cancelar1Click();
     void Eliminar1Click();
     void BotonTotalesClick();
+    // "Pago del Documento": the receivables account of the invoice on screen.
+    void BotonPagoClick();
     void GeneraCuentaporCobrar1Click();
     // Generar: a new document of the target kind (by selector text) from the one on screen.
     void Generar(const std::string& target);

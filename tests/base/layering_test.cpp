@@ -32,7 +32,8 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"documents", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"inventory", {"base", "store", "config", "shell", "formats", "catalogues", "documents"}},
         {"ledgers", {"base", "store", "config", "shell", "formats", "catalogues"}},
-        {"receivables", {"base", "store", "config", "shell"}},
+        {"receivables", {"base", "store", "config", "shell", "catalogues"}},
+        {"payables", {"base", "store", "config", "shell", "catalogues", "receivables"}},
         {"sales",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "documents",
           "receivables", "currencies"}},
@@ -45,7 +46,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables", "payables"}},
     };
     return table;
 }
