@@ -100,8 +100,9 @@ struct DocumentSpec
     std::vector<HeaderField> header;  // in focus order
     const char* scratchFile = "";     // "Deta.db" in the program folder
     std::vector<GridColumn> columns;
-    int rightNew = 0;    // access right of Nuevo
-    int rightChange = 0; // of Modificar (and of cancelling and deleting)
+    int rightNew = 0;                  // access right of Nuevo
+    int rightChange = 0;               // of Modificar (and of cancelling and deleting)
+    const char* msgNoNumber = nullptr; // Guardar without a number; nullptr = kMsgNoNumber
 };
 
 enum class Mode

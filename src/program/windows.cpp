@@ -1,17 +1,18 @@
 #include "program/windows.h"
 
 #include "catalogues/windows.h"
-#include "currencies/windows.h"
-#include "prices/windows.h"
-#include "maintenance/windows.h"
 #include "cfdi/datosfiscales.h"
+#include "currencies/windows.h"
 #include "inventory/windows.h"
+#include "maintenance/windows.h"
+#include "prices/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
 #include "program/configuracion.h"
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
+#include "purchases/windows.h"
 #include "sales/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
@@ -109,6 +110,7 @@ shell::WindowCatalog makeCatalog()
     cfdi::registerWindows(catalog);
     inventory::registerWindows(catalog);
     sales::registerWindows(catalog);
+    purchases::registerWindows(catalog);
     return catalog;
 }
 } // namespace

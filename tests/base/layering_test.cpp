@@ -35,6 +35,8 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"sales",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "documents",
           "receivables"}},
+        {"purchases",
+         {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "documents", "currencies"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
         {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},
@@ -44,7 +46,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables", "purchases"}},
     };
     return table;
 }
@@ -66,6 +68,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
         out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
+        out["program"].insert("purchases");
         return out;
     }();
     return table;
