@@ -100,9 +100,10 @@ struct DocumentSpec
     std::vector<HeaderField> header;  // in focus order
     const char* scratchFile = "";     // "Deta.db" in the program folder
     std::vector<GridColumn> columns;
-    int rightNew = 0;                  // access right of Nuevo
-    int rightChange = 0;               // of Modificar (and of cancelling and deleting)
-    const char* msgNoNumber = nullptr; // Guardar without a number; nullptr = kMsgNoNumber
+    int rightNew = 0;    // access right of Nuevo
+    int rightChange = 0; // of Modificar (and of cancelling and deleting)
+    // What Guardar says without a document number; nullptr = kMsgNoNumber.
+    const char* msgNoNumber = nullptr;
 };
 
 enum class Mode
