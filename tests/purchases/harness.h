@@ -6,6 +6,7 @@
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
 #include "purchases/compras.h"
+#include "purchases/types.h"
 #include "shell/scriptedui.h"
 #include "shell/session.h"
 #include "store/table.h"
