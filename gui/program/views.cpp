@@ -11,6 +11,7 @@
 #include "inventory/views.h"
 #include "mainwindow.h"
 #include "sales/salesview.h"
+#include "purchases/comprasview.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -32,6 +33,7 @@ void registerViews(QtUi& ui)
     registerCfdiViews(ui);
     registerInventoryViews(ui);
     registerSalesViews(ui);
+    registerPurchaseViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());
