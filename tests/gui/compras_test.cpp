@@ -12,6 +12,7 @@
 #include "store/table.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -126,7 +127,7 @@ TEST(GuiCompras, AReceiptFromTheKeyboardAlone)
     auto stock = store::openTable(fs, h.inst.dataFolder, "Inventar.dbf");
     stock->first();
     EXPECT_EQ(stock->text("EXIST_I"), "32.000");
-    EXPECT_EQ(stock->text("CPROM_I"), "31.3250"); // (20 × 30.25 + 12 × 32) / 32
+    EXPECT_EQ(stock->text("CPROM_I"), "30.9063"); // (20 × 30.25 + 12 × 32) / 32 = 30.90625
     auto payables = store::openTable(fs, h.inst.dataFolder, "Cuepagar.dbf");
     ASSERT_EQ(payables->recordCount(), 1);
     payables->first();
