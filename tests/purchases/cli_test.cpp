@@ -1,4 +1,5 @@
 // kaldex-cli compra: purchases from a script, through the purchase window's rules.
+#include "base/fs.h"
 #include "cli/cli_run.h"
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
