@@ -57,7 +57,7 @@ TEST(Payables, TheChargeIsFoundByStatusAndDocumentNumberAmongTheDocumentsRecords
     EXPECT_FALSE(p.findCharge(8));
     auto rows = l.rows("Cuepagar.dbf", "NUCOM_CP,NUDOC_CP,CLPRO_CP,NOMBR_CP,STATU_CP,TIMOV_CP,CONCE_CP,IMCUE_CP,"
                                        "CARGO_CP,SALDO_CP,OPERA_CP,FEAPL_CP,FEVEN_CP");
-    EXPECT_EQ(rows.at(1), "7:7:P1:Aceros del Norte:C:51:Compra:1160.00:1160.00:1160.00:C:20261201:20261231");
+    EXPECT_EQ(rows.at(1), "7:7:P1:Aceros del Norte:C:51:Compra:1160.00:1160.00:1160.00:C:01/12/2026:31/12/2026");
 }
 
 TEST(Payables, ARewriteKeepsWhatWasPaid)
@@ -122,7 +122,7 @@ TEST(Payables, TheSupplierBalanceAndPurchasesMoveTogether)
     EXPECT_TRUE(p.moveSupplier("P1", purchases::Money::parse("-120.5").value()));
     EXPECT_EQ(l.supplierText("P1", "SALDO_P"), "379.50");
     EXPECT_EQ(l.supplierText("P1", "COMPR_P"), "379.50");
-    EXPECT_EQ(l.supplierText("P1", "FULCO_P"), "20261203");
+    EXPECT_EQ(l.supplierText("P1", "FULCO_P"), "03/12/2026");
     EXPECT_FALSE(p.moveSupplier("P9", purchases::Money::parse("1").value()));
     EXPECT_FALSE(p.moveSupplier("", purchases::Money::parse("1").value()));
 }

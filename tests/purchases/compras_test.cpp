@@ -170,13 +170,13 @@ TEST(Window, AnOrderBecomesANewReceiptWithItsSupplierDatesAmountsAndLines)
     EXPECT_EQ(w.currentKind().name, std::string(purchases::kReceipt));
     EXPECT_EQ(w.headerText("CLDOC_O"), "2");
     EXPECT_EQ(w.headerText("NOMBR_O"), "Aceros del Norte");
-    EXPECT_EQ(w.headerText("FEPAG_O"), "20261231");
+    EXPECT_EQ(w.headerText("FEPAG_O"), "31/12/2026");
     EXPECT_EQ(w.grid().rowCount(), 1);
     w.BotonGuardarClick();
     ASSERT_EQ(w.mode(), documents::Mode::Browsing);
     // 6 × 2.00 = 12.00, 5 % off (0.60) = 11.40 + 16 % (1.82) = 13.22; cost 2 × 0.95 = 1.90.
     EXPECT_EQ(shop.rows("Comprase.dbf", "CLDOC_O,IMDOC_O,FEPAG_O"),
-              (std::vector<std::string>{"1:0.50:", "2:13.22:20261231"}));
+              (std::vector<std::string>{"1:0.50:", "2:13.22:31/12/2026"}));
     EXPECT_EQ(shop.productText("TOR-1", "EXIST_I"), "7.000");
     EXPECT_EQ(shop.productText("TOR-1", "ULCOS_I"), "1.9000");
     EXPECT_EQ(shop.rows("Ordencom.dbf", "CLDOC_O"), std::vector<std::string>{"1"});
