@@ -280,7 +280,7 @@ struct PurchasePosting::Impl
         std::string supplier = trimmed(doc.text("CLPRV_O"));
         int warehouse = warehouseOf(doc.text("NALMA_O"));
         Money documentDiscount = decimalOf(doc.text("DTOTA_O"));
-        if (rules.posts)
+        if (rules.posts && posted.movement == 0)
             posted.movement = documents::nextNumber(t.movementTable(), inventory::movementNumbers());
 
         for (const PurchaseLine& line : doc.lines) {
@@ -388,6 +388,9 @@ Posted PurchasePosting::postChange(const PurchaseDocument& doc, std::int64_t num
         t.payables.moveSupplier(oldSupplier, -previousTotal);
         t.payables.moveSupplier(doc.text("CLPRV_O"), posted.totals.total, dateOf(doc.text("FEDOC_O")));
         withdrawStock(t, old, oldDiscount);
+        // The new lines get a number of their own, taken before the old ones leave: a receipt's
+        // movements never come back under the number they had.
+        posted.movement = documents::nextNumber(t.movementTable(), inventory::movementNumbers());
         removeOwnMovements(t, number, old);
     }
     removeStoredLines(t, number);

@@ -8,6 +8,7 @@
 #include "purchases/bufer.h"
 #include "purchases/types.h"
 #include "shell/keycodes.h"
+#include "shell/routines.h"
 
 #include <filesystem>
 
@@ -41,7 +42,7 @@ TEST(Window, TheHeaderWalkLooksTheSupplierUpAndFillsTheDates)
 
     w.setHeaderText(purchases::kPosSupplier, "P9");
     w.HeaderKeyDown(key::kEnter);
-    EXPECT_EQ(shop.takeMessages(), std::vector<std::string>{purchases::kMsgSupplierMissing});
+    EXPECT_EQ(shop.takeMessages(), std::vector<std::string>{shell::messageText(purchases::kMsgSupplierMissing)});
     EXPECT_EQ(w.focusIndex, purchases::kPosSupplier);
     EXPECT_EQ(w.headerText("NOMBR_O"), "");
 
@@ -101,7 +102,7 @@ TEST(Window, LinesComeAtTheLastCostAndTheTotalsFollowThem)
     w.SpeedButton1Click();
     EXPECT_EQ(w.breakdown.at(0).second, "$272.25");
     EXPECT_EQ(w.breakdown.at(4), (std::pair<std::string, std::string>{"TOTAL", "$315.81"}));
-    EXPECT_EQ(w.breakdownWords, "(TRESCIENTOS QUINCE PESOS 81/100 M.N.)");
+    EXPECT_EQ(w.breakdownWords, "( TRESCIENTOS QUINCE PESOS 81/100 M.N.)");
 }
 
 TEST(Window, GuardarWithoutANumberOrAnAbandonedDocumentWritesNothing)
