@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "config/settings.h"
 #include "program/windows.h"
 #include "purchases/types.h"
 #include "shell/keycodes.h"
@@ -60,6 +61,14 @@ void PurchaseHarness::addSupplier(const std::string& k, const std::string& name)
     t->setText("DIREC_P", "Calle " + k);
     t->setText("POBLA_P", "Monterrey");
     t->post();
+}
+
+void PurchaseHarness::setCompanyLine(int line, const std::string& value)
+{
+    auto lines = config::readTextLines(fs, inst.companyFile).value();
+    lines.resize(std::max<std::size_t>(lines.size(), static_cast<std::size_t>(line)));
+    lines[static_cast<std::size_t>(line - 1)] = value;
+    config::writeTextLines(fs, inst.companyFile, lines);
 }
 
 void PurchaseHarness::typeLine(purchases::TFormaCompras& w, const Typed& line)

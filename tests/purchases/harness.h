@@ -49,6 +49,7 @@ public:
 
     void addProducts(const std::vector<Product>& products);
     void addSupplier(const std::string& key, const std::string& name);
+    void setCompanyLine(int line, const std::string& value);
     std::unique_ptr<store::Table> open(const std::string& file, const std::string& tag = "");
 
     // Types a line into the grid by keyboard: quantity, Enter, key, Enter (the product comes and
