@@ -96,17 +96,15 @@ TEST(GuiCompras, AReceiptFromTheKeyboardAlone)
     typeHere("fer-0019");
     EXPECT_EQ(view->lines()->item(0, purchases::kProducto)->text(), "Bisagra de libro 3 pulgadas");
     EXPECT_EQ(compras.grid().column(), purchases::kDescuento);
-    typeHere("");
-    typeHere("32");
-    typeHere("");
+    typeHere("");   // no discount
+    typeHere("32"); // the cost typed over the last one; the amount comes
     EXPECT_EQ(compras.grid().column(), purchases::kCantidad);
     EXPECT_EQ(view->lines()->item(0, purchases::kImporte)->text(), "384.00");
     typeHere("", Qt::Key_Down);
     typeHere("500");
     typeHere("TOR-0104");
-    typeHere("5");
-    typeHere("");
-    typeHere("");
+    typeHere("5"); // 5 % off the line
+    typeHere("");  // at its last cost
     // 384.00 + 500 × 1.80 × 0.95 = 855.00 → 1239.00, tax 16 % = 198.24, total 1437.24.
     EXPECT_EQ(view->label("EtiTotal")->text(), "$1,437.24");
 
