@@ -3,8 +3,10 @@
 #include "base/codepage.h"
 #include "base/date.h"
 #include "base/fs.h"
+#include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/lookup.h"
+#include "config/settings.h"
 #include "currencies/monedafile.h"
 #include "formats/interpreter.h"
 #include "purchases/bufer.h"
@@ -32,6 +34,7 @@ using documents::HeaderKind;
 
 constexpr std::size_t kLabelWidth = 60;
 constexpr const char* kNationalCurrency = "M.N.";
+constexpr const char* kHelpLines = "compra.des";
 
 Money moneyOf(const store::Table& t, const char* field)
 {
@@ -194,6 +197,8 @@ std::vector<std::pair<std::string, std::string>> TFormaCompras::labels() const
         {"EtiSubtotal", shell::screenAmount(m_totals.subtotal.toDouble())},
         {"EtiImpuesto", shell::screenAmount(m_totals.tax.toDouble())},
         {"EtiTotal", shell::screenAmount(m_totals.total.toDouble())},
+        {"uno", uno},
+        {"dos", dos},
     };
 }
 
@@ -257,6 +262,18 @@ void TFormaCompras::openSupplierLookup()
 
 void TFormaCompras::headerEntered(int index)
 {
+    uno.clear();
+    dos.clear();
+    try {
+        std::string folder = session().programFolder();
+        std::string name = base::fileName(base::resolveCaseInsensitive(session().fs, folder, kHelpLines));
+        if (auto help = config::helpLines(session().fs, folder, name, 2 * index - 1)) {
+            uno = help->first;
+            dos = help->second;
+        }
+    } catch (const std::exception&) {
+        // No help file: the lines stay empty.
+    }
     // The document date comes as today's when the field is entered empty; a date already there
     // (a receipt being changed) is kept.
     if (index == kPosDocumentDate && trimmed(headerText(index)).empty())

@@ -83,6 +83,8 @@ public:
     // ---- state the view shows ----
     std::vector<std::pair<std::string, std::string>> labels() const override;
     const Totals& totals() const { return m_totals; }
+    // The two help lines of the header input that has the focus ("compra.des": lines 2i−1, 2i).
+    std::string uno, dos;
     // The "Totales" breakdown after SpeedButton1Click: captions and values, then the amount in words.
     std::vector<std::pair<std::string, std::string>> breakdown;
     std::string breakdownWords;

@@ -24,6 +24,7 @@ struct Shop : PurchaseHarness
     {
         addSupplier("P1", "Aceros del Norte");
         addProducts({{"FER-0019", "5", "30.25", "28"}, {"TOR-1", "0", "0.5", "0.5"}});
+        fs.writeAll(inst.programFolder + "/compra.des", "Número.\r\nEntero.\r\nClave del proveedor.\r\nF2 busca.\r\n");
     }
 };
 
@@ -39,6 +40,9 @@ TEST(Window, TheHeaderWalkLooksTheSupplierUpAndFillsTheDates)
     EXPECT_EQ(w.headerText("MONED_O"), "M.N.");
     w.HeaderKeyDown(key::kEnter);
     EXPECT_EQ(w.focusIndex, purchases::kPosSupplier);
+    // Each input shows its two lines of "compra.des".
+    EXPECT_EQ(w.uno, "Clave del proveedor.");
+    EXPECT_EQ(w.dos, "F2 busca.");
 
     w.setHeaderText(purchases::kPosSupplier, "P9");
     w.HeaderKeyDown(key::kEnter);
@@ -97,8 +101,10 @@ TEST(Window, LinesComeAtTheLastCostAndTheTotalsFollowThem)
     EXPECT_EQ(g.column(), purchases::kCantidad);
     EXPECT_EQ(g.cell(0, purchases::kImporte), "272.25");
     // 272.25 + 16 % = 43.56 → 315.81
-    EXPECT_EQ(w.labels(), (std::vector<std::pair<std::string, std::string>>{
-                              {"EtiSubtotal", "$272.25"}, {"EtiImpuesto", "$43.56"}, {"EtiTotal", "$315.81"}}));
+    auto labels = w.labels();
+    labels.resize(3);
+    EXPECT_EQ(labels, (std::vector<std::pair<std::string, std::string>>{
+                          {"EtiSubtotal", "$272.25"}, {"EtiImpuesto", "$43.56"}, {"EtiTotal", "$315.81"}}));
     w.SpeedButton1Click();
     EXPECT_EQ(w.breakdown.at(0).second, "$272.25");
     EXPECT_EQ(w.breakdown.at(4), (std::pair<std::string, std::string>{"TOTAL", "$315.81"}));
