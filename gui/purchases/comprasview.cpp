@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -63,6 +64,11 @@ void ComprasView::refreshOwn()
     action("BotonPagos")->setEnabled(m_compras.receiptShown());
     action("BotonObservacion")->setEnabled(m_compras.receiptShown());
     action("Recepcin1")->setEnabled(m_compras.generateEnabled());
+    // The two help lines of the header input being edited.
+    QString help = qs(m_compras.uno);
+    if (!m_compras.dos.empty())
+        help += QStringLiteral("  ") + qs(m_compras.dos);
+    statusBar()->showMessage(help);
 }
 
 void ComprasView::showTotals()

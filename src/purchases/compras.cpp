@@ -197,8 +197,6 @@ std::vector<std::pair<std::string, std::string>> TFormaCompras::labels() const
         {"EtiSubtotal", shell::screenAmount(m_totals.subtotal.toDouble())},
         {"EtiImpuesto", shell::screenAmount(m_totals.tax.toDouble())},
         {"EtiTotal", shell::screenAmount(m_totals.total.toDouble())},
-        {"uno", uno},
-        {"dos", dos},
     };
 }
 
@@ -208,6 +206,12 @@ void TFormaCompras::documentStarted()
     putHeaderText("NALMA_O", "1");
     std::vector<std::string> currencies = currencyList();
     putHeaderText("MONED_O", currencies.front());
+}
+
+void TFormaCompras::documentShown()
+{
+    uno.clear();
+    dos.clear();
 }
 
 bool TFormaCompras::mayChange()

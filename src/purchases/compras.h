@@ -104,6 +104,7 @@ protected:
 
     bool mayChange() override;
     void documentStarted() override;
+    void documentShown() override;
     void showStoredLine(const documents::StoredRecord& stored, store::Table& line) override;
     void recomputeTotals() override;
     bool saveDocument() override;

@@ -101,10 +101,8 @@ TEST(Window, LinesComeAtTheLastCostAndTheTotalsFollowThem)
     EXPECT_EQ(g.column(), purchases::kCantidad);
     EXPECT_EQ(g.cell(0, purchases::kImporte), "272.25");
     // 272.25 + 16 % = 43.56 → 315.81
-    auto labels = w.labels();
-    labels.resize(3);
-    EXPECT_EQ(labels, (std::vector<std::pair<std::string, std::string>>{
-                          {"EtiSubtotal", "$272.25"}, {"EtiImpuesto", "$43.56"}, {"EtiTotal", "$315.81"}}));
+    EXPECT_EQ(w.labels(), (std::vector<std::pair<std::string, std::string>>{
+                              {"EtiSubtotal", "$272.25"}, {"EtiImpuesto", "$43.56"}, {"EtiTotal", "$315.81"}}));
     w.SpeedButton1Click();
     EXPECT_EQ(w.breakdown.at(0).second, "$272.25");
     EXPECT_EQ(w.breakdown.at(4), (std::pair<std::string, std::string>{"TOTAL", "$315.81"}));
