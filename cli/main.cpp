@@ -74,7 +74,7 @@ const Command kCommands[] = {
     {"movimiento", cli::cmdMovimiento,
      "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
-    {"compra", cli::cmdCompra, "alta TIPO ARCHIVO.json | muestra|borra TIPO NUM | genera orden NUM recepcion  compras (recepcion, orden, devolucion)"},
+    {"compra", cli::cmdCompra, "alta TIPO ARCHIVO.json | muestra|borra TIPO NUM | genera orden NUM recepcion  compras"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
     {"documento", cli::cmdDocumento, "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
 };
