@@ -72,6 +72,7 @@ TEST(GuiCompras, AReceiptFromTheKeyboardAlone)
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->isActiveWindow(); }, 5000));
     auto& compras = static_cast<purchases::TFormaCompras&>(view->controller());
     EXPECT_EQ(view->windowTitle(), "Compras");
+    EXPECT_EQ(compras.usuario, "0") << "the main window hands the user over";
     EXPECT_EQ(view->selector()->currentText(), QString::fromUtf8("Recepción"));
 
     QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier);
