@@ -35,6 +35,7 @@ int cmdMovimiento(Context& ctx);
 int cmdExistencias(Context& ctx);
 int cmdCxc(Context& ctx);
 int cmdCxp(Context& ctx);
+int cmdCompra(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

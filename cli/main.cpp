@@ -74,6 +74,7 @@ const Command kCommands[] = {
     {"movimiento", cli::cmdMovimiento,
      "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
+    {"compra", cli::cmdCompra, "alta TIPO ARCHIVO.json | muestra|borra TIPO NUM | genera orden NUM recepcion  compras"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
     {"cxc", cli::cmdCxc, "abono FACTURA IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado CLIENTE  cuentas por cobrar"},
     {"cxp", cli::cmdCxp, "abono DOCUMENTO IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado PROVEEDOR  cuentas por pagar"},

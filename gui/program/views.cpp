@@ -13,6 +13,7 @@
 #include "sales/salesview.h"
 #include "receivables/accountviews.h"
 #include "payables/payablesviews.h"
+#include "purchases/comprasview.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -36,6 +37,7 @@ void registerViews(QtUi& ui)
     registerSalesViews(ui);
     registerReceivableViews(ui);
     registerPayableViews(ui);
+    registerPurchaseViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -411,7 +411,7 @@ void DocumentWindow::BotonGuardarClick()
     if (focusIndex >= 1 && focusIndex <= headerCount() && !gridFocused)
         ExitHeader(focusIndex);
     if (headerText(m_spec.numberField).empty() || number() == 0) {
-        message(kMsgNoNumber);
+        message(m_spec.msgNoNumber ? m_spec.msgNoNumber : kMsgNoNumber);
         focusIndex = 1;
         gridFocused = false;
         return;

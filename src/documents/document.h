@@ -102,6 +102,8 @@ struct DocumentSpec
     std::vector<GridColumn> columns;
     int rightNew = 0;    // access right of Nuevo
     int rightChange = 0; // of Modificar (and of cancelling and deleting)
+    // What Guardar says without a document number; nullptr = kMsgNoNumber.
+    const char* msgNoNumber = nullptr;
 };
 
 enum class Mode

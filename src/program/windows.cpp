@@ -15,6 +15,7 @@
 #include "sales/windows.h"
 #include "receivables/windows.h"
 #include "payables/windows.h"
+#include "purchases/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -113,6 +114,7 @@ shell::WindowCatalog makeCatalog()
     sales::registerWindows(catalog);
     receivables::registerWindows(catalog);
     payables::registerWindows(catalog);
+    purchases::registerWindows(catalog);
     return catalog;
 }
 } // namespace

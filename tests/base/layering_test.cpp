@@ -37,6 +37,8 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"sales",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "documents",
           "receivables", "currencies"}},
+        {"purchases",
+         {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "documents", "currencies"}},
         {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
         {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},
@@ -46,7 +48,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables", "payables"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables", "payables", "purchases"}},
     };
     return table;
 }
@@ -68,6 +70,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
         out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
+        out["program"].insert("purchases");
         return out;
     }();
     return table;

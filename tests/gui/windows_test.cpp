@@ -29,17 +29,16 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     GuiHarness h;
     h.start("admin");
     h.activateMain();
-    QTest::keyClick(h.main, Qt::Key_F11); // Inventario > Compras
-    QWidget* w = visibleTopLevel(shell::win::kCompras);
+    h.main->command("Proveedor1Click")->trigger(); // Inventario > Ctas. por Pagar > XProveedor
+    QWidget* w = visibleTopLevel(shell::win::kConsultaCuePagar);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Compras");
+    EXPECT_EQ(w->windowTitle(), "Cuentas por Pagar por Proveedor");
     EXPECT_EQ(w->findChild<QLabel*>("Aviso")->text(), QString::fromUtf8(gui::PlaceholderView::kNotice));
-    shell::Window& purchases = h.session.registry().get(shell::win::kCompras);
-    EXPECT_TRUE(purchases.visible);
-    EXPECT_EQ(purchases.usuario, "0");
+    shell::Window& payables = h.session.registry().get(shell::win::kConsultaCuePagar);
+    EXPECT_TRUE(payables.visible);
     w->findChild<QPushButton*>("BotonCerrar")->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(purchases.visible);
+    EXPECT_FALSE(payables.visible);
 
     // A modal one returns to its command.
     h.modals.expect(shell::win::kSQL, [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
