@@ -4,6 +4,7 @@
 #include "catalogues/views.h"
 #include "currencies/divisaviews.h"
 #include "prices/preciosview.h"
+#include "reports/views.h"
 #include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
@@ -32,6 +33,7 @@ void registerViews(QtUi& ui)
     registerCfdiViews(ui);
     registerInventoryViews(ui);
     registerSalesViews(ui);
+    registerReportViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

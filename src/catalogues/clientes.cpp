@@ -6,6 +6,7 @@
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "reports/runner.h"
 
 namespace catalogues {
 
@@ -124,6 +125,11 @@ std::vector<std::string> TFormaClientes::reports() const
 {
     return {"Lis&tado de Clientes", "Cliente y Tele&fono", "Sa&ldos",
             "Car&gos y Abonos",     "Ventas &Por Cliente", "Saldos Por &Zona"};
+}
+
+void TFormaClientes::runReport(int index)
+{
+    reports::runReportOf(session(), "Clientes", index);
 }
 
 } // namespace catalogues

@@ -16,6 +16,7 @@
 #include "shell/ui.h"
 #include "shell/windownames.h"
 #include "store/transaction.h"
+#include "reports/runner.h"
 
 namespace catalogues {
 
@@ -324,6 +325,11 @@ void TFormaInventario::ActualizaPrecios1Click()
     session().showModal(session().registry().get(shell::win::kPreciosInventario));
     // The prices on screen are read again from the file.
     FormActivate();
+}
+
+void TFormaInventario::runReport(int index)
+{
+    reports::runReportOf(session(), "Inventario", index);
 }
 
 } // namespace catalogues

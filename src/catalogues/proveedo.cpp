@@ -7,6 +7,7 @@
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "reports/runner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,6 +274,11 @@ void TFormaConProvee::takePick(const store::Table& table)
     picked = {textOf(table, "CLAVE_P"), textOf(table, "NOMBR_P"),
               textOf(table, "DIREC_P"), textOf(table, "POBLA_P"),
               textOf(table, "RFCXX_P"), dcred < 0 || table.isBlank(dcred) ? 0.0 : table.getNumber(dcred)};
+}
+
+void TFormaProveedo::runReport(int index)
+{
+    reports::runReportOf(session(), "Proveedores", index);
 }
 
 } // namespace catalogues

@@ -3,6 +3,7 @@
 #include "config/users.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "reports/runner.h"
 
 namespace catalogues {
 
@@ -58,6 +59,11 @@ void TFormaVendedor::openedForKey()
 std::vector<std::string> TFormaVendedor::reports() const
 {
     return {"Comisiones Detallado", "Comisiones Concentrado", "Listado de Vendedores"};
+}
+
+void TFormaVendedor::runReport(int index)
+{
+    reports::runReportOf(session(), "Vendedores", index);
 }
 
 } // namespace catalogues

@@ -23,6 +23,7 @@
 #include "store/dbfshared.h"
 #include "store/error.h"
 #include "store/table.h"
+#include "reports/runner.h"
 
 #include <algorithm>
 
@@ -934,12 +935,21 @@ void TFormaMovimientosInventario::notWired(const char* text)
 
 void TFormaMovimientosInventario::Entradas1Click()
 {
-    notWired(catalogues::kMsgNoReports);
+    movementReport(0);
 }
 
 void TFormaMovimientosInventario::Salidas1Click()
 {
-    notWired(catalogues::kMsgNoReports);
+    movementReport(1);
+}
+
+void TFormaMovimientosInventario::movementReport(int index)
+{
+    if (entering())
+        return;
+    // After a report the window shows the first document again.
+    if (reports::runReportOf(session(), "Movimientos", index))
+        BotonprimeroClick();
 }
 
 void TFormaMovimientosInventario::Consultas1Click()

@@ -12,6 +12,7 @@
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
+#include "reports/windows.h"
 #include "sales/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
@@ -109,6 +110,7 @@ shell::WindowCatalog makeCatalog()
     cfdi::registerWindows(catalog);
     inventory::registerWindows(catalog);
     sales::registerWindows(catalog);
+    reports::registerWindows(catalog);
     return catalog;
 }
 } // namespace

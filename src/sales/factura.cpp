@@ -13,6 +13,7 @@
 #include "shell/ui.h"
 #include "store/error.h"
 #include "store/transaction.h"
+#include "reports/runner.h"
 
 #include <algorithm>
 
@@ -799,6 +800,15 @@ void TFormaFactura::preparePrint(documents::PrintJob& job)
     for (const CurrencyEntry& c : currencies(session()))
         if (c.name == name)
             job.words = c.words;
+}
+
+void TFormaFactura::ReporteClick(int index)
+{
+    if (mode() != documents::Mode::Browsing)
+        return;
+    reports::RunHooks hooks;
+    hooks.tables = {{"Facturae.dbf", currentKind().headerFile}, {"Facturad.dbf", currentKind().lineFile}};
+    reports::runReportOf(session(), "Ventas", index, hooks);
 }
 
 } // namespace sales

@@ -10,7 +10,10 @@
 #include "base/money.h"
 #include "base/path.h"
 #include "formats/interpreter.h"
+#include "reports/formatos.h"
 #include "shell/windownames.h"
+
+#include <algorithm>
 
 using catalogues::CatalogueField;
 using catalogues::CatalogueSpec;
@@ -478,7 +481,12 @@ TEST(CataloguePattern, PrintAndPreviewRunTheirOwnFormats)
 
     // Choosing a format changes only the print format of a catalogue that has its own preview.
     h.fs.writeAll(base::joinPath(h.inst.programFolder, "consulta/otro.fmt"), "@10,5,NOMBR_X\r\n");
-    h.ui.fileAnswers = {base::joinPath(h.inst.programFolder, "consulta/otro.fmt")};
+    h.ui.onModal(shell::win::kFormatos, [](shell::Window& d) {
+        auto& formats = static_cast<reports::TFormaFormatos&>(d);
+        auto it = std::find(formats.formats.begin(), formats.formats.end(), "otro.fmt");
+        ASSERT_NE(it, formats.formats.end());
+        formats.FormatoDblClick(static_cast<int>(it - formats.formats.begin()));
+    });
     w.ElegirFormato1Click();
     EXPECT_EQ(w.chosenFormat, base::joinPath(h.inst.programFolder, "consulta/otro.fmt"));
     EXPECT_EQ(w.previewFormat, formats::formatPath(h.inst.programFolder, "vista.fmt"));
