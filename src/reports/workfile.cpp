@@ -4,6 +4,7 @@
 #include "base/coding.h"
 #include "base/error.h"
 #include "base/fs.h"
+#include "base/path.h"
 
 #include <cstring>
 
@@ -69,6 +70,8 @@ Row decodeRow(const char* record, bool wide)
 
 void writeEncoded(base::FileSystem& fs, const std::string& path, const std::string& bytes)
 {
+    // "\tempo" may not be there yet in a program folder that never ran a report.
+    fs.makeDirectories(base::parentFolder(path));
     auto file = fs.open(path, base::OpenMode::Create);
     if (!bytes.empty())
         file->writeAt(0, bytes.data(), bytes.size());

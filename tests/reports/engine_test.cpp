@@ -58,8 +58,9 @@ TEST(QueryEngine, CommissionsConcentratedBySalesperson)
     EXPECT_EQ(describe(h.work(kConcenFile)), describe(concen));
     EXPECT_EQ(h.work(kConcenFile), concen);
 
-    // Sorted by key 1 (the type record first), three end records.
-    std::string orden = record("", "", {"d", "f", "f", "f", "f", "x", "x", "x"}) +
+    // Sorted by key 1: the type record first, then the end record read with the rows ("*" comes
+    // before letters and digits), then three end records.
+    std::string orden = record("", "", {"d", "f", "f", "f", "f", "x", "x", "x"}) + endRecord() +
                         record("N.A.", "", {"05/02/2024", "100.00", "0", "116.00", "0"}) +
                         record("V01", "", {"15/01/2024", "862.07", "43.1035", "1000.00", "50"}) +
                         record("V01", "", {"20/01/2024", "431.03", "21.5515", "500.00", "25"}) + endRecord() +
@@ -67,9 +68,10 @@ TEST(QueryEngine, CommissionsConcentratedBySalesperson)
     EXPECT_EQ(describe(h.work(kOrdenFile)), describe(orden));
     EXPECT_EQ(h.work(kOrdenFile), orden);
 
-    // Totalled: the type record's group closes first (all zero), the date column is no number and
-    // comes out "0", the last group is closed by the end records, which are not written.
-    std::string final = record("", "", {"0", "0", "0", "0", "0", "0", "0", "0"}) +
+    // Totalled: the type record's group closes first (all zero), then the group of the end record
+    // read with the rows; the date column is no number and comes out "0"; the last group is closed
+    // by the closing end records, which are not written.
+    std::string final = record("", "", {"0", "0", "0", "0", "0", "0", "0", "0"}) + endRecord() +
                         record("N.A.", "", {"0", "100", "0", "116", "0"}) +
                         record("V01", "", {"0", "1293.1", "64.655", "1500", "75"});
     EXPECT_EQ(describe(h.work(kFinalFile)), describe(final));
@@ -81,7 +83,7 @@ TEST(QueryEngine, CommissionsConcentratedBySalesperson)
     EXPECT_EQ(labels.titles[4], "Comisión sobre Total");
     EXPECT_EQ(labels.kinds[0], "d");
     EXPECT_EQ(labels.kinds[4], "f");
-    EXPECT_EQ(labels.title, "Reporte de Comisiones de V") << "cut to its 25 characters";
+    EXPECT_EQ(labels.title, "Reporte de Comisiones de ") << "cut to its 25 characters";
     reports::Widths widths{};
     ASSERT_TRUE(reports::readWidths(h.fs, h.inst.programFolder + "/tempo/anchos.tmp", widths));
     EXPECT_EQ(widths[0], 20);
@@ -112,8 +114,8 @@ TEST(QueryEngine, CancelledDocumentsAppearOnlyInTheirReport)
     EXPECT_EQ(rows[1], "3|Beto|116.00|100.00|16.00|0|0|0|0|0");
     for (const char* name : {"ventas-facturas-importe-iva", "ventas-utilidad", "ventas-consecutivo"}) {
         run(h, name);
-        for (const std::string& row : describe(h.work(kFinalFile)))
-            EXPECT_EQ(row.find("Beto|116"), std::string::npos) << name << ": " << row;
+        for (const reports::Row& row : reports::readRows(h.fs, h.inst.programFolder + "/tempo/final.tmp"))
+            EXPECT_TRUE(row.key1 != "3" && row.columns[0] != "3") << name << ": document 3 is cancelled";
     }
 }
 
@@ -124,7 +126,7 @@ TEST(QueryEngine, DetailedConcentratedSortsAndKeepsEveryRow)
     run(h, "ventas-comisiones-detallado");
     // Columns: "No Doc" (a document number the title does not mark: summed in the view), the
     // total, the commission and the date the title marks as its own kind.
-    std::string expected = record("", "", {"f", "f", "f", "c", "x", "x", "x", "x"}) +
+    std::string expected = record("", "", {"f", "f", "f", "c", "x", "x", "x", "x"}) + endRecord() +
                            record("N.A.", "", {"4", "116.00", "0", "05/02/2024"}) +
                            record("V01", "", {"1", "1000.00", "50", "15/01/2024"}) +
                            record("V01", "", {"2", "500.00", "25", "20/01/2024"}) + endRecord() + endRecord() +
@@ -150,7 +152,7 @@ TEST(QueryEngine, BalanceByZone)
     addCustomers(h);
     run(h, "clientes-saldos-zona");
     // A customer without zone is grouped under "N.A."; a group keeps the name of its first row.
-    std::string expected = record("", "", {"0", "0", "0", "0", "0", "0", "0", "0"}) +
+    std::string expected = record("", "", {"0", "0", "0", "0", "0", "0", "0", "0"}) + endRecord() +
                            record("N.A.", "Dora", {"-5.25"}) + record("NORTE", "Ana", {"110.5"}) +
                            record("SUR", "Beto", {"20"});
     EXPECT_EQ(describe(h.work(kFinalFile)), describe(expected));
@@ -276,10 +278,11 @@ TEST(QueryEngine, EqualKeysFallToTheRecordNumberComparedAsText)
     // Upper and lower case sort alike; rows 1, 10, 11, 2, ... in that order.
     EXPECT_EQ(order, (std::vector<std::string>{"K1", "K10", "K11", "K2", "K3", "K4", "K5", "K6", "K7", "K8", "K9"}));
 
-    // Totalling compares keys exactly: "zona" and "ZONA" stay apart where they alternate.
+    // Totalling compares keys exactly: "zona" and "ZONA" stay apart where they alternate (eleven
+    // groups besides those of the type record and the end record).
     q.mode = reports::Mode::Concentrated;
     reports::runQuery(h.fs, h.inst.programFolder, *table, q);
-    EXPECT_EQ(reports::readRows(h.fs, h.inst.programFolder + "/tempo/final.tmp").size(), 1u + 11u);
+    EXPECT_EQ(reports::readRows(h.fs, h.inst.programFolder + "/tempo/final.tmp").size(), 2u + 11u);
 }
 
 TEST(QueryEngine, SortOrderIgnoresCaseAndAccents)
