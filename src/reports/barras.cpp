@@ -1,6 +1,7 @@
 #include "reports/barras.h"
 
 #include "base/codepage.h"
+#include "base/date.h"
 #include "base/error.h"
 #include "base/formatfloat.h"
 #include "base/fs.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace reports {
@@ -375,6 +377,69 @@ void TFormaBarras::BotonImprimeClick()
     } catch (const std::exception& e) {
         message(e.what());
     }
+}
+
+tabular::Grid reportGrid(const TFormaBarras& report)
+{
+    const Labels& labels = report.labels;
+    tabular::Grid grid;
+    bool key2 = !labels.key2.empty();
+    grid.columns.push_back({labels.key1, tabular::Kind::Text});
+    if (key2)
+        grid.columns.push_back({labels.key2, tabular::Kind::Text});
+    std::vector<int> used;
+    for (int c = 0; c < kColumns; ++c) {
+        const std::string& kind = labels.kinds[c];
+        if (kind == "x" || kind.empty())
+            continue;
+        used.push_back(c);
+        tabular::Kind k = isNumericKind(kind) ? tabular::Kind::Number
+                          : kind == "d"       ? tabular::Kind::Date
+                                              : tabular::Kind::Text;
+        grid.columns.push_back({labels.titles[c], k});
+    }
+    auto cell = [&](int c, const std::string& value) -> std::string {
+        const std::string& kind = labels.kinds[c];
+        if (isNumericKind(kind))
+            return generalNumber(engineNumber(value));
+        if (kind == "d") {
+            auto date = base::parseDateText(value);
+            if (!date || date->empty())
+                return {};
+            char text[11];
+            std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+            return text;
+        }
+        return value == "0" ? std::string() : value;
+    };
+    for (const Row& row : report.rows) {
+        if (row.isHidden())
+            continue;
+        std::vector<std::string> cells = {row.key1};
+        if (key2)
+            cells.push_back(row.key2);
+        for (int c : used)
+            cells.push_back(cell(c, row.columns[c]));
+        grid.rows.push_back(std::move(cells));
+    }
+    std::vector<std::string> totals = {"TOTALES"};
+    if (key2)
+        totals.emplace_back();
+    for (int c : used)
+        totals.push_back(isNumericKind(labels.kinds[c]) ? generalNumber(report.totals()[c]) : std::string());
+    grid.rows.push_back(std::move(totals));
+    return grid;
+}
+
+bool TFormaBarras::GuardarExcel1Click(const std::string& path)
+{
+    try {
+        tabular::writeXlsx(reportGrid(*this), path, "Reporte");
+    } catch (const std::exception& e) {
+        message(e.what());
+        return false;
+    }
+    return true;
 }
 
 void TFormaBarras::BotonSalirClick()

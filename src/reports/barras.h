@@ -4,6 +4,7 @@
 // with their fitted cells, the chart's categories and values, the printed pages.
 #include "base/money.h"
 #include "reports/workfile.h"
+#include "tabular/grid.h"
 #include "shell/window.h"
 #include "shell/windownames.h"
 
@@ -134,6 +135,9 @@ public:
     std::optional<std::string> BotonExportaClick();
     // "Imprimir": every page on the printer or PDF file chosen in the print dialog.
     void BotonImprimeClick();
+    // "Guardar como Excel": the report as a workbook (.xlsx) with number and date cells, in the file
+    // the person chose. False after the message of a failure.
+    bool GuardarExcel1Click(const std::string& path);
     void BotonSalirClick();
 
     // Sums of the numeric columns over the rows shown (the "TOTALES" block).
@@ -145,6 +149,10 @@ private:
     void message(const std::string& text);
 };
 
+// The report as typed cells for a spreadsheet or a tab-separated file: key 1, key 2 (when it has a
+// title), the columns in use; numbers with a point and no separators, dates "AAAA-MM-DD"; one row
+// per result row, then the "TOTALES" row with the sums of the numeric columns.
+tabular::Grid reportGrid(const TFormaBarras& report);
 // Prints the report's pages on a canvas (one job; "Pag n" in "Arial" on each page). The texts take
 // the font of the report when it keeps the columns (fixed pitch), else "Courier New".
 void printReport(const TFormaBarras& report, shell::Canvas& canvas);

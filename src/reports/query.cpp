@@ -8,6 +8,7 @@
 #include "store/table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -56,8 +57,10 @@ constexpr std::size_t kSortKeyWidth = 101;
 // The record number in decimal, as the sort compares it.
 int compareRecordNumbers(std::int64_t a, std::int64_t b)
 {
-    std::string ta = std::to_string(a), tb = std::to_string(b);
-    return ta.compare(tb);
+    char ta[24], tb[24];
+    auto ea = std::to_chars(ta, ta + sizeof ta, a).ptr;
+    auto eb = std::to_chars(tb, tb + sizeof tb, b).ptr;
+    return std::string_view(ta, static_cast<std::size_t>(ea - ta)).compare(std::string_view(tb, static_cast<std::size_t>(eb - tb)));
 }
 
 // Compares key texts in Windows-1252 bytes, blank-padded to the sort key's width.
@@ -430,23 +433,36 @@ QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, sto
     const std::size_t count = concen.size() / size;
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
-    // Each record's key as sort weights, computed once.
-    std::vector<std::u16string> weights(count);
-    std::vector<std::string> numbers(count);
-    const auto& w = collation().weight;
-    for (std::size_t r = 0; r < count; ++r) {
-        std::string_view key = slotText(concen.data() + r * size);
-        std::u16string& k = weights[r];
-        k.resize(kSortKeyWidth, static_cast<char16_t>(w[' ']));
-        for (std::size_t i = 0; i < key.size() && i < kSortKeyWidth; ++i)
-            k[i] = static_cast<char16_t>(w[static_cast<unsigned char>(key[i])]);
-        numbers[r] = std::to_string(r);
+    // Keys are compared in place, in the records' bytes; record numbers as their decimal text.
+    // Keys of a number field (document numbers) go in the order of their values: as texts a
+    // consecutive report would run 1, 10, 100, 2. Texts that are no number (the type record, the
+    // end record, "N.A.") keep the text order before them.
+    const bool numericKey = def.key1Kind == KeyKind::Field && store::isNumericType(fields[key1].type);
+    std::vector<std::optional<base::Money>> keyNumbers;
+    if (numericKey) {
+        keyNumbers.resize(count);
+        for (std::size_t r = 0; r < count; ++r) {
+            std::string_view key = slotText(concen.data() + r * size);
+            if (!key.empty() && key != "*" && key != "N.A.")
+                keyNumbers[r] = base::Money::parse(key);
+        }
     }
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        int c = weights[a].compare(weights[b]);
+        if (numericKey) {
+            const auto& x = keyNumbers[a];
+            const auto& y = keyNumbers[b];
+            if (x.has_value() != y.has_value())
+                return y.has_value();
+            if (x && *x != *y)
+                return *x < *y;
+            if (x)
+                return compareRecordNumbers(a, b) < 0;
+        }
+        int c = compareKeys(slotText(concen.data() + static_cast<std::size_t>(a) * size),
+                            slotText(concen.data() + static_cast<std::size_t>(b) * size));
         if (c != 0)
             return c < 0;
-        return numbers[a] < numbers[b];
+        return compareRecordNumbers(a, b) < 0;
     });
     step.at(50);
     std::string orden;

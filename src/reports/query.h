@@ -111,7 +111,8 @@ std::string typeLetter(char dbaseType, int decimals, int width);
 QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, store::Table& table,
                      const QueryDefinition& definition, const Progress& progress = {});
 
-// The sort of "\tempo\orden.tmp": key 1 blank-padded to 101 characters and followed by the
+// The sort of "\tempo\orden.tmp" (keys of a number field go by value, after the keys that are no
+// number; the rest as follows): key 1 blank-padded to 101 characters and followed by the
 // record's number in decimal, in a case- and accent-insensitive order; equal keys therefore fall
 // to the record numbers compared as text (record 10 before record 2). True when a sorts first.
 bool sortsBefore(const std::string& key1a, std::int64_t recordA, const std::string& key1b, std::int64_t recordB);

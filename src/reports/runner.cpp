@@ -158,6 +158,13 @@ bool runReport(shell::Session& session, const ReportDef& def, const RunHooks& ho
     }
 
     auto& window = registry.as<TFormaBarras>();
+    showResult(window, def);
+    session.showModal(window);
+    return true;
+}
+
+void showResult(TFormaBarras& window, const ReportDef& def)
+{
     window.chartTitle = def.chart.title;
     window.axisX = def.chart.axisX;
     window.axisY = def.chart.axisY;
@@ -166,8 +173,6 @@ bool runReport(shell::Session& session, const ReportDef& def, const RunHooks& ho
     window.mode = modeCode(def.mode);
     window.caption = def.caption;
     window.load();
-    session.showModal(window);
-    return true;
 }
 
 bool runReportOf(shell::Session& session, const std::string& window, int index, const RunHooks& hooks)

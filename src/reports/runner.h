@@ -68,6 +68,11 @@ struct Outcome
 Outcome execute(shell::Session& session, const ReportDef& def, const Choices& choices, const RunHooks& hooks = {},
                 const Progress& progress = {});
 
+class TFormaBarras;
+// Sets the report window for the result of `def` (chart texts, mode, caption) and loads the result
+// files, as the report command does before showing it.
+void showResult(TFormaBarras& window, const ReportDef& def);
+
 // The whole command: dialog, run, window. Answers false when the person cancelled the dialog or the
 // run, or after the message of a failure.
 bool runReport(shell::Session& session, const ReportDef& def, const RunHooks& hooks = {});

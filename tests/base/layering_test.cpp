@@ -36,7 +36,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"sales",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "documents",
           "receivables", "reports"}},
-        {"reports", {"base", "store", "config", "shell", "formats", "catalogues"}},
+        {"reports", {"base", "store", "config", "shell", "formats", "catalogues", "tabular"}},
         {"demo", {"base", "store", "config", "shell", "formats"}},
         {"currencies", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"prices", {"base", "store", "config", "shell", "formats", "catalogues", "currencies"}},

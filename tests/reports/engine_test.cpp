@@ -285,6 +285,21 @@ TEST(QueryEngine, EqualKeysFallToTheRecordNumberComparedAsText)
     EXPECT_EQ(reports::readRows(h.fs, h.inst.programFolder + "/tempo/final.tmp").size(), 2u + 11u);
 }
 
+TEST(QueryEngine, NumberKeysSortByValue)
+{
+    ReportHarness h;
+    h.add("Facturae.dbf", {{{"CLDOC_F", "10"}, {"IMTOD_F", "1"}},
+                           {{"CLDOC_F", "9"}, {"IMTOD_F", "2"}},
+                           {{"CLDOC_F", "100"}, {"IMTOD_F", "3"}},
+                           {{"CLDOC_F", "9"}, {"IMTOD_F", "4"}}});
+    run(h, "ventas-consecutivo");
+    std::vector<std::string> rows = describe(h.work(kFinalFile));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[2], "9||6|0|0|0|0|0|0|0") << "a consecutive report runs 9, 10, 100, not 10, 100, 9";
+    EXPECT_EQ(rows[3], "10||1|0|0|0|0|0|0|0");
+    EXPECT_EQ(rows[4], "100||3|0|0|0|0|0|0|0");
+}
+
 TEST(QueryEngine, SortOrderIgnoresCaseAndAccents)
 {
     EXPECT_TRUE(reports::sortsBefore("árbol", 5, "BARCO", 1));

@@ -71,6 +71,7 @@ QChart* makeReportChart(const reports::ChartData& data)
     x->setTitleText(q(data.axisX));
     auto* y = new QValueAxis(chart);
     y->setTitleText(q(data.axisY));
+    y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     if (data.kind == reports::ChartKind::Lines) {
