@@ -5,6 +5,7 @@
 //   --xlsx OUT  a workbook with number and date cells
 //   --pdf OUT   the printed pages
 //   --png OUT   the chart of the first page (--grafica barras|pie|lineas, --columna 1..3)
+//   --exporta   the window's "Exportar": "\tempo\exel.tmp" of the program folder (its path printed)
 #include "base/date.h"
 #include "base/path.h"
 #include "cli/commands.h"
@@ -30,7 +31,7 @@ namespace {
 const char* const kUsage =
     "Uso: kaldex-cli [--empresa N --clave K] reporte [NOMBRE [--desde K --hasta K] [--inicio AAAA-MM-DD "
     "--final AAAA-MM-DD] [--condicion CAMPO=VALOR ...] (--tsv SALIDA | --xlsx SALIDA | --pdf SALIDA | "
-    "--png SALIDA)]";
+    "--png SALIDA | --exporta)]";
 
 // "2024-03-15" as the report's dates are typed ("15/03/2024").
 std::string dateOption(const Context& ctx, const char* name)
@@ -40,8 +41,7 @@ std::string dateOption(const Context& ctx, const char* name)
         return {};
     int y = 0, m = 0, d = 0;
     char rest = 0;
-    if (std::sscanf(text->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 ||
-        !base::isValidDate(base::Date{y, m, d}))
+    if (std::sscanf(text->c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 || !base::isValidDate(base::Date{y, m, d}))
         throw std::runtime_error(std::string("Fecha no válida en ") + name + ": " + *text + " (AAAA-MM-DD)");
     return base::dateText(base::Date{y, m, d});
 }
@@ -77,9 +77,9 @@ reports::Condition parseCondition(const std::string& text, const std::vector<rep
 
 int cmdReporte(Context& ctx)
 {
-    const std::vector<std::string> valued = {"--desde", "--hasta", "--inicio", "--final", "--condicion", "--tsv",
-                                             "--xlsx",  "--pdf",   "--png",    "--grafica", "--columna", "--empresa",
-                                             "--clave"};
+    const std::vector<std::string> valued = {"--desde",   "--hasta",   "--inicio", "--final", "--condicion",
+                                             "--tsv",     "--xlsx",    "--pdf",    "--png",   "--grafica",
+                                             "--columna", "--empresa", "--clave"};
     std::vector<std::string> names = positional(ctx, valued);
     if (names.empty()) {
         for (const reports::ReportDef& def : reports::allReports())
@@ -98,7 +98,8 @@ int cmdReporte(Context& ctx)
     };
     const auto tsv = take("--tsv"), xlsx = take("--xlsx"), pdf = take("--pdf"), png = take("--png");
     const auto grafica = take("--grafica"), columna = take("--columna");
-    if (tsv.has_value() + xlsx.has_value() + pdf.has_value() + png.has_value() != 1)
+    const bool exporta = flag(ctx, "--exporta");
+    if (tsv.has_value() + xlsx.has_value() + pdf.has_value() + png.has_value() + exporta != 1)
         throw std::runtime_error(kUsage);
 
     auto company = openCompany(ctx);
@@ -146,7 +147,12 @@ int cmdReporte(Context& ctx)
             throw std::runtime_error("Columna no válida: " + *column + " (1, 2 o 3)");
     }
 
-    if (tsv) {
+    if (exporta) {
+        auto path = window.BotonExportaClick();
+        if (!path)
+            return 1;
+        std::cout << *path << '\n';
+    } else if (tsv) {
         tabular::Grid grid = reports::reportGrid(window);
         if (*tsv == "-")
             tabular::writeTsv(grid, std::cout);

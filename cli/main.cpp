@@ -76,7 +76,7 @@ const Command kCommands[] = {
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
     {"reporte", cli::cmdReporte,
      "[NOMBRE [--desde K --hasta K] [--inicio AAAA-MM-DD --final AAAA-MM-DD] [--condicion CAMPO=VALOR ...] "
-     "(--tsv SALIDA | --xlsx SALIDA | --pdf SALIDA | --png SALIDA)]  reportes"},
+     "(--tsv SALIDA | --xlsx SALIDA | --pdf SALIDA | --png SALIDA | --exporta)]  reportes"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
     {"documento", cli::cmdDocumento, "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
 };

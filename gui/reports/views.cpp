@@ -3,6 +3,7 @@
 #include "reports/render/reportrender.h"
 #include "shell/keys.h"
 #include "shell/qtui.h"
+#include "shell/session.h"
 #include "shell/windownames.h"
 
 #include <QAction>
@@ -288,6 +289,9 @@ BarrasView::BarrasView(reports::TFormaBarras& window, QtUi& ui) : DialogView(win
     QMenu* archivo = menus->addMenu(QStringLiteral("&Archivo"));
     action(archivo, "Imprimir1", "Imprimir", [w] { w->BotonImprimeClick(); });
     action(archivo, "Exportar1", "Exportar", [w] { w->BotonExportaClick(); });
+    QAction* excel = archivo->addAction(QStringLiteral("Guardar como Excel"));
+    excel->setObjectName(QStringLiteral("GuardarExcel1"));
+    connect(excel, &QAction::triggered, this, [this] { saveWorkbook(); });
     QAction* png = archivo->addAction(QString::fromUtf8("Guardar Gráfica como PNG"));
     png->setObjectName(QStringLiteral("GuardarGrafica1"));
     connect(png, &QAction::triggered, this, [this] { saveChart(); });
@@ -419,6 +423,20 @@ void BarrasView::saveChart()
     QString path = dialog.selectedFiles().front();
     if (!render::saveReportChartPng(m_window.chartData(), path))
         forward([this, path] { m_window.session().message("No se Pudo Guardar el Archivo " + ss(path)); });
+}
+
+void BarrasView::saveWorkbook()
+{
+    QFileDialog dialog(this, QStringLiteral("Guardar como Excel"));
+    dialog.setObjectName(QStringLiteral("GuardarExcel"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Libro de Excel (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    std::string path = ss(dialog.selectedFiles().front());
+    forward([this, path] { m_window.GuardarExcel1Click(path); });
 }
 
 void BarrasView::reject()

@@ -92,6 +92,7 @@ protected:
 
 private:
     void saveChart();
+    void saveWorkbook();
 
     reports::TFormaBarras& m_window;
     QStackedWidget* m_stack = nullptr;

@@ -3,10 +3,10 @@
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
-#include "reports/runner.h"
 
 namespace catalogues {
 

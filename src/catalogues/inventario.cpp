@@ -11,12 +11,12 @@
 #include "catalogues/imagen.h"
 #include "config/fieldcatalog.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
 #include "shell/windownames.h"
 #include "store/transaction.h"
-#include "reports/runner.h"
 
 namespace catalogues {
 

@@ -7,11 +7,11 @@
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 #include "formats/interpreter.h"
+#include "reports/formatos.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
 #include "shell/windownames.h"
-#include "reports/formatos.h"
 
 namespace catalogues {
 

@@ -4,10 +4,10 @@
 #include "base/money.h"
 #include "catalogues/fieldtext.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
-#include "reports/runner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "catalogues/vendedor.h"
 
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
-#include "reports/runner.h"
 
 namespace catalogues {
 

@@ -13,6 +13,7 @@
 #include "config/users.h"
 #include "formats/interpreter.h"
 #include "inventory/comovinv.h"
+#include "reports/runner.h"
 #include "shell/access.h"
 #include "shell/help.h"
 #include "shell/keycodes.h"
@@ -23,7 +24,6 @@
 #include "store/dbfshared.h"
 #include "store/error.h"
 #include "store/table.h"
-#include "reports/runner.h"
 
 #include <algorithm>
 

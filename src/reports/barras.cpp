@@ -218,7 +218,8 @@ ChartData TFormaBarras::chartData() const
     data.dark = dark;
     std::vector<int> numeric = numericColumns();
     std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, chartColumn)), numeric.size());
-    std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, chartSeries)), numeric.size() - from);
+    std::size_t count =
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(1, chartSeries)), numeric.size() - from);
     for (std::size_t s = 0; s < count; ++s)
         data.series.push_back({labels.titles[numeric[from + s]], {}});
     const std::size_t first = static_cast<std::size_t>(std::clamp(page, 0, pages() - 1)) * kRowsPerPage;

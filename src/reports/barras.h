@@ -4,9 +4,9 @@
 // with their fitted cells, the chart's categories and values, the printed pages.
 #include "base/money.h"
 #include "reports/workfile.h"
-#include "tabular/grid.h"
 #include "shell/window.h"
 #include "shell/windownames.h"
+#include "tabular/grid.h"
 
 #include <array>
 #include <cstdint>
@@ -35,13 +35,13 @@ int pageCount(std::int64_t records);
 
 enum class LineKind
 {
-    Heading,     // "Página 1 de  3"
-    Labels,      // the column titles
-    Row,         // a result row
-    GroupRule,   // "______________________" before a group's total (mode DC)
-    GroupTotal,  // "Importes_____________" and the group's sums
-    TotalsRule,  // the underscore rows that set the totals apart
-    Totals,      // "TOTALES" and the sums of the report
+    Heading,    // "Página 1 de  3"
+    Labels,     // the column titles
+    Row,        // a result row
+    GroupRule,  // "______________________" before a group's total (mode DC)
+    GroupTotal, // "Importes_____________" and the group's sums
+    TotalsRule, // the underscore rows that set the totals apart
+    Totals,     // "TOTALES" and the sums of the report
 };
 
 struct ReportLine

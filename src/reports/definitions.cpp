@@ -77,12 +77,14 @@ std::vector<ReportDef> build()
         ReportDef& d = customers("clientes-listado", "Clientes > Reportes > Listado de Clientes", "Listadode1Click");
         d.key1 = {"CLCLI_C", "Cliente"};
         d.key2 = {"NOMBR_C", "Nombre"};
-        d.columns = {{"TELEF_C", "Telefono"}, {"RFCXX_C", "R.F.C."}, {"DIREC_C", "Dirección"}, {"POBLA_C", "Población"}};
+        d.columns = {
+            {"TELEF_C", "Telefono"}, {"RFCXX_C", "R.F.C."}, {"DIREC_C", "Dirección"}, {"POBLA_C", "Población"}};
         d.caption = d.title = "Listado de Clientes";
         d.wide = true;
     }
     {
-        ReportDef& d = customers("clientes-telefono", "Clientes > Reportes > Cliente y Telefono", "ClienteyTelefono1Click");
+        ReportDef& d =
+            customers("clientes-telefono", "Clientes > Reportes > Cliente y Telefono", "ClienteyTelefono1Click");
         d.key1 = {"CLCLI_C", "Cliente"};
         d.key2 = {"NOMBR_C", "Nombre"};
         d.columns = {{"TELEF_C", "Telefono"}};
@@ -97,21 +99,24 @@ std::vector<ReportDef> build()
         d.widths = {15, 40, 20};
     }
     {
-        ReportDef& d = customers("clientes-cargos-abonos", "Clientes > Reportes > Cargos y Abonos", "CargosyAbonos1Click");
+        ReportDef& d =
+            customers("clientes-cargos-abonos", "Clientes > Reportes > Cargos y Abonos", "CargosyAbonos1Click");
         d.key1 = {"CLCLI_C", "Cliente"};
         d.key2 = {"NOMBR_C", "-Nombre"};
         d.columns = {{"CARGO_C", "Cargos"}, {"ABONO_C", "Abonos"}, {"SALDO_C", "Saldos"}};
         d.chart = chart("Gráfica de Cargos y Abonos por Cliente", "Clave del Cliente", "Saldos", 3);
     }
     {
-        ReportDef& d = customers("clientes-ventas", "Clientes > Reportes > Ventas Por Cliente", "VentasPorCliente1Click");
+        ReportDef& d =
+            customers("clientes-ventas", "Clientes > Reportes > Ventas Por Cliente", "VentasPorCliente1Click");
         d.key1 = {"CLCLI_C", "Cliente"};
         d.key2 = {"NOMBR_C", "Nombre"};
         d.columns = {{"SALDO_C", "Saldos"}, {"COMPR_C", "Cpras. Anuales"}};
         d.chart = chart("Gráfica de Ventas por Clientes", "Clave del Cliente", "Total de Venta");
     }
     {
-        ReportDef& d = customers("clientes-saldos-zona", "Clientes > Reportes > Saldos Por Zona", "SaldosPorZona1Click");
+        ReportDef& d =
+            customers("clientes-saldos-zona", "Clientes > Reportes > Saldos Por Zona", "SaldosPorZona1Click");
         d.mode = Mode::Concentrated;
         d.key1 = {"ZONAX_C", "Zona"};
         d.key2 = {"NOMBR_C", "Nombre"};
@@ -156,8 +161,8 @@ std::vector<ReportDef> build()
         d.mode = Mode::Concentrated;
         d.caption = d.title = "Reporte de Comisiones Concentrado de Vendedores";
         all.push_back(d);
-        ReportDef l = catalogue("vendedores-listado", "Vendedores > Reportes > Listado de Vendedores", "Listadode1Click",
-                                "Vendedor.dbf", "ICLAVEN", "CLVEN_V");
+        ReportDef l = catalogue("vendedores-listado", "Vendedores > Reportes > Listado de Vendedores",
+                                "Listadode1Click", "Vendedor.dbf", "ICLAVEN", "CLVEN_V");
         l.key1 = {"CLVEN_V", "Clave"};
         l.key2 = {"NOMBR_V", "Nombre"};
         l.columns = {{"CLASV_V", "Clasificación"}, {"COMIS_V", "Comisión"}};
@@ -193,9 +198,10 @@ std::vector<ReportDef> build()
     products("productos-anuales", "Inventario > Reportes > Reporte de Vtas. y Comp. Anuales",
              "ReportedeVtasyCompAnuales1Click", "Reporte de Ventas y Compras Anuales de Productos",
              {{"VANMO_I", "Ventas Anuales"}, {"COMRE_I", "Compras Anuales"}});
-    products("productos-costo-inventario", "Inventario > Reportes > Costo del Inventario", "CostodelInventario1Click",
-             "Reporte de Costo del Inventario",
-             {{"EXIST_I", "Existencias"}, {"CPROM_I", "-Costo Promedio"}, {"&%CPROM_I&*&%EXIST_I&*&1.00&", "Costo Inv."}})
+    products(
+        "productos-costo-inventario", "Inventario > Reportes > Costo del Inventario", "CostodelInventario1Click",
+        "Reporte de Costo del Inventario",
+        {{"EXIST_I", "Existencias"}, {"CPROM_I", "-Costo Promedio"}, {"&%CPROM_I&*&%EXIST_I&*&1.00&", "Costo Inv."}})
         .chart = chart("Gráfica de Costo de Inventario", "Artículo", "Costo");
     products("productos-valor-inventario", "Inventario > Reportes > Valor de Inventario", "ValordeInventario1Click",
              "Reporte de Valor del Inventario",
@@ -235,8 +241,8 @@ std::vector<ReportDef> build()
                Mode::Detailed, '='),
          {"CLDOC_F", "Documento"}, {"NOMBR_F", "Nombre"}, documentColumns, "Gráfica de Documentos Cancelados",
          "Reporte de Documentos Cancelados");
-    sale(sales("ventas-facturas-fecha", "Ventas > Reportes > Facturas, Fecha e Importes", "FacturasFechaeImportes1Click",
-               Mode::Detailed, '!'),
+    sale(sales("ventas-facturas-fecha", "Ventas > Reportes > Facturas, Fecha e Importes",
+               "FacturasFechaeImportes1Click", Mode::Detailed, '!'),
          {"CLCLI_F", "Cliente"}, {},
          {{"CLDOC_F", "-No Doc."},
           {"FEDOC_F", "-Fecha"},
@@ -257,33 +263,34 @@ std::vector<ReportDef> build()
          {"CLVEN_F", "Vendedor"}, {},
          {{"CLDOC_F", "No Doc"}, {"IMTOD_F", "Total"}, {kCommissionTotal, "Comisión"}, {"FEDOC_F", "-Fecha"}},
          "Gráfica de Comisiones Detallado", "Reporte de Comisiones Detallado");
-    sale(sales("ventas-utilidad", "Ventas > Reportes > Ventas y Utilidad", "VentasyUtilidad1Click", Mode::Detailed, '!'),
-         {"CLDOC_F", "Documento"}, {"NOMBR_F", "Nombre"},
-         {{"COSTO_F", "Costo"}, {"IMTOD_F", "Total"}, {kProfit, "Utilidad"}}, "Gráfica de Ventas y Utilidades",
-         "Reporte de Ventas y Utilidades");
+    sale(
+        sales("ventas-utilidad", "Ventas > Reportes > Ventas y Utilidad", "VentasyUtilidad1Click", Mode::Detailed, '!'),
+        {"CLDOC_F", "Documento"}, {"NOMBR_F", "Nombre"},
+        {{"COSTO_F", "Costo"}, {"IMTOD_F", "Total"}, {kProfit, "Utilidad"}}, "Gráfica de Ventas y Utilidades",
+        "Reporte de Ventas y Utilidades");
     const std::vector<ColumnDef> periodColumns = {
         {"IMTOD_F", "Importe"}, {"CTOVE_F", "- % Comis. Vend."}, {kCommissionTotal, "Comisión"}};
     {
-        ReportDef& d =
-            sale(sales("ventas-dia", "Ventas > Reportes > Ventas por Día", "VentasporDa1Click", Mode::Concentrated, '!'),
-                 {"FEDOC_F", "Fecha"}, {}, periodColumns, "Gráfica de Ventas por Día", "Reporte de Ventas por Día");
+        ReportDef& d = sale(
+            sales("ventas-dia", "Ventas > Reportes > Ventas por Día", "VentasporDa1Click", Mode::Concentrated, '!'),
+            {"FEDOC_F", "Fecha"}, {}, periodColumns, "Gráfica de Ventas por Día", "Reporte de Ventas por Día");
         d.key1Kind = KeyKind::Day;
         d.chart.axisX = "Día";
         d.chart.axisY = "Total por Día";
     }
     {
-        ReportDef& d =
-            sale(sales("ventas-mes", "Ventas > Reportes > Ventas por Mes", "VentasporMes1Click", Mode::Concentrated, '!'),
-                 {"FEDOC_F", "Fecha"}, {}, periodColumns, "Gráfica de Ventas por Mes", "Reporte de Ventas por Mes");
+        ReportDef& d = sale(
+            sales("ventas-mes", "Ventas > Reportes > Ventas por Mes", "VentasporMes1Click", Mode::Concentrated, '!'),
+            {"FEDOC_F", "Fecha"}, {}, periodColumns, "Gráfica de Ventas por Mes", "Reporte de Ventas por Mes");
         d.key1Kind = KeyKind::Month;
         d.chart.axisX = "Mes";
         d.chart.axisY = "Total por Mes";
     }
     {
-        ReportDef& d =
-            sale(sales("ventas-anio", "Ventas > Reportes > Ventas por año", "Ventasporao1Click", Mode::Concentrated, '!'),
-                 {"FEDOC_F", "Fecha"}, {}, {periodColumns[0], periodColumns[1]}, "Gráfica de Ventas por Año",
-                 "Reporte de Ventas por Año");
+        ReportDef& d = sale(
+            sales("ventas-anio", "Ventas > Reportes > Ventas por año", "Ventasporao1Click", Mode::Concentrated, '!'),
+            {"FEDOC_F", "Fecha"}, {}, {periodColumns[0], periodColumns[1]}, "Gráfica de Ventas por Año",
+            "Reporte de Ventas por Año");
         d.key1Kind = KeyKind::Year;
         d.chart.axisX = "Año";
         d.chart.axisY = "Total por Año";
@@ -346,8 +353,8 @@ std::vector<ReportDef> build()
 
     // ---- collections ----
     {
-        ReportDef d = catalogue("cobranza-clientes", "Cobranza > Reportes > Todos los Clientes", "TodoslosClientes1Click",
-                                "Cliente.dbf", "ICLACLI", "CLCLI_C");
+        ReportDef d = catalogue("cobranza-clientes", "Cobranza > Reportes > Todos los Clientes",
+                                "TodoslosClientes1Click", "Cliente.dbf", "ICLACLI", "CLCLI_C");
         d.before = "saldos";
         d.key1 = {"CLCLI_C", "Cliente"};
         d.key2 = {"NOMBR_C", "Nombre"};

@@ -29,11 +29,11 @@ struct ChartDef
 
 struct ReportDef
 {
-    const char* name = "";      // the command line's name ("ventas-comisiones")
-    const char* menuPath = "";  // where the person finds it ("Ventas > Reportes > Comisiones")
-    const char* handler = "";   // the menu item's handler ("Comisiones1Click")
-    const char* table = "";     // "Facturae.dbf", in the data folder
-    const char* tag = "";       // the order the key range reads ("INUMENC"); "" = physical order
+    const char* name = "";       // the command line's name ("ventas-comisiones")
+    const char* menuPath = "";   // where the person finds it ("Ventas > Reportes > Comisiones")
+    const char* handler = "";    // the menu item's handler ("Comisiones1Click")
+    const char* table = "";      // "Facturae.dbf", in the data folder
+    const char* tag = "";        // the order the key range reads ("INUMENC"); "" = physical order
     const char* rangeField = ""; // the field of that tag whose first and last values preset the range
     Mode mode = Mode::Detailed;
     const char* statusField = "";

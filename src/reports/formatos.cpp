@@ -24,11 +24,27 @@ std::string dateOrDefault(const std::string& text, const char* fallback)
 
 } // namespace
 
-TFormaFormatos::TFormaFormatos(shell::Session& session) : Window(session, kClassName, "Edición de Formatos") {}
+TFormaFormatos::TFormaFormatos(shell::Session& session) : Window(session, kClassName, "Edición de Formatos")
+{}
 
 void TFormaFormatos::message(const std::string& text)
 {
     session().message(text);
+}
+
+void TFormaFormatos::FormActivate()
+{
+    if (!m_prepared) {
+        base::FileSystem& fs = session().fs;
+        prepareFormats(base::resolveCaseInsensitive(fs, session().programFolder(), "consulta"), "");
+    }
+}
+
+void TFormaFormatos::finish(int answer)
+{
+    tag = answer;
+    m_prepared = false;
+    close();
 }
 
 void TFormaFormatos::prepareConditions(const std::string& tableFile, bool period, bool keyRange, bool conditions,
@@ -36,6 +52,7 @@ void TFormaFormatos::prepareConditions(const std::string& tableFile, bool period
                                        const std::string& dateTo)
 {
     purpose = Purpose::Conditions;
+    m_prepared = true;
     tag = 0;
     periodEnabled = period;
     rangeEnabled = keyRange;
@@ -90,8 +107,7 @@ void TFormaFormatos::BotonAceptarClick()
     if (purpose == Purpose::FormatList) {
         if (chosenFormat < 0)
             return;
-        tag = 1;
-        close();
+        finish(1);
         return;
     }
     for (int row = 0; row < 3; ++row)
@@ -103,14 +119,12 @@ void TFormaFormatos::BotonAceptarClick()
                 message(*valueProblem("ftDate", *date));
                 return;
             }
-    tag = 1;
-    close();
+    finish(1);
 }
 
 void TFormaFormatos::BotonCancelarClick()
 {
-    tag = 0;
-    close();
+    finish(0);
 }
 
 Choices TFormaFormatos::choices() const
@@ -139,6 +153,7 @@ Choices TFormaFormatos::choices() const
 void TFormaFormatos::prepareFormats(const std::string& folder, const std::string& current)
 {
     purpose = Purpose::FormatList;
+    m_prepared = true;
     tag = 0;
     formatFolder = folder;
     formats.clear();
@@ -159,8 +174,7 @@ void TFormaFormatos::FormatoDblClick(int index)
     if (index < 0 || index >= static_cast<int>(formats.size()))
         return;
     chosenFormat = index;
-    tag = 1;
-    close();
+    finish(1);
 }
 
 std::string TFormaFormatos::chosenPath() const

@@ -29,6 +29,8 @@ public:
         FormatList, // choose a format file
     };
     Purpose purpose = Purpose::Conditions;
+    // Shown without being prepared (the main window's "Formatos"): the format list of "\consulta\".
+    void FormActivate() override;
 
     // ---- conditions mode ----
     // Prepares the dialog for a report over `tableFile`: the groups it offers, the key range and
@@ -83,6 +85,8 @@ public:
 
 private:
     void message(const std::string& text);
+    void finish(int answer);
+    bool m_prepared = false;
 };
 
 // The format chooser a catalogue's "Elige Formato" shows: the format files of the folder of

@@ -2,7 +2,8 @@
 
 namespace reports {
 
-TFormaProgreso::TFormaProgreso(shell::Session& session) : Window(session, kClassName, kStepWait) {}
+TFormaProgreso::TFormaProgreso(shell::Session& session) : Window(session, kClassName, kStepWait)
+{}
 
 void TFormaProgreso::prepare(std::function<void(const Progress&)> job)
 {

@@ -1,7 +1,7 @@
 #include "reports/query.h"
 
-#include "base/coding.h"
 #include "base/codepage.h"
+#include "base/coding.h"
 #include "base/date.h"
 #include "base/fs.h"
 #include "base/path.h"
@@ -11,8 +11,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <numeric>
+#include <optional>
 
 namespace reports {
 
@@ -60,7 +60,8 @@ int compareRecordNumbers(std::int64_t a, std::int64_t b)
     char ta[24], tb[24];
     auto ea = std::to_chars(ta, ta + sizeof ta, a).ptr;
     auto eb = std::to_chars(tb, tb + sizeof tb, b).ptr;
-    return std::string_view(ta, static_cast<std::size_t>(ea - ta)).compare(std::string_view(tb, static_cast<std::size_t>(eb - tb)));
+    return std::string_view(ta, static_cast<std::size_t>(ea - ta))
+        .compare(std::string_view(tb, static_cast<std::size_t>(eb - tb)));
 }
 
 // Compares key texts in Windows-1252 bytes, blank-padded to the sort key's width.
@@ -336,10 +337,11 @@ QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, sto
         bool numeric = false;
         store::Value from = keyValue(table, def.rangeFrom, numeric);
         store::Value to = keyValue(table, def.rangeTo, numeric);
-        bool ordered = numeric ? std::get<double>(from) <= std::get<double>(to)
-                               : (std::holds_alternative<base::Date>(from)
-                                      ? base::dayCount(std::get<base::Date>(from)) <= base::dayCount(std::get<base::Date>(to))
-                                      : def.rangeFrom <= def.rangeTo);
+        bool ordered =
+            numeric ? std::get<double>(from) <= std::get<double>(to)
+                    : (std::holds_alternative<base::Date>(from)
+                           ? base::dayCount(std::get<base::Date>(from)) <= base::dayCount(std::get<base::Date>(to))
+                           : def.rangeFrom <= def.rangeTo);
         if (ordered)
             table.setRange(from, to);
         else
@@ -352,22 +354,32 @@ QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, sto
     const std::int64_t total = std::max<std::int64_t>(1, table.recordCount());
     std::int64_t seen = 0;
     std::array<std::string, kColumns> values;
-    auto fieldText = [&](int index) { return table.getText(index); };
+    // A field read by several columns and expressions of a row is read once.
+    std::vector<std::string> textCache(fields.size());
+    std::vector<char> cached(fields.size(), 0);
+    auto fieldText = [&](int index) -> const std::string& {
+        if (!cached[index]) {
+            textCache[index] = table.getText(index);
+            cached[index] = 1;
+        }
+        return textCache[index];
+    };
     for (table.first(); !table.eof(); table.next()) {
+        std::fill(cached.begin(), cached.end(), 0);
         if ((++seen & 1023) == 0)
             step.at(static_cast<int>(std::min<std::int64_t>(100, seen * 100 / total)));
         if (statusOn) {
             std::string text = trimmed(fieldText(status));
             // A number field compares by value: a balance stored as "0.00" is the status "0".
-            bool pass = statusNumeric ? conditionHolds("ftFloat", text, def.statusOp == '!' ? 'X' : def.statusOp,
-                                                       def.statusValue)
-                                      : statusHolds(text, def.statusOp, def.statusValue);
+            bool pass = statusNumeric
+                            ? conditionHolds("ftFloat", text, def.statusOp == '!' ? 'X' : def.statusOp, def.statusValue)
+                            : statusHolds(text, def.statusOp, def.statusValue);
             if (!pass)
                 continue;
         }
         if (dateOn) {
-            long day = table.isBlank(dateField) ? std::numeric_limits<long>::min()
-                                                : base::dayCount(table.getDate(dateField));
+            long day =
+                table.isBlank(dateField) ? std::numeric_limits<long>::min() : base::dayCount(table.getDate(dateField));
             if (day < dateFrom || day > dateTo)
                 continue;
         }
@@ -465,18 +477,37 @@ QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, sto
         return compareRecordNumbers(a, b) < 0;
     });
     step.at(50);
-    std::string orden;
-    orden.reserve(concen.size() + 2 * size);
-    for (std::uint32_t r : order)
-        orden.append(concen, static_cast<std::size_t>(r) * size, size);
-    for (int i = 0; i < 3; ++i)
-        putRecord(orden, "*", "", endColumns, slot);
+    // "\tempo\orden.tmp" is written from the read records in their sorted order, a block at a time,
+    // followed by three end records; it is never copied whole in memory.
+    std::string endBytes;
+    putRecord(endBytes, "*", "", endColumns, slot);
+    const std::size_t records = count + 3;
+    auto recordAt = [&](std::size_t r) -> const char* {
+        return r < count ? concen.data() + static_cast<std::size_t>(order[r]) * size : endBytes.data();
+    };
+    auto writeSorted = [&](const std::string& file) {
+        fs.makeDirectories(base::parentFolder(file));
+        auto out = fs.open(file, base::OpenMode::Create);
+        constexpr std::size_t kBlock = 1 << 20;
+        std::string block;
+        block.reserve(kBlock + size);
+        std::uint64_t at = 0;
+        for (std::size_t r = 0; r < records; ++r) {
+            block.append(recordAt(r), size);
+            if (block.size() >= kBlock || r + 1 == records) {
+                out->writeAt(at, block.data(), block.size());
+                at += block.size();
+                block.clear();
+            }
+        }
+        out->flush();
+    };
+    writeSorted(path(kOrdenFile));
     step.at(100);
-    writeEncoded(fs, path(kOrdenFile), orden);
 
     if (def.mode == Mode::Sorted) {
-        writeEncoded(fs, path(kFinalFile), orden);
-        result.resultRecords = static_cast<std::int64_t>(orden.size() / size);
+        writeSorted(path(kFinalFile));
+        result.resultRecords = static_cast<std::int64_t>(records);
         return result;
     }
 
@@ -487,11 +518,13 @@ QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, sto
         summable[c] = result.kinds[c] == "f" || result.kinds[c] == "e";
     auto numberAt = [&](const char* record, int c) {
         std::string_view text = slotText(record + 2 * kKeySlot + slot * c);
-        return engineNumber(std::string(text));
+        if (text.empty())
+            return base::Money{};
+        auto value = base::Money::parse(text);
+        return value ? *value : base::Money{};
     };
     std::string final;
-    const std::size_t records = orden.size() / size;
-    const char* group = orden.data();
+    const char* group = recordAt(0);
     std::array<base::Money, kColumns> sums;
     for (int c = 0; c < kColumns; ++c)
         sums[c] = numberAt(group, c);
@@ -499,7 +532,7 @@ QueryResult runQuery(base::FileSystem& fs, const std::string& programFolder, sto
     for (std::size_t r = 1; r < records; ++r) {
         if ((r & 1023) == 0)
             step.at(static_cast<int>(r * 100 / records));
-        const char* record = orden.data() + r * size;
+        const char* record = recordAt(r);
         if (slotText(record) == slotText(group)) {
             for (int c = 0; c < kColumns; ++c)
                 if (summable[c])

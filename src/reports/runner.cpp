@@ -29,15 +29,54 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::unique_ptr<store::Table> openReportTable(shell::Session& session, const ReportDef& def, const RunHooks& hooks)
+std::unique_ptr<store::Table> openReportTable(shell::Session& session, const std::string& dataFolder,
+                                              const ReportDef& def, const RunHooks& hooks)
 {
-    std::string folder = session.dataFolder();
-    if (folder.empty())
+    if (dataFolder.empty())
         throw QueryError("No Hay una Empresa Abierta");
     store::OpenOptions options;
     options.tag = def.tag;
     options.readOnly = true;
-    return store::openTable(session.fs, folder, tableOf(def, hooks), options);
+    return store::openTable(session.fs, dataFolder, tableOf(def, hooks), options);
+}
+
+// The query and the description files, with the folders read beforehand: on the desktop this runs
+// on the progress window's thread, which must not read settings or show messages.
+Outcome runDefinition(shell::Session& session, const std::string& program, const std::string& dataFolder,
+                      const ReportDef& def, const Choices& choices, const RunHooks& hooks, const Progress& progress)
+{
+    QueryDefinition definition = queryOf(def);
+    if (def.keyRange) {
+        definition.rangeFrom = choices.from;
+        definition.rangeTo = choices.to;
+    }
+    if (def.dateField[0] != 'f') {
+        definition.dateFrom = choices.dateFrom;
+        definition.dateTo = choices.dateTo;
+    }
+    if (def.conditions)
+        definition.conditions = choices.conditions;
+    auto table = openReportTable(session, dataFolder, def, hooks);
+    // The description files of a run before this one must not describe this result.
+    for (const char* name : {kWidthsFile, kLabelsFile})
+        if (session.fs.exists(base::joinPath(program, name)))
+            session.fs.remove(base::joinPath(program, name));
+    Outcome outcome;
+    outcome.query = runQuery(session.fs, program, *table, definition, progress);
+    outcome.labels = labelsOf(def);
+    outcome.labels.kinds = outcome.query.kinds;
+    outcome.widths = widthsOf(def);
+    writeWidths(session.fs, base::joinPath(program, kWidthsFile), outcome.widths);
+    writeLabels(session.fs, base::joinPath(program, kLabelsFile), outcome.labels);
+    return outcome;
+}
+
+void checkChoices(const Choices& choices)
+{
+    for (const Condition& c : choices.conditions)
+        if (c.used())
+            if (auto problem = valueProblem(c.typeName, c.value))
+                throw QueryError(*problem);
 }
 
 } // namespace
@@ -48,7 +87,8 @@ std::vector<ConditionField> conditionFields(shell::Session& session, const std::
     base::FileSystem& fs = session.fs;
     std::string catalogue = base::resolveCaseInsensitive(fs, session.programFolder(), config::kFieldCatalogFile);
     try {
-        int t = fs.exists(catalogue) ? config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(tableFile)) : -1;
+        int t =
+            fs.exists(catalogue) ? config::fieldCatalogTableNumber(fs, catalogue, base::toLowerAscii(tableFile)) : -1;
         for (int r = t * kCatalogueBlock + 1; t >= 0 && r < t * kCatalogueBlock + 1 + kCatalogueFields; ++r) {
             std::string description = config::fieldCatalogItem(fs, catalogue, r, 2);
             if (description == "No Disponible")
@@ -81,7 +121,7 @@ std::string tableOf(const ReportDef& def, const RunHooks& hooks)
 std::pair<std::string, std::string> keyBounds(shell::Session& session, const ReportDef& def, const RunHooks& hooks)
 {
     std::pair<std::string, std::string> bounds;
-    auto table = openReportTable(session, def, hooks);
+    auto table = openReportTable(session, session.dataFolder(), def, hooks);
     int field = table->fieldIndexOrThrow(def.rangeField);
     table->first();
     if (!table->eof()) {
@@ -95,37 +135,10 @@ std::pair<std::string, std::string> keyBounds(shell::Session& session, const Rep
 Outcome execute(shell::Session& session, const ReportDef& def, const Choices& choices, const RunHooks& hooks,
                 const Progress& progress)
 {
-    for (const Condition& c : choices.conditions)
-        if (c.used())
-            if (auto problem = valueProblem(c.typeName, c.value))
-                throw QueryError(*problem);
+    checkChoices(choices);
     if (hooks.before && def.before[0] != '\0')
         hooks.before(choices);
-    QueryDefinition query = queryOf(def);
-    if (def.keyRange) {
-        query.rangeFrom = choices.from;
-        query.rangeTo = choices.to;
-    }
-    if (def.dateField[0] != 'f') {
-        query.dateFrom = choices.dateFrom;
-        query.dateTo = choices.dateTo;
-    }
-    if (def.conditions)
-        query.conditions = choices.conditions;
-    auto table = openReportTable(session, def, hooks);
-    std::string program = session.programFolder();
-    // The description files of a run before this one must not describe this result.
-    for (const char* name : {kWidthsFile, kLabelsFile})
-        if (session.fs.exists(base::joinPath(program, name)))
-            session.fs.remove(base::joinPath(program, name));
-    Outcome outcome;
-    outcome.query = runQuery(session.fs, program, *table, query, progress);
-    outcome.labels = labelsOf(def);
-    outcome.labels.kinds = outcome.query.kinds;
-    outcome.widths = widthsOf(def);
-    writeWidths(session.fs, base::joinPath(program, kWidthsFile), outcome.widths);
-    writeLabels(session.fs, base::joinPath(program, kLabelsFile), outcome.labels);
-    return outcome;
+    return runDefinition(session, session.programFolder(), session.dataFolder(), def, choices, hooks, progress);
 }
 
 bool runReport(shell::Session& session, const ReportDef& def, const RunHooks& hooks)
@@ -146,8 +159,20 @@ bool runReport(shell::Session& session, const ReportDef& def, const RunHooks& ho
         return false;
     Choices choices = dialog.choices();
 
+    // What needs the screen's thread (settings, messages, the owner's step) happens here; the
+    // progress window runs only the query.
+    std::string program = session.programFolder();
+    std::string data = session.dataFolder();
+    try {
+        checkChoices(choices);
+        if (hooks.before && def.before[0] != '\0')
+            hooks.before(choices);
+    } catch (const std::exception& e) {
+        session.message(e.what());
+        return false;
+    }
     auto& progress = registry.as<TFormaProgreso>();
-    progress.prepare([&](const Progress& p) { execute(session, def, choices, hooks, p); });
+    progress.prepare([&](const Progress& p) { runDefinition(session, program, data, def, choices, hooks, p); });
     progress.caption = kStepWait;
     session.showModal(progress);
     if (!progress.finished() || progress.cancelled())

@@ -80,7 +80,7 @@ struct Labels
 {
     std::string key1, key2;
     std::array<std::string, kColumns> titles;
-    std::string title;                      // record 2: the report title
+    std::string title;                       // record 2: the report title
     std::array<std::string, kColumns> kinds; // record 2: the type letters of the last run
 };
 void writeLabels(base::FileSystem& fs, const std::string& path, const Labels& labels);

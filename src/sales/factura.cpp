@@ -6,6 +6,7 @@
 #include "catalogues/lookup.h"
 #include "config/settings.h"
 #include "formats/interpreter.h"
+#include "reports/runner.h"
 #include "sales/types.h"
 #include "shell/registry.h"
 #include "shell/routines.h"
@@ -13,7 +14,6 @@
 #include "shell/ui.h"
 #include "store/error.h"
 #include "store/transaction.h"
-#include "reports/runner.h"
 
 #include <algorithm>
 

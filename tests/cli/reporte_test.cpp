@@ -78,6 +78,13 @@ TEST(ReporteCommand, ListsRunsAndRefuses)
         EXPECT_EQ(bytes.substr(0, o.magic.size()), o.magic) << o.option;
     }
 
+    // The window's own export, in the program folder's "\tempo".
+    CliResult exported = runCli(company + "clientes-saldos-zona --exporta", false);
+    EXPECT_EQ(exported.exitCode, 0);
+    std::string exel = base::joinPath(inst.programFolder, "tempo/exel.tmp");
+    EXPECT_EQ(exported.output, exel + "\n");
+    EXPECT_NE(fixtures::readFile(exel).find("NORTE"), std::string::npos);
+
     struct Refusal
     {
         std::string arguments;

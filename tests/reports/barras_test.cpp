@@ -261,7 +261,8 @@ TEST(ConditionsDialog, ValuesAreCheckedByTheFieldsType)
         EXPECT_EQ(d.focusRow, c.message[0] ? 1 : -1);
     }
     // The operators reach the query as one character each.
-    const std::pair<const char*, char> ops[] = {{"=", '='}, {"<", '<'}, {">", '>'}, {"<>", 'X'}, {"<=", 'Y'}, {">=", 'Z'}};
+    const std::pair<const char*, char> ops[] = {{"=", '='},  {"<", '<'},  {">", '>'},
+                                                {"<>", 'X'}, {"<=", 'Y'}, {">=", 'Z'}};
     for (const auto& [shown, code] : ops) {
         d.OperadorChange(1, shown);
         EXPECT_EQ(d.choices().conditions[1].op, code);
@@ -280,9 +281,9 @@ TEST(ReportRun, FromTheSalespersonMenuToTheReportWindow)
 {
     ReportHarness h;
     h.add("Vendedor.dbf", {{{"CLVEN_V", "V01"}, {"NOMBR_V", "Luis"}, {"COMIS_V", "5"}}});
-    h.add("Facturae.dbf", {{{"CLDOC_F", "7"}, {"CLVEN_F", "V01"}, {"CTOVE_F", "5"}, {"IMTOD_F", "1000"}},
-                           {{"CLDOC_F", "8"}, {"CLVEN_F", "V01"}, {"CTOVE_F", "5"}, {"IMTOD_F", "200"},
-                            {"STATU_F", "C"}}});
+    h.add("Facturae.dbf",
+          {{{"CLDOC_F", "7"}, {"CLVEN_F", "V01"}, {"CTOVE_F", "5"}, {"IMTOD_F", "1000"}},
+           {{"CLDOC_F", "8"}, {"CLVEN_F", "V01"}, {"CTOVE_F", "5"}, {"IMTOD_F", "200"}, {"STATU_F", "C"}}});
     auto& v = h.session.registry().as<catalogues::TFormaVendedor>();
     h.session.show(v);
     std::string offered;
@@ -304,8 +305,8 @@ TEST(ReportRun, FromTheSalespersonMenuToTheReportWindow)
     });
     v.ReportClick(1); // Comisiones Concentrado
     EXPECT_EQ(offered, "7..8") << "preset with the first and last invoice numbers";
-    EXPECT_EQ(shown, std::vector<std::string>{fitCell("V01", 20) + fitCell("", 20) + fitCell("$1,000.00", 20) +
-                                              "$50.00"});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{fitCell("V01", 20) + fitCell("", 20) + fitCell("$1,000.00", 20) + "$50.00"});
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
@@ -314,7 +315,8 @@ TEST(ReportRun, CancelledDialogRunsNothing)
     ReportHarness h;
     auto& c = h.session.registry().as<catalogues::TFormaClientes>();
     h.session.show(c);
-    h.ui.onModal(shell::win::kFormatos, [](shell::Window& w) { static_cast<reports::TFormaFormatos&>(w).BotonCancelarClick(); });
+    h.ui.onModal(shell::win::kFormatos,
+                 [](shell::Window& w) { static_cast<reports::TFormaFormatos&>(w).BotonCancelarClick(); });
     c.ReportClick(0);
     EXPECT_FALSE(h.exists(reports::kFinalFile));
 }
@@ -333,7 +335,8 @@ TEST(FormatChooser, ListsTheFormatsOfTheFolder)
         d.FormatoDblClick(0);
     });
     EXPECT_EQ(reports::chooseFormat(h.session, folder + "/b.fmt"), folder + "/A.FMT");
-    h.ui.onModal(shell::win::kFormatos, [&](shell::Window& w) { static_cast<reports::TFormaFormatos&>(w).BotonCancelarClick(); });
+    h.ui.onModal(shell::win::kFormatos,
+                 [&](shell::Window& w) { static_cast<reports::TFormaFormatos&>(w).BotonCancelarClick(); });
     EXPECT_EQ(reports::chooseFormat(h.session, ""), std::nullopt);
 }
 

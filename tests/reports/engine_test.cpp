@@ -19,20 +19,53 @@ using reports::kOrdenFile;
 // currency valued 20.
 void addInvoices(ReportHarness& h)
 {
-    h.add("Facturae.dbf",
-          {
-              {{"CLDOC_F", "1"}, {"CLCLI_F", "C01"}, {"NOMBR_F", "Ana"}, {"CLVEN_F", "V01"}, {"CTOVE_F", "5"},
-               {"FEDOC_F", "15/01/2024"}, {"SUBTO_F", "862.07"}, {"IMIM2_F", "137.93"}, {"IMTOD_F", "1000"},
-               {"COSTO_F", "600"}, {"DIVIS_F", "1"}, {"NOMDI_F", "PESOS"}},
-              {{"CLDOC_F", "2"}, {"CLCLI_F", "C01"}, {"NOMBR_F", "Ana"}, {"CLVEN_F", "V01"}, {"CTOVE_F", "5"},
-               {"FEDOC_F", "20/01/2024"}, {"SUBTO_F", "431.03"}, {"IMIM2_F", "68.97"}, {"IMTOD_F", "500"},
-               {"COSTO_F", "550.25"}, {"DIVIS_F", "1"}, {"NOMDI_F", "PESOS"}},
-              {{"CLDOC_F", "3"}, {"CLCLI_F", "C02"}, {"NOMBR_F", "Beto"}, {"CLVEN_F", "V02"}, {"CTOVE_F", "10"},
-               {"FEDOC_F", "03/02/2024"}, {"SUBTO_F", "100"}, {"IMIM2_F", "16"}, {"IMTOD_F", "116"},
-               {"DIVIS_F", "1"}, {"NOMDI_F", "PESOS"}, {"STATU_F", "C"}},
-              {{"CLDOC_F", "4"}, {"CLCLI_F", "C02"}, {"NOMBR_F", "Beto"}, {"FEDOC_F", "05/02/2024"},
-               {"SUBTO_F", "100"}, {"IMIM2_F", "16"}, {"IMTOD_F", "116"}, {"DIVIS_F", "20"}, {"NOMDI_F", "DOLARES"}},
-          });
+    h.add("Facturae.dbf", {
+                              {{"CLDOC_F", "1"},
+                               {"CLCLI_F", "C01"},
+                               {"NOMBR_F", "Ana"},
+                               {"CLVEN_F", "V01"},
+                               {"CTOVE_F", "5"},
+                               {"FEDOC_F", "15/01/2024"},
+                               {"SUBTO_F", "862.07"},
+                               {"IMIM2_F", "137.93"},
+                               {"IMTOD_F", "1000"},
+                               {"COSTO_F", "600"},
+                               {"DIVIS_F", "1"},
+                               {"NOMDI_F", "PESOS"}},
+                              {{"CLDOC_F", "2"},
+                               {"CLCLI_F", "C01"},
+                               {"NOMBR_F", "Ana"},
+                               {"CLVEN_F", "V01"},
+                               {"CTOVE_F", "5"},
+                               {"FEDOC_F", "20/01/2024"},
+                               {"SUBTO_F", "431.03"},
+                               {"IMIM2_F", "68.97"},
+                               {"IMTOD_F", "500"},
+                               {"COSTO_F", "550.25"},
+                               {"DIVIS_F", "1"},
+                               {"NOMDI_F", "PESOS"}},
+                              {{"CLDOC_F", "3"},
+                               {"CLCLI_F", "C02"},
+                               {"NOMBR_F", "Beto"},
+                               {"CLVEN_F", "V02"},
+                               {"CTOVE_F", "10"},
+                               {"FEDOC_F", "03/02/2024"},
+                               {"SUBTO_F", "100"},
+                               {"IMIM2_F", "16"},
+                               {"IMTOD_F", "116"},
+                               {"DIVIS_F", "1"},
+                               {"NOMDI_F", "PESOS"},
+                               {"STATU_F", "C"}},
+                              {{"CLDOC_F", "4"},
+                               {"CLCLI_F", "C02"},
+                               {"NOMBR_F", "Beto"},
+                               {"FEDOC_F", "05/02/2024"},
+                               {"SUBTO_F", "100"},
+                               {"IMIM2_F", "16"},
+                               {"IMTOD_F", "116"},
+                               {"DIVIS_F", "20"},
+                               {"NOMDI_F", "DOLARES"}},
+                          });
 }
 
 reports::Outcome run(ReportHarness& h, const std::string& name, const reports::Choices& choices = {})
@@ -238,11 +271,8 @@ TEST(QueryEngine, PeriodAndTypedConditions)
     two.conditions[0] = condition("IMTOD_F", 'Y', "1000", "ftFloat");
     two.conditions[2] = condition("CLDOC_F", '<', "2", "ftInteger");
     const Case cases[] = {
-        {"period", january, {"1", "2"}},
-        {">= 500 as numbers", big, {"1", "2"}},
-        {"<> as text", notAna, {"4"}},
-        {"dates as dates", after, {"4"}},
-        {"every condition holds", two, {"1"}},
+        {"period", january, {"1", "2"}},  {">= 500 as numbers", big, {"1", "2"}}, {"<> as text", notAna, {"4"}},
+        {"dates as dates", after, {"4"}}, {"every condition holds", two, {"1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

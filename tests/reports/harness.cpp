@@ -68,8 +68,7 @@ std::string slot(const std::string& text, std::size_t width)
     return out;
 }
 
-std::string record(const std::string& key1, const std::string& key2, const std::vector<std::string>& columns,
-                   bool wide)
+std::string record(const std::string& key1, const std::string& key2, const std::vector<std::string>& columns, bool wide)
 {
     std::string out = slot(key1, 101) + slot(key2, 101);
     for (std::size_t c = 0; c < 8; ++c)

@@ -25,8 +25,7 @@ QString q(const std::string& s)
 }
 
 // The value axis spans the values, zero included.
-void addAxes(QChart* chart, QAbstractSeries* series, const reports::ChartData& data, QBarCategoryAxis* x,
-             QValueAxis* y)
+void addAxes(QChart* chart, QAbstractSeries* series, const reports::ChartData& data, QBarCategoryAxis* x, QValueAxis* y)
 {
     series->attachAxis(x);
     series->attachAxis(y);
