@@ -502,10 +502,13 @@ TEST(CataloguePattern, ReportsRunThroughTheCataloguesHookOnlyWhenNothingIsPendin
     w.BotonCambiosClick();
     w.ReportClick(0);
     EXPECT_EQ(w.reportsRun, std::vector<int>{1});
-    // A catalogue that runs none of its own says so.
+    // A catalogue's own reports start with the conditions dialog of the report engine.
     auto& v = h.vendedor();
+    h.ui.onModal(shell::win::kFormatos,
+                 [](shell::Window& d) { static_cast<reports::TFormaFormatos&>(d).BotonCancelarClick(); });
     v.ReportClick(0);
-    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgNoReports});
+    EXPECT_EQ(h.ui.modals.back(), shell::win::kFormatos);
+    EXPECT_TRUE(h.takeMessages().empty());
 }
 
 TEST(CataloguePattern, EachCatalogueNamesItsOwnDuplicateKeys)

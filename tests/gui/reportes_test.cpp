@@ -70,7 +70,7 @@ TEST(GuiReportes, SalesByMonthWithItsCharts)
         auto* text = w->findChild<QPlainTextEdit*>("Reporte");
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(text->isVisible());
-        EXPECT_TRUE(text->toPlainText().startsWith(QString::fromUtf8("Página 1 de  1"))) << text->toPlainText();
+        EXPECT_TRUE(text->toPlainText().startsWith(QString::fromUtf8("Página 1 de  1"))) << text->toPlainText().toStdString();
         EXPECT_TRUE(text->toPlainText().contains("TOTALES"));
         EXPECT_TRUE(text->toPlainText().contains("$")) << "amounts as money";
         shoot(w, "reporte.png");

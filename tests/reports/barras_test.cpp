@@ -310,6 +310,32 @@ TEST(ReportRun, FromTheSalespersonMenuToTheReportWindow)
     EXPECT_TRUE(h.takeMessages().empty());
 }
 
+TEST(ReportRun, TheOwnerChoosesTheTables)
+{
+    ReportHarness h;
+    // Dated inside the dialog's default period, 01/01/2000 to 01/01/2010.
+    h.add("Remision.dbf", {{{"CLDOC_F", "31"}, {"IMTOD_F", "5"}, {"FEDOC_F", "01/06/2005"}},
+                           {{"CLDOC_F", "40"}, {"IMTOD_F", "6"}, {"FEDOC_F", "02/06/2005"}}});
+    h.add("Facturae.dbf", {{{"CLDOC_F", "1"}, {"IMTOD_F", "7"}}});
+    std::string offered;
+    h.ui.onModal(shell::win::kFormatos, [&](shell::Window& w) {
+        auto& d = static_cast<reports::TFormaFormatos&>(w);
+        offered = d.de + ".." + d.hasta;
+        d.BotonAceptarClick();
+    });
+    h.ui.onModal(shell::win::kProgreso, [](shell::Window& w) { static_cast<reports::TFormaProgreso&>(w).execute(); });
+    std::size_t shown = 0;
+    h.ui.onModal(shell::win::kBarras, [&](shell::Window& w) {
+        shown = rowsOf(static_cast<reports::TFormaBarras&>(w).pageLines(), reports::LineKind::Row).size();
+    });
+    reports::RunHooks hooks;
+    hooks.tables = {{"Facturae.dbf", "Remision.dbf"}};
+    // "Consecutivo de Documentos" of the sales window showing delivery notes.
+    EXPECT_TRUE(reports::runReportOf(h.session, "Ventas", 2, hooks));
+    EXPECT_EQ(offered, "31..40");
+    EXPECT_EQ(shown, 2u);
+}
+
 TEST(ReportRun, CancelledDialogRunsNothing)
 {
     ReportHarness h;

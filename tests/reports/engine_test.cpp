@@ -330,6 +330,43 @@ TEST(QueryEngine, NumberKeysSortByValue)
     EXPECT_EQ(rows[4], "100||3|0|0|0|0|0|0|0");
 }
 
+TEST(QueryEngine, MovementReportsByTypeAndPeriod)
+{
+    ReportHarness h;
+    h.add("Movinven.dbf", {{{"CLDOC_MI", "1"},
+                            {"TIMOV_MI", "51"},
+                            {"CLPRO_MI", "P1"},
+                            {"DESCR_MI", "Tornillo"},
+                            {"CANTI_MI", "10"},
+                            {"COSUN_MI", "2.5"},
+                            {"FEDOC_MI", "10/03/2024"}},
+                           {{"CLDOC_MI", "2"},
+                            {"TIMOV_MI", "1"},
+                            {"CLPRO_MI", "P1"},
+                            {"DESCR_MI", "Tornillo"},
+                            {"CANTI_MI", "4"},
+                            {"COSUN_MI", "2.5"},
+                            {"FEDOC_MI", "11/03/2024"}},
+                           {{"CLDOC_MI", "3"},
+                            {"TIMOV_MI", "51"},
+                            {"CLPRO_MI", "P2"},
+                            {"DESCR_MI", "Tuerca"},
+                            {"CANTI_MI", "1"},
+                            {"COSUN_MI", "1"},
+                            {"FEDOC_MI", "01/05/2024"}}});
+    reports::Choices march;
+    march.dateFrom = "01/03/2024";
+    march.dateTo = "31/03/2024";
+    run(h, "movimientos-entradas", march);
+    auto rows = describe(h.work(kFinalFile));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "P1|Tornillo|10.000|2.5000|0|0|0|0|0|0");
+    run(h, "movimientos-salidas");
+    rows = describe(h.work(kFinalFile));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "P1|Tornillo|4.000|2.5000|0|0|0|0|0|0");
+}
+
 TEST(QueryEngine, SortOrderIgnoresCaseAndAccents)
 {
     EXPECT_TRUE(reports::sortsBefore("árbol", 5, "BARCO", 1));
