@@ -261,7 +261,7 @@ std::vector<ReportDef> build()
     sale(sales("ventas-comisiones-detallado", "Ventas > Reportes > Comisiones Detallado", "ComisionesDetallado1Click",
                Mode::Sorted, '!'),
          {"CLVEN_F", "Vendedor"}, {},
-         {{"CLDOC_F", "No Doc"}, {"IMTOD_F", "Total"}, {kCommissionTotal, "Comisión"}, {"FEDOC_F", "-Fecha"}},
+         {{"CLDOC_F", "-No Doc"}, {"IMTOD_F", "Total"}, {kCommissionTotal, "Comisión"}, {"FEDOC_F", "-Fecha"}},
          "Gráfica de Comisiones Detallado", "Reporte de Comisiones Detallado");
     sale(
         sales("ventas-utilidad", "Ventas > Reportes > Ventas y Utilidad", "VentasyUtilidad1Click", Mode::Detailed, '!'),

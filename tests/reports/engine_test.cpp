@@ -157,9 +157,9 @@ TEST(QueryEngine, DetailedConcentratedSortsAndKeepsEveryRow)
     ReportHarness h;
     addInvoices(h);
     run(h, "ventas-comisiones-detallado");
-    // Columns: "No Doc" (a document number the title does not mark: summed in the view), the
-    // total, the commission and the date the title marks as its own kind.
-    std::string expected = record("", "", {"f", "f", "f", "c", "x", "x", "x", "x"}) + endRecord() +
+    // Columns: the document number and the date keep their own kind (never summed), the total and
+    // the commission are amounts.
+    std::string expected = record("", "", {"c", "f", "f", "c", "x", "x", "x", "x"}) + endRecord() +
                            record("N.A.", "", {"4", "116.00", "0", "05/02/2024"}) +
                            record("V01", "", {"1", "1000.00", "50", "15/01/2024"}) +
                            record("V01", "", {"2", "500.00", "25", "20/01/2024"}) + endRecord() + endRecord() +
