@@ -36,6 +36,7 @@ int cmdExistencias(Context& ctx);
 int cmdCxc(Context& ctx);
 int cmdCxp(Context& ctx);
 int cmdCompra(Context& ctx);
+int cmdReporte(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -75,6 +75,9 @@ const Command kCommands[] = {
      "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
     {"compra", cli::cmdCompra, "alta TIPO ARCHIVO.json | muestra|borra TIPO NUM | genera orden NUM recepcion  compras"},
+    {"reporte", cli::cmdReporte,
+     "[NOMBRE [--desde K --hasta K] [--inicio AAAA-MM-DD --final AAAA-MM-DD] [--condicion CAMPO=VALOR ...] "
+     "(--tsv SALIDA | --xlsx SALIDA | --pdf SALIDA | --png SALIDA | --exporta)]  reportes"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
     {"cxc", cli::cmdCxc, "abono FACTURA IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado CLIENTE  cuentas por cobrar"},
     {"cxp", cli::cmdCxp, "abono DOCUMENTO IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado PROVEEDOR  cuentas por pagar"},

@@ -4,6 +4,7 @@
 #include "catalogues/views.h"
 #include "currencies/divisaviews.h"
 #include "prices/preciosview.h"
+#include "reports/views.h"
 #include "cfdi/views.h"
 #include "configuracionview.h"
 #include "empresasview.h"
@@ -38,6 +39,7 @@ void registerViews(QtUi& ui)
     registerReceivableViews(ui);
     registerPayableViews(ui);
     registerPurchaseViews(ui);
+    registerReportViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

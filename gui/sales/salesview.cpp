@@ -1,5 +1,6 @@
 #include "salesview.h"
 
+#include "reports/definitions.h"
 #include "shell/keys.h"
 #include "shell/qtui.h"
 #include "shell/windownames.h"
@@ -58,6 +59,13 @@ void SalesView::addCommands(QMenuBar* bar, QToolBar* toolbar)
     });
     toolbar->addSeparator();
     toolbar->addAction(totales);
+    QMenu* reportes = bar->addMenu(QStringLiteral("R&eportes"));
+    std::vector<const reports::ReportDef*> list = reports::reportsOf("Ventas");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        int index = static_cast<int>(i);
+        addCommand(reportes, QString::fromUtf8(list[i]->handler).chopped(5), qs(reports::menuCaption(*list[i])), {},
+                   [w, index] { w->ReporteClick(index); });
+    }
 }
 
 void SalesView::refreshOwn()

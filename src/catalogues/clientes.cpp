@@ -3,6 +3,7 @@
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
@@ -124,6 +125,11 @@ std::vector<std::string> TFormaClientes::reports() const
 {
     return {"Lis&tado de Clientes", "Cliente y Tele&fono", "Sa&ldos",
             "Car&gos y Abonos",     "Ventas &Por Cliente", "Saldos Por &Zona"};
+}
+
+void TFormaClientes::runReport(int index)
+{
+    reports::runReportOf(session(), "Clientes", index);
 }
 
 } // namespace catalogues

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kMsgHasBalance = "No se puede eliminar cliente con saldo";
 
 protected:
+    // The reports of the Reportes menu, through the report engine.
+    void runReport(int index) override;
     std::optional<std::string> deleteRefusal() override;
     void recordChanged() override;
     void lookupPicked(int index, shell::Window& lookup) override;

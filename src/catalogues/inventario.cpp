@@ -11,6 +11,7 @@
 #include "catalogues/imagen.h"
 #include "config/fieldcatalog.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
@@ -324,6 +325,11 @@ void TFormaInventario::ActualizaPrecios1Click()
     session().showModal(session().registry().get(shell::win::kPreciosInventario));
     // The prices on screen are read again from the file.
     FormActivate();
+}
+
+void TFormaInventario::runReport(int index)
+{
+    reports::runReportOf(session(), "Inventario", index);
 }
 
 } // namespace catalogues

@@ -57,6 +57,8 @@ public:
     static constexpr const char* kKeyConfigFile = "\\confclav.kdx";
 
 protected:
+    // The reports of the Reportes menu, through the report engine.
+    void runReport(int index) override;
     void recordChanged() override;
     void fieldTyped(int index, const std::string& text) override;
     void fieldExited(int index) override;

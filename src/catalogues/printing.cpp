@@ -7,6 +7,7 @@
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
 #include "formats/interpreter.h"
+#include "reports/formatos.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
@@ -143,7 +144,8 @@ void CatalogueWindow::BotonPreliminarClick()
 
 void CatalogueWindow::ElegirFormato1Click()
 {
-    auto chosen = session().ui.chooseFile("Elige Formato", base::parentFolder(chosenFormat), "*.fmt");
+    // The format-list dialog, opened on the folder of the format in use.
+    auto chosen = reports::chooseFormat(session(), chosenFormat);
     if (!chosen)
         return;
     base::FileSystem& fs = session().fs;

@@ -4,6 +4,7 @@
 #include "base/money.h"
 #include "catalogues/fieldtext.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
@@ -273,6 +274,11 @@ void TFormaConProvee::takePick(const store::Table& table)
     picked = {textOf(table, "CLAVE_P"), textOf(table, "NOMBR_P"),
               textOf(table, "DIREC_P"), textOf(table, "POBLA_P"),
               textOf(table, "RFCXX_P"), dcred < 0 || table.isBlank(dcred) ? 0.0 : table.getNumber(dcred)};
+}
+
+void TFormaProveedo::runReport(int index)
+{
+    reports::runReportOf(session(), "Proveedores", index);
 }
 
 } // namespace catalogues

@@ -78,6 +78,8 @@ public:
     static constexpr const char* kQueryList = "proveedo.for";
 
 protected:
+    // The reports of the Reportes menu, through the report engine.
+    void runReport(int index) override;
     void openExtraTables() override;
     void closeExtraTables() override;
     std::optional<std::string> deleteRefusal() override;

@@ -1,6 +1,7 @@
 #include "catalogues/vendedor.h"
 
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -58,6 +59,11 @@ void TFormaVendedor::openedForKey()
 std::vector<std::string> TFormaVendedor::reports() const
 {
     return {"Comisiones Detallado", "Comisiones Concentrado", "Listado de Vendedores"};
+}
+
+void TFormaVendedor::runReport(int index)
+{
+    reports::runReportOf(session(), "Vendedores", index);
 }
 
 } // namespace catalogues

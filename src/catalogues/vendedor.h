@@ -24,6 +24,8 @@ public:
     store::Table* facturas() { return m_facturas.get(); }
 
 protected:
+    // The reports of the Reportes menu, through the report engine.
+    void runReport(int index) override;
     void openExtraTables() override;
     // Opened on a key for another window, the window starts with Save and Print off.
     void openedForKey() override;

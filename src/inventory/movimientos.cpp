@@ -13,6 +13,7 @@
 #include "config/users.h"
 #include "formats/interpreter.h"
 #include "inventory/comovinv.h"
+#include "reports/runner.h"
 #include "shell/access.h"
 #include "shell/change.h"
 #include "shell/help.h"
@@ -923,12 +924,21 @@ void TFormaMovimientosInventario::notWired(const char* text)
 
 void TFormaMovimientosInventario::Entradas1Click()
 {
-    notWired(catalogues::kMsgNoReports);
+    movementReport(0);
 }
 
 void TFormaMovimientosInventario::Salidas1Click()
 {
-    notWired(catalogues::kMsgNoReports);
+    movementReport(1);
+}
+
+void TFormaMovimientosInventario::movementReport(int index)
+{
+    if (entering())
+        return;
+    // After a report the window shows the first document again.
+    if (reports::runReportOf(session(), "Movimientos", index))
+        BotonprimeroClick();
 }
 
 void TFormaMovimientosInventario::Consultas1Click()

@@ -149,6 +149,8 @@ public:
     MovementBook* book() { return m_book.get(); }
 
 private:
+    // Entradas (0) and Salidas (1) through the report engine.
+    void movementReport(int index);
     bool ensureOpen();
     void emptyScratch();
     // documents::LineRules: the movement's line entry.

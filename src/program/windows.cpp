@@ -12,6 +12,7 @@
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
+#include "reports/windows.h"
 #include "sales/windows.h"
 #include "receivables/windows.h"
 #include "payables/windows.h"
@@ -115,6 +116,7 @@ shell::WindowCatalog makeCatalog()
     receivables::registerWindows(catalog);
     payables::registerWindows(catalog);
     purchases::registerWindows(catalog);
+    reports::registerWindows(catalog);
     return catalog;
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "currencies/monedafile.h"
 #include "formats/interpreter.h"
 #include "receivables/detalle.h"
+#include "reports/runner.h"
 #include "sales/types.h"
 #include "shell/change.h"
 #include "shell/registry.h"
@@ -830,6 +831,15 @@ void TFormaFactura::preparePrint(documents::PrintJob& job)
     for (const CurrencyEntry& c : currencies(session()))
         if (c.name == name)
             job.words = c.words;
+}
+
+void TFormaFactura::ReporteClick(int index)
+{
+    if (mode() != documents::Mode::Browsing)
+        return;
+    reports::RunHooks hooks;
+    hooks.tables = {{"Facturae.dbf", currentKind().headerFile}, {"Facturad.dbf", currentKind().lineFile}};
+    reports::runReportOf(session(), "Ventas", index, hooks);
 }
 
 } // namespace sales

@@ -79,6 +79,9 @@ public:
     void Remisin1Click() { Generar("Remisión"); }
     void Pedido1Click() { Generar("Pedido"); }
     void Devolucin1Click() { Generar("Devolución"); }
+    // The i-th report of the "R&eportes" menu (reports::reportsOf("Ventas")), over the header and
+    // line tables of the document type on screen; only while no document is being entered.
+    void ReporteClick(int index);
     // Whether a Generar target is offered now.
     bool generateEnabled(const std::string& target) const;
     // The "Moneda:" list: choosing an entry puts its value into "Valor Div.".

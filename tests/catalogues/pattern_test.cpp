@@ -10,7 +10,10 @@
 #include "base/money.h"
 #include "base/path.h"
 #include "formats/interpreter.h"
+#include "reports/formatos.h"
 #include "shell/windownames.h"
+
+#include <algorithm>
 
 using catalogues::CatalogueField;
 using catalogues::CatalogueSpec;
@@ -478,7 +481,12 @@ TEST(CataloguePattern, PrintAndPreviewRunTheirOwnFormats)
 
     // Choosing a format changes only the print format of a catalogue that has its own preview.
     h.fs.writeAll(base::joinPath(h.inst.programFolder, "consulta/otro.fmt"), "@10,5,NOMBR_X\r\n");
-    h.ui.fileAnswers = {base::joinPath(h.inst.programFolder, "consulta/otro.fmt")};
+    h.ui.onModal(shell::win::kFormatos, [](shell::Window& d) {
+        auto& formats = static_cast<reports::TFormaFormatos&>(d);
+        auto it = std::find(formats.formats.begin(), formats.formats.end(), "otro.fmt");
+        ASSERT_NE(it, formats.formats.end());
+        formats.FormatoDblClick(static_cast<int>(it - formats.formats.begin()));
+    });
     w.ElegirFormato1Click();
     EXPECT_EQ(w.chosenFormat, base::joinPath(h.inst.programFolder, "consulta/otro.fmt"));
     EXPECT_EQ(w.previewFormat, formats::formatPath(h.inst.programFolder, "vista.fmt"));
@@ -494,10 +502,13 @@ TEST(CataloguePattern, ReportsRunThroughTheCataloguesHookOnlyWhenNothingIsPendin
     w.BotonCambiosClick();
     w.ReportClick(0);
     EXPECT_EQ(w.reportsRun, std::vector<int>{1});
-    // A catalogue that runs none of its own says so.
+    // A catalogue's own reports start with the conditions dialog of the report engine.
     auto& v = h.vendedor();
+    h.ui.onModal(shell::win::kFormatos,
+                 [](shell::Window& d) { static_cast<reports::TFormaFormatos&>(d).BotonCancelarClick(); });
     v.ReportClick(0);
-    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgNoReports});
+    EXPECT_EQ(h.ui.modals.back(), shell::win::kFormatos);
+    EXPECT_TRUE(h.takeMessages().empty());
 }
 
 TEST(CataloguePattern, EachCatalogueNamesItsOwnDuplicateKeys)

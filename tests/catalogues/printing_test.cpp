@@ -7,9 +7,12 @@
 #include "formats/interpreter.h"
 #include "formats/previewfile.h"
 #include "formats/shipped.h"
+#include "reports/formatos.h"
 #include "shell/windownames.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 using catalogues::CatalogueWindow;
 using catalogues::TDialogoImprimir;
@@ -24,6 +27,25 @@ const PrintTarget kCancelled{};
 std::string consulta(CatalogueHarness& h, const std::string& name = "")
 {
     return base::joinPath(h.inst.programFolder, "consulta" + (name.empty() ? "" : "/" + name));
+}
+
+// The format chooser's answer: the format of that file name in the list it offers, or Cancelar
+// (nothing). `offered` receives the folder it listed; `meanwhile` runs while it is open.
+void answerFormat(CatalogueHarness& h, std::optional<std::string> name, std::string* offered = nullptr,
+                  std::function<void()> meanwhile = {})
+{
+    h.ui.onModal(shell::win::kFormatos, [=](shell::Window& w) {
+        auto& d = static_cast<reports::TFormaFormatos&>(w);
+        if (offered)
+            *offered = d.formatFolder;
+        if (meanwhile)
+            meanwhile();
+        auto it = name ? std::find(d.formats.begin(), d.formats.end(), *name) : d.formats.end();
+        if (it == d.formats.end())
+            d.BotonCancelarClick();
+        else
+            d.FormatoDblClick(static_cast<int>(it - d.formats.begin()));
+    });
 }
 
 // A format in "\consulta\" that prints the key and the name of the record: one text each.
@@ -181,7 +203,10 @@ TEST(CataloguePrinting, AMissingFormatIsNamedAndNothingRuns)
         EXPECT_FALSE(h.fs.exists(base::joinPath(h.inst.programFolder, "tempo/format.tmp")));
 
         std::string missing = consulta(h, "otro.fmt");
-        h.ui.fileAnswers = {missing};
+        h.fs.makeDirectories(consulta(h));
+        h.fs.writeAll(missing, "texto(1,1,x)\r\n");
+        // The file goes away while the list is open.
+        answerFormat(h, "otro.fmt", nullptr, [&h, missing] { h.fs.remove(missing); });
         w.ElegirFormato1Click();
         EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"El Formato " + missing + " No Existe"});
         EXPECT_EQ(w.chosenFormat, formats::formatPath(h.inst.programFolder, "nada.fmt")) << "the choice is kept";
@@ -194,13 +219,14 @@ TEST(CataloguePrinting, AChosenFormatIsTheOneThatPrints)
     auto& c = customersWithFormat(h);
     h.fs.writeAll(consulta(h, "Etiqueta.FMT"), "@1,1,NOMBR_C\r\ntexto(1,2,Etiqueta)\r\n");
 
-    h.ui.fileAnswers = {std::nullopt};
+    std::string offered;
+    answerFormat(h, std::nullopt, &offered);
     c.ElegirFormato1Click();
-    EXPECT_EQ(h.ui.fileQuestions, std::vector<std::string>{"Elige Formato|" + consulta(h) + "|*.fmt"});
+    EXPECT_EQ(offered, consulta(h)) << "the folder of the format in use";
     EXPECT_EQ(c.chosenFormat, formats::formatPath(h.inst.programFolder, "ficha.fmt")) << "cancelled: no change";
 
-    // The name may come in another case than the file's.
-    h.ui.fileAnswers = {consulta(h, "etiqueta.fmt")};
+    // The list names the file as the folder has it.
+    answerFormat(h, "Etiqueta.FMT");
     c.ElegirFormato1Click();
     EXPECT_TRUE(h.takeMessages().empty());
     EXPECT_EQ(c.chosenFormat, consulta(h, "Etiqueta.FMT"));

@@ -1,6 +1,7 @@
 // What the salesperson window adds: editing in place, widths from the file, opening on a key.
 #include "base/path.h"
 #include "harness.h"
+#include "reports/formatos.h"
 #include "shell/windownames.h"
 
 using catalogues::Mode;
@@ -68,12 +69,21 @@ TEST(Vendedor, OpeningOnAKeyBeforeTheFirstActivation)
     EXPECT_FALSE(v.showKey("V0"));
 }
 
-TEST(Vendedor, ReportsSayTheyAreNotAvailableYet)
+TEST(Vendedor, CommissionReportsOfferTheInvoiceRange)
 {
     CatalogueHarness h;
     h.addSalespeople({{"V01", "Ana"}});
+    h.addInvoice(12, "C1", 100);
+    h.addInvoice(30, "C2", 200);
     auto& v = h.vendedor();
     ASSERT_EQ(v.reports().size(), 3u);
+    std::string offered;
+    h.ui.onModal(shell::win::kFormatos, [&](shell::Window& w) {
+        auto& d = static_cast<reports::TFormaFormatos&>(w);
+        offered = d.de + ".." + d.hasta;
+        d.BotonCancelarClick();
+    });
     v.Comisiones1Click();
-    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{catalogues::kMsgNoReports});
+    EXPECT_EQ(offered, "12..30") << "the first and last invoice numbers";
+    EXPECT_TRUE(h.takeMessages().empty());
 }

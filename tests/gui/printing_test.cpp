@@ -10,6 +10,7 @@
 #include "config/settings.h"
 #include "demo/demo.h"
 #include "formats/shipped.h"
+#include "reports/formatos.h"
 #include "shell/windownames.h"
 #include "store/catalog.h"
 
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,12 +189,14 @@ TEST(GuiPrinting, ElegirFormatoOpensTheFormatsFolderAndTheChosenFilePrints)
     ASSERT_NE(view, nullptr);
 
     QString offered;
-    h.modals.expect("ElegirArchivo", [&](QWidget* w) {
-        offered = static_cast<QFileDialog*>(w)->directory().absolutePath();
-        auto* name = w->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        QTest::keyClicks(name, "etiqueta.fmt");
-        QTest::keyClick(name, Qt::Key_Return);
+    h.modals.expect(shell::win::kFormatos, [&](QWidget* w) {
+        offered = QString::fromStdString(h.session.registry().as<reports::TFormaFormatos>().formatFolder);
+        auto* list = w->findChild<QListWidget*>("Formatos");
+        ASSERT_NE(list, nullptr);
+        auto found = list->findItems("etiqueta.fmt", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+        w->findChild<QPushButton*>("BotonAceptar")->click();
     });
     view->action("ElegirFormato1")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
