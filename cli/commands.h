@@ -33,6 +33,7 @@ int cmdCfdi(Context& ctx);
 int cmdDocumento(Context& ctx);
 int cmdMovimiento(Context& ctx);
 int cmdExistencias(Context& ctx);
+int cmdSql(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -74,6 +74,7 @@ const Command kCommands[] = {
     {"movimiento", cli::cmdMovimiento,
      "alta ARCHIVO.json | muestra NUM  registra o muestra un movimiento al inventario"},
     {"existencias", cli::cmdExistencias, "[--producto CLAVE]  existencias y costo promedio de los productos"},
+    {"sql", cli::cmdSql, "\"SELECT ...\" [--tsv SALIDA]  consulta SQL de sólo lectura sobre las tablas de la empresa"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
     {"documento", cli::cmdDocumento, "alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO  documentos de venta"},
 };

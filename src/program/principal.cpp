@@ -3,7 +3,7 @@
 #include "base/path.h"
 #include "config/users.h"
 #include "program/administrador.h"
-#include "program/browser.h"
+#include "browser/catalogo.h"
 #include "program/empresas.h"
 #include "shell/access.h"
 #include "shell/help.h"
@@ -211,12 +211,7 @@ void TFormaPrincipal::FormClose()
 void TFormaPrincipal::openBrowser(const std::string& table, const std::string& columns, const std::string& previewField,
                                   bool pictures)
 {
-    auto& browser = session().registry().as<TFormaCatalogo>();
-    browser.table = table;
-    browser.columns = columns;
-    browser.previewField = previewField;
-    browser.pictures = pictures;
-    session().show(browser);
+    session().registry().as<browser::TFormaCatalogo>().abrir(table, columns, previewField, pictures);
 }
 
 void TFormaPrincipal::Clientes2Click()

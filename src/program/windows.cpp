@@ -7,12 +7,13 @@
 #include "cfdi/datosfiscales.h"
 #include "inventory/windows.h"
 #include "program/administrador.h"
-#include "program/browser.h"
 #include "program/configuracion.h"
 #include "program/empresas.h"
 #include "program/principal.h"
 #include "program/sistema.h"
 #include "sales/windows.h"
+#include "browser/windows.h"
+#include "sql/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -109,6 +110,8 @@ shell::WindowCatalog makeCatalog()
     cfdi::registerWindows(catalog);
     inventory::registerWindows(catalog);
     sales::registerWindows(catalog);
+    browser::registerWindows(catalog);
+    sql::registerWindows(catalog);
     return catalog;
 }
 } // namespace
@@ -136,7 +139,6 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaAdministrador>();
     catalog.add<TFormaConfiguracionGeneral>();
     catalog.add<TFormaSistema>();
-    catalog.add<TFormaCatalogo>();
 }
 
 } // namespace program

@@ -27,7 +27,8 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"config", {"base", "store"}},
         {"shell", {"base", "store", "config"}},
         {"formats", below},
-        {"catalogues", {"base", "store", "config", "shell", "formats"}},
+        {"catalogues", {"base", "store", "config", "shell", "formats",
+                        "sql"}}, // the supplier window's "Consultas" opens the query window
         {"documents", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"inventory", {"base", "store", "config", "shell", "formats", "catalogues", "documents"}},
         {"ledgers", {"base", "store", "config", "shell", "formats", "catalogues"}},
@@ -44,7 +45,10 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables",
+          "sql", "browser"}},
+        {"sql", {"base", "store", "config", "shell", "tabular"}},
+        {"browser", {"base", "store", "config", "shell", "formats", "catalogues", "documents", "maintenance", "sql"}},
     };
     return table;
 }
@@ -66,6 +70,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
         out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
+        out["program"].insert({"sql", "browser"});
         return out;
     }();
     return table;
