@@ -11,6 +11,8 @@
 #include "inventory/views.h"
 #include "mainwindow.h"
 #include "sales/salesview.h"
+#include "browser/views.h"
+#include "sql/views.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -32,6 +34,8 @@ void registerViews(QtUi& ui)
     registerCfdiViews(ui);
     registerInventoryViews(ui);
     registerSalesViews(ui);
+    registerBrowserViews(ui);
+    registerSqlViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -312,6 +312,12 @@ void TFormaCatalogo::DetalleCatalogoTitleClick(int column)
     m_gridColumns[static_cast<std::size_t>(column)].title = m_titles[static_cast<std::size_t>(column)].c_str();
 }
 
+void TFormaCatalogo::DetalleCatalogoColEnter(int column)
+{
+    if (column >= 0 && column < static_cast<int>(columnas.size()))
+        columnaSeleccionada = column;
+}
+
 void TFormaCatalogo::Sumar1Click()
 {
     store::Table* t = this->table();

@@ -50,6 +50,8 @@ public:
     void BotonOrdenClick(); // "Filtrar"
     void TodosCamposClick();
     void DetalleCatalogoTitleClick(int column);
+    // The grid's current column changed: the column "Sumar" adds.
+    void DetalleCatalogoColEnter(int column);
     void Sumar1Click();
     void BotonImprimirClick();
     void BotonReporteClick();

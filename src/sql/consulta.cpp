@@ -364,6 +364,11 @@ void TFormaGraficas::BotonReporteClick()
     session().show(session().registry().get(shell::win::kReporte));
 }
 
+void TFormaGraficas::DetalleTitleClick(int column)
+{
+    resultado.markColumn(session(), column);
+}
+
 std::string TFormaGraficas::pagina() const
 {
     if (!resultado.isOpen())

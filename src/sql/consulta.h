@@ -133,6 +133,8 @@ public:
     void Exc1Click(const std::string& path);
     // "Ver Reporte".
     void BotonReporteClick();
+    // Click on a column title: its mark, as in the SQL report window.
+    void DetalleTitleClick(int column);
     std::string pagina() const; // the page label
 
     ResultGrid resultado;

@@ -6,7 +6,6 @@
 #include "config/settings.h"
 #include "shell/session.h"
 #include "sql/keywords.h"
-#include "sql/tipos.h"
 
 #include <algorithm>
 
@@ -136,11 +135,7 @@ void TFormaSQL::BotonAnteriorClick()
 
 void TFormaSQL::DBGrid1TitleClick(int column)
 {
-    if (!resultado.isOpen() || column < 0 || column >= kMaxColumns ||
-        column >= static_cast<int>(resultado.pages.columns().size()))
-        return;
-    if (auto mark = askColumnMark(session()))
-        resultado.marks[static_cast<std::size_t>(column)] = *mark;
+    resultado.markColumn(session(), column);
 }
 
 void TFormaSQL::BitBtn3Click()

@@ -3,6 +3,7 @@
 #include "shell/canvas.h"
 #include "shell/session.h"
 #include "shell/ui.h"
+#include "sql/tipos.h"
 #include "tabular/grid.h"
 
 #include <algorithm>
@@ -70,6 +71,14 @@ void ResultGrid::prior()
         return;
     pages.prior();
     updateButtons();
+}
+
+void ResultGrid::markColumn(shell::Session& session, int column)
+{
+    if (!isOpen() || column < 0 || column >= kMaxColumns || column >= static_cast<int>(pages.columns().size()))
+        return;
+    if (auto mark = askColumnMark(session))
+        marks[static_cast<std::size_t>(column)] = *mark;
 }
 
 std::vector<StripColumn> ResultGrid::stripColumns()

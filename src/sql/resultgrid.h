@@ -42,6 +42,8 @@ public:
 
     void next();
     void prior();
+    // A click on a column's title: the data-type window sets its mark.
+    void markColumn(shell::Session& session, int column);
     bool siguienteEnabled = false;
     bool anteriorEnabled = false;
 
