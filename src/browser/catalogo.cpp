@@ -13,6 +13,9 @@
 #include "maintenance/common.h"
 #include "shell/registry.h"
 #include "shell/session.h"
+#include "shell/canvas.h"
+#include "shell/ui.h"
+#include "sql/resultgrid.h"
 #include "sql/strips.h"
 #include "sql/tipos.h"
 #include "store/transaction.h"
@@ -107,10 +110,10 @@ void TFormaCatalogo::FormActivate()
     columnaSeleccionada = -1;
     soloLectura = true;
     file = table;
-    spec.file = file.c_str();
-    spec.tag = "";
+    BrowserSpec::spec.file = file.c_str();
+    BrowserSpec::spec.tag = "";
     GridWindow::FormActivate();
-    if (pictures && this->table())
+    if (pictures && GridWindow::table())
         showPictures();
 }
 
@@ -134,7 +137,7 @@ int TFormaCatalogo::tableNumber()
 
 void TFormaCatalogo::tableOpened()
 {
-    store::Table& t = *this->table();
+    store::Table& t = *GridWindow::table();
     registros = "Registros  " + std::to_string(t.recordCount());
     // Every field is a column; the command's list says which are shown. Column k takes its
     // title from the field catalogue's record 50t+1+k.
@@ -175,20 +178,20 @@ void TFormaCatalogo::applyColumns()
     m_gridColumns.clear();
     for (std::size_t i = 0; i < columnas.size(); ++i) {
         int width = 10;
-        if (this->table()) {
-            int f = this->table()->fieldIndex(m_names[i]);
+        if (GridWindow::table()) {
+            int f = GridWindow::table()->fieldIndex(m_names[i]);
             if (f >= 0)
-                width = std::max(4, catalogues::editWidth(this->table()->fields()[static_cast<std::size_t>(f)]));
+                width = std::max(4, catalogues::editWidth(GridWindow::table()->fields()[static_cast<std::size_t>(f)]));
         }
         m_gridColumns.push_back({m_names[i].c_str(), m_titles[i].c_str(), std::min(width, 40)});
     }
-    spec.columns = m_gridColumns;
+    BrowserSpec::spec.columns = m_gridColumns;
     rows() = catalogues::GridRows(m_gridColumns);
 }
 
 void TFormaCatalogo::BotonBuscarClick()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing())
         return;
     if (t->tag().empty()) {
@@ -216,7 +219,7 @@ void TFormaCatalogo::BotonBuscarClick()
 
 void TFormaCatalogo::BotonIndicesClick()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing())
         return;
     auto& order = session().registry().as<TFormaOrdenarPor>();
@@ -249,7 +252,7 @@ void TFormaCatalogo::BotonIndicesClick()
 
 void TFormaCatalogo::BotonOrdenClick()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing())
         return;
     condiciones.clear();
@@ -287,7 +290,7 @@ void TFormaCatalogo::TodosCamposClick()
 
 void TFormaCatalogo::DetalleCatalogoTitleClick(int column)
 {
-    if (column < 0 || column >= static_cast<int>(columnas.size()) || !this->table())
+    if (column < 0 || column >= static_cast<int>(columnas.size()) || !GridWindow::table())
         return;
     columnaSeleccionada = column;
     bool acumulable = false;
@@ -295,9 +298,9 @@ void TFormaCatalogo::DetalleCatalogoTitleClick(int column)
     if (!mark || *mark == ' ')
         return;
     Column& c = columnas[static_cast<std::size_t>(column)];
-    int f = this->table()->fieldIndex(c.field);
+    int f = GridWindow::table()->fieldIndex(c.field);
     if (*mark == 'm' || *mark == 'n') {
-        if (f < 0 || !store::isNumericType(this->table()->fields()[static_cast<std::size_t>(f)].type)) {
+        if (f < 0 || !store::isNumericType(GridWindow::table()->fields()[static_cast<std::size_t>(f)].type)) {
             session().message(kMsgNotNumeric);
             return;
         }
@@ -320,7 +323,7 @@ void TFormaCatalogo::DetalleCatalogoColEnter(int column)
 
 void TFormaCatalogo::Sumar1Click()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing())
         return;
     int f = columnaSeleccionada >= 0 && columnaSeleccionada < static_cast<int>(columnas.size())
@@ -381,7 +384,7 @@ private:
 
 void TFormaCatalogo::BotonImprimirClick()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing())
         return;
     std::vector<sql::StripColumn> strip;
@@ -435,7 +438,7 @@ void TFormaCatalogo::BotonCambiosClick()
 
 bool TFormaCatalogo::editCell(int row, int column, const std::string& text)
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (soloLectura || !t || !browsing() || row < 0 || row >= rows().size() || column < 0 ||
         column >= static_cast<int>(columnas.size()))
         return false;
@@ -470,7 +473,7 @@ bool TFormaCatalogo::editCell(int row, int column, const std::string& text)
 
 void TFormaCatalogo::DetalleCatalogoDblClick()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing() || t->recNo() == 0)
         return;
     for (const RecordWindow& r : kRecordWindows) {
@@ -498,7 +501,7 @@ void TFormaCatalogo::FormClose()
 {
     gridVisible = false;
     panelVisible = false;
-    if (store::Table* t = this->table())
+    if (store::Table* t = GridWindow::table())
         catalogues::tableStep(session(), "", [&] { t->setFiltered(false); });
     filtrado = false;
     soloLectura = true;
@@ -506,7 +509,7 @@ void TFormaCatalogo::FormClose()
 
 void TFormaCatalogo::showPictures()
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t)
         return;
     panelVisible = true;
@@ -531,7 +534,7 @@ void TFormaCatalogo::showPictures()
 
 void TFormaCatalogo::NavegadorClick(bool forward)
 {
-    store::Table* t = this->table();
+    store::Table* t = GridWindow::table();
     if (!t || !browsing())
         return;
     catalogues::tableStep(session(), "", [&] { forward ? t->next() : t->prior(); });

@@ -67,6 +67,9 @@ public:
     // text is no value of the field or the record could not be written.
     bool editCell(int row, int column, const std::string& text);
 
+    // The browsed table's cursor (the grid window's).
+    store::Table* cursor() { return GridWindow::table(); }
+
     // ---- state ----
     std::string table;        // the file browsed, as the command named it
     std::string columns;   // the command's column list

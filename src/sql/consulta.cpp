@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "shell/registry.h"
 #include "shell/session.h"
+#include "shell/ui.h"
 #include "store/sqlite.h"
 #include "store/table.h"
 

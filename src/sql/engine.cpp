@@ -216,21 +216,23 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
             break;
         }
     }
+    // Reading the file costs a record each; a key is found in a few node reads and its range
+    // holds a part of the records, so any usable tag beats the scan, even on a small table.
     int best = -1;
-    double bestCost = vt->rows;
+    double bestCost = vt->rows + 10;
     int bestFlags = 0;
     for (std::size_t col = 0; col < uses.size(); ++col) {
         const Use& u = uses[col];
-        double cost = vt->rows;
+        double cost = vt->rows + 10;
         int flags = 0;
         if (u.eq >= 0) {
-            cost = 10 + std::log2(vt->rows + 1);
+            cost = 1 + std::log2(vt->rows + 1);
             flags = kEq;
         } else if (u.low >= 0 && u.high >= 0) {
-            cost = 10 + vt->rows / 10;
+            cost = 2 + vt->rows / 10;
             flags = kLow | kHigh;
         } else if (u.low >= 0 || u.high >= 0) {
-            cost = 10 + vt->rows / 3;
+            cost = 3 + vt->rows / 3;
             flags = u.low >= 0 ? kLow : kHigh;
         }
         if (flags && cost < bestCost) {
@@ -494,6 +496,9 @@ const char* actionWord(int action)
     }
 }
 
+// The instruction of a text that would change a table: its first INSERT, UPDATE, DELETE or REPLACE.
+std::string writeVerb(const std::string& text);
+
 bool startsWith(const std::string& s, const char* prefix)
 {
     return s.rfind(prefix, 0) == 0;
@@ -587,6 +592,18 @@ std::vector<std::string> candidateTableNames(const std::string& text)
     return names;
 }
 
+namespace {
+std::string writeVerb(const std::string& text)
+{
+    for (const auto& word : candidateTableNames(text)) {
+        std::string upper = base::toUpperAscii(word);
+        if (upper == "INSERT" || upper == "UPDATE" || upper == "DELETE" || upper == "REPLACE")
+            return upper;
+    }
+    return "de cambio";
+}
+} // namespace
+
 // ---- the engine -----------------------------------------------------------------------------------
 
 int authorize(void* self, int action, const char* a, const char* b, const char*, const char*)
@@ -613,6 +630,10 @@ Engine::Engine(base::FileSystem& fs, std::string dataFolder) : m_fs(fs), m_dataF
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    // A double-quoted name is a table or a field, never a text: a misspelt field must fail, not
+    // compare with its own name.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     int rc = sqlite3_create_module(db, kModuleName, &kModule, this);
     if (rc != SQLITE_OK)
@@ -730,6 +751,10 @@ std::unique_ptr<Result> Engine::query(const std::string& text, const std::vector
         if ((rc & 0xFF) == SQLITE_AUTH && m_deniedAction != 0)
             refuse(std::string("Los Reportes SQL sólo consultan datos: la instrucción ") +
                    actionWord(m_deniedAction) + " no está permitida");
+        // A change aimed at a company table meets the virtual table first, which has no way to
+        // write: the same refusal, naming the instruction.
+        if (std::string(sqlite3_errmsg(db)).find("may not be modified") != std::string::npos)
+            refuse("Los Reportes SQL sólo consultan datos: la instrucción " + writeVerb(text) + " no está permitida");
         fail(rc, "");
     }
     if (!stmt)

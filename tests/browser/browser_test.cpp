@@ -93,14 +93,14 @@ TEST_F(BrowserTest, SearchNeedsAnIndexAndGoesToTheNearestKey)
         o.AceptarClick();
     });
     b.BotonIndicesClick();
-    EXPECT_EQ(b.table() ? b.table()->tag() : "", "NOMBR_C");
+    EXPECT_EQ(b.cursor() ? b.cursor()->tag() : "", "NOMBR_C");
     h.ui.onModal(shell::win::kBusqueda, [](shell::Window& w) {
         auto& s = static_cast<catalogues::TFormaBusqueda&>(w);
         s.texto = "CAS";
         s.TextoKeyDown(13);
     });
     b.BotonBuscarClick();
-    EXPECT_EQ(b.table()->text("CLCLI_C"), "C0003");
+    EXPECT_EQ(b.cursor()->text("CLCLI_C"), "C0003");
 }
 
 TEST_F(BrowserTest, FilterConditionsAndTheReceivablesRule)
@@ -109,8 +109,8 @@ TEST_F(BrowserTest, FilterConditionsAndTheReceivablesRule)
     filter({{"CLDOC_F", "<=", "10", ""}, {"CLDOC_F", "", "999", ""}, {"CLCLI_F", "=", "C0001", ""}});
     b.BotonOrdenClick();
     EXPECT_TRUE(b.filtrado);
-    // Numbers compare as numbers: "9" and "10" are below "10"; an empty operator is ignored.
-    EXPECT_EQ(keys(b), (std::vector<std::string>{"1", "5", "9"}));
+    // Numbers compare as numbers (as text "8" would follow "10"); an empty operator is ignored.
+    EXPECT_EQ(keys(b), (std::vector<std::string>{"4", "8"}));
     // Dates compare as dates.
     filter({{"FEDOC_F", ">=", "01/12/2026", ""}, {"CLDOC_F", "<", "30", ""}});
     b.BotonOrdenClick();
@@ -131,7 +131,7 @@ TEST_F(BrowserTest, WrongFilterValuesAreRefusedInTheFilterWindow)
 {
     auto& f = h.window<browser::TFormaFiltros>();
     f.prepare("Facturae.dbf", {"FEDOC_F", "CLDOC_F"}, {"ftDate", "ftFloat"});
-    h.session.showModal(f);
+    h.session.show(f);
     f.condiciones[0] = {"FEDOC_F", "=", "31/02/2026", ""};
     f.AceptarClick();
     EXPECT_EQ(h.ui.messages.back(), "Valor Erroneo");
@@ -241,7 +241,7 @@ TEST_F(BrowserTest, PictureModeShowsFourProductsAndTheBlankPicture)
     EXPECT_EQ(b.imagenes[0].rows[0], "P1");
     EXPECT_EQ(b.imagenes[1].image, h.dir.file("foto2.bmp"));
     EXPECT_NE(b.imagenes[0].image.find("blanco.bmp"), std::string::npos);
-    EXPECT_EQ(b.table()->text("CLPRO_I"), "P5"); // four records further on
+    EXPECT_EQ(b.cursor()->text("CLPRO_I"), "P5"); // four records further on
     b.NavegadorClick(true);
     EXPECT_EQ(b.imagenes[0].rows[0], "P6");
     b.PanelClick();

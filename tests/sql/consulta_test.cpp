@@ -20,7 +20,7 @@ protected:
     std::string design(const std::vector<std::string>& fields, const std::string& name = "ventas.txt")
     {
         auto& d = h.window<sql::TFormaDisenoVista>();
-        h.session.showModal(d);
+        h.session.show(d);
         d.ListaChange(4); // Facturación
         for (const auto& f : fields) {
             for (std::size_t i = 0; i < d.entries.size(); ++i)
@@ -140,13 +140,15 @@ TEST_F(ConsultaTest, ValuesMustSuitTheirFieldsType)
         const char* value;
         bool accepted;
     };
-    const Case cases[] = {{"12", true}, {"1.5", false}, {"x", false}, {"-3", true}};
+    // The invoice number is a number field ("ftFloat" in the catalogue).
+    const Case cases[] = {{"12", true}, {"1.5", true}, {"x", false}, {"1.2.3", false}, {"-3", true}};
     for (const auto& c : cases) {
         h.ui.messages.clear();
         q.CondicionesKeyUp(1, c.value);
         EXPECT_EQ(h.ui.messages.empty(), c.accepted) << c.value;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(q.condiciones[0].value, c.value);
+        }
     }
     // A field of another type cannot be the value.
     h.ui.messages.clear();
@@ -160,6 +162,24 @@ TEST_F(ConsultaTest, ValuesMustSuitTheirFieldsType)
     q.EjecutarClick();
     EXPECT_NE(q.sqlText.find("Where \"CLDOC_F\" <> \"CLDOC_F\""), std::string::npos);
     EXPECT_TRUE(h.window<sql::TFormaGraficas>().resultado.pages.allRows().empty());
+}
+
+TEST(SqlFieldTypes, TypedValuesSuitTheirType)
+{
+    struct Case
+    {
+        const char* type;
+        const char* value;
+        bool suits;
+    };
+    const Case cases[] = {
+        {"ftSmallint", "12", true},    {"ftSmallint", "1.5", false}, {"ftSmallint", "", false},
+        {"ftFloat", "-0.25", true},    {"ftFloat", "1,5", false},    {"ftDate", "12/03/2026", true},
+        {"ftDate", "12/03/", true},    {"ftDate", "12-mar", false},  {"ftString", "lo que sea", true},
+        {"ftCurrency", "10.5", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql::valueSuitsType(c.type, c.value), c.suits) << c.type << " " << c.value;
 }
 
 TEST_F(ConsultaTest, MissingFilesAndFailuresAreSaid)

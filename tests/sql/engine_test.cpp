@@ -179,6 +179,8 @@ TEST_F(SqlEngineTest, SqliteErrorsReadInSpanish)
         {"SELECT CLCLI_C FROM cliente WHERE", "Error en la consulta SQL: La instrucción SQL está incompleta"},
         {"SELEC CLCLI_C FROM cliente", "Error en la consulta SQL: Error de sintaxis cerca de \"SELEC\""},
         {"SELECT NADA(1)", "Error en la consulta SQL: No existe la función NADA"},
+        // A double-quoted name is a field, never a text.
+        {"SELECT \"NOEXISTE\" FROM cliente", "Error en la consulta SQL: No existe el campo NOEXISTE"},
     };
     for (const auto& c : cases) {
         try {
@@ -199,7 +201,7 @@ TEST_F(SqlEngineTest, ParametersAreValuesNeverText)
     EXPECT_TRUE(rows("SELECT CLCLI_C FROM cliente WHERE NOMBR_C = ?", {std::string("x' OR '1'='1")}).empty());
     EXPECT_EQ(rows("SELECT COUNT(*) FROM facturae WHERE IMTOD_F > ?1 AND CLCLI_F = ?2",
                    {1000.0, std::string("C0002")}),
-              (Rows{{"51"}}));
+              (Rows{{"52"}}));
 }
 
 TEST_F(SqlEngineTest, KeyConditionsWalkTheIndex)

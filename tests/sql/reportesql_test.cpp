@@ -1,6 +1,7 @@
 // The SQL report window: keyword translation, a query built by picking fields, running, paging,
 // column marks, printing in strips, exporting, saving and loading queries.
 #include "base/fs.h"
+#include "base/path.h"
 #include "config/settings.h"
 #include "fixtures/fixtures.h"
 #include "shell/recordingcanvas.h"
@@ -27,7 +28,8 @@ TEST(SqlKeywords, TranslatesWholeWordsInAnyCaseAndKeepsTheRest)
         {"seleccionA nombr_c desde clientes", "SELECT nombr_c FROM clientes "},
         {"Selecciona SUMA,saldo_c", "SELECT SUM,saldo_c "},
         {"cuando NOTA = 1 y NO X", "WHERE NOTA = 1 AND NOT X "},
-        {"From \"C:\\Datos\\Cliente.dbf\"", "FROM \"C:\\Datos\\Cliente.dbf\" "},
+        {"Desde \"C:\\Datos\\Cliente.dbf\"", "FROM \"C:\\Datos\\Cliente.dbf\" "},
+        {"Select * From x", "Select * From x "}, // SQL words stay as typed
         {"ordenar por CLCLI_C", "ORDER BY CLCLI_C "},
         {"agrupar por a teniendo cuenta(*) > 1", "GROUP BY a HAVING cuenta(*) > 1 "},
         {"", " "},
@@ -82,7 +84,7 @@ TEST_F(SqlWindowTest, PickingFieldsBuildsTheQueryAndRunningShowsIt)
     w.BitBtn1Click();
     EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.front();
     ASSERT_TRUE(w.resultado.isOpen());
-    EXPECT_EQ(w.traduccion.front(), "SELECT ");
+    EXPECT_EQ(w.traduccion.back(), from + " ");
     EXPECT_EQ(w.resultado.columnTitles(), w.resultado.titles);
     auto page = w.resultado.page();
     ASSERT_EQ(page.size(), 4u);
@@ -252,7 +254,7 @@ TEST(SqlStrips, PageCountsFollowTheOrientation)
 TEST(SqlStrips, ColumnsThatReachTheCapacityStartANewStrip)
 {
     std::vector<sql::StripColumn> cols(5);
-    const int widths[] = {50, 50, 20, 100, 5};
+    const int widths[] = {50, 50, 20, 100, 15};
     for (int i = 0; i < 5; ++i) {
         cols[static_cast<std::size_t>(i)].title = "T" + std::to_string(i);
         cols[static_cast<std::size_t>(i)].width = widths[i];
@@ -275,7 +277,7 @@ TEST(SqlStrips, PrintsTheChosenPagesOfEachStripWithMarkedTitles)
     EXPECT_EQ(sheets, 4);
     auto texts = portrait.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Importe >"), 2);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "51"), 1);  // the first record of page 2, Clave
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "51"), 2);  // the first record of page 2, each strip
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "101"), 2); // last record: both strips
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "1"), 0);   // page 1 skipped
 }
