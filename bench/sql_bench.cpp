@@ -50,7 +50,7 @@ struct Company
                      nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(peer, "INSERT INTO facturae VALUES (?,?,?,?,?,?)", -1, &ins, nullptr);
-        auto t = store::openTable(fs, folder.string(), "Facturae.dbf", {.readOnly = true});
+        auto t = store::openTable(fs, folder.string(), "Facturae.dbf", {.tag = "", .readOnly = true});
         for (t->first(); !t->eof(); t->next()) {
             sqlite3_bind_int64(ins, 1, t->integer("CLDOC_F"));
             std::string cli = t->text("CLCLI_F"), nom = t->text("NOMBR_F"), fe = t->text("FEDOC_F"),

@@ -85,7 +85,8 @@ CatalogoView::CatalogoView(browser::TFormaCatalogo& window, QtUi& ui) : DialogVi
     for (const auto& b : buttons) {
         auto* button = makeButton(QString::fromUtf8(b.caption), QString::fromUtf8(b.name), this);
         auto handler = b.handler;
-        connect(button, &QPushButton::clicked, this, [this, handler] { forward([this, handler] { (m_window.*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { forward([this, handler] { (m_window.*handler)(); }); });
         bar->addWidget(button);
         if (std::string(b.name) == "BotonCambios")
             m_modificar = button;
@@ -151,19 +152,20 @@ void CatalogoView::refresh()
     for (int c = 0; c < static_cast<int>(m_window.columnas.size()); ++c)
         m_grid->setColumnHidden(c, !m_window.columnas[static_cast<std::size_t>(c)].visible);
     m_grid->refresh();
-    m_grid->setEditTriggers(m_window.soloLectura ? QAbstractItemView::NoEditTriggers
-                                                 : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_grid->setEditTriggers(m_window.soloLectura
+                                ? QAbstractItemView::NoEditTriggers
+                                : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_modificar->setText(m_window.soloLectura ? QStringLiteral("&Modificar") : QStringLiteral("&Solo Lectura"));
     m_grid->setVisible(m_window.gridVisible);
     m_panel->setVisible(m_window.panelVisible);
     for (int i = 0; i < browser::TFormaCatalogo::kPictures; ++i) {
-        const auto* p = i < static_cast<int>(m_window.imagenes.size()) ? &m_window.imagenes[static_cast<std::size_t>(i)]
-                                                                        : nullptr;
+        const auto* p =
+            i < static_cast<int>(m_window.imagenes.size()) ? &m_window.imagenes[static_cast<std::size_t>(i)] : nullptr;
         QPixmap picture;
         if (p && !p->image.empty())
             picture.load(qs(p->image));
-        m_imagenes[i]->setPixmap(picture.isNull() ? QPixmap()
-                                                  : picture.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_imagenes[i]->setPixmap(
+            picture.isNull() ? QPixmap() : picture.scaled(200, 200, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_textos[i]->setText(p ? qs(p->rows[0] + "\n" + p->rows[1] + "\n" + p->rows[2]) : QString());
     }
     m_registros->setText(qs(m_window.registros));
@@ -219,7 +221,8 @@ FiltrosView::FiltrosView(browser::TFormaFiltros& window, QtUi& ui) : DialogView(
     auto* layout = new QVBoxLayout(this);
     m_condiciones = new QTableWidget(browser::kMaxConditions, 3, this);
     m_condiciones->setObjectName(QStringLiteral("Condiciones"));
-    m_condiciones->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor")});
+    m_condiciones->setHorizontalHeaderLabels(
+        {QStringLiteral("Campo"), QStringLiteral("Operador"), QStringLiteral("Valor")});
     m_condiciones->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_condiciones);
     auto* buttons = new QHBoxLayout;
@@ -257,8 +260,9 @@ void FiltrosView::refresh()
     QStringList fields{QString()};
     for (const auto& f : m_window.campos)
         fields << qs(f);
-    const QStringList ops{QString(), QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">"),
-                          QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+    const QStringList ops{QString(),           QStringLiteral("="),  QStringLiteral("<"),
+                          QStringLiteral(">"), QStringLiteral("<>"), QStringLiteral("<="),
+                          QStringLiteral(">=")};
     for (int r = 0; r < browser::kMaxConditions; ++r) {
         const auto& c = m_window.condiciones[static_cast<std::size_t>(r)];
         auto* field = new QComboBox(m_condiciones);

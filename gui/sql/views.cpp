@@ -176,9 +176,8 @@ SqlView::SqlView(sql::TFormaSQL& window, QtUi& ui) : DialogView(window, ui), m_w
         if (!m_filling)
             forward([this, i] { m_window.ArchivoSQL(i); });
     });
-    connect(m_archivo, &QComboBox::textActivated, this, [this](const QString& name) {
-        forward([this, name] { m_window.ArchivoChange(ss(name)); });
-    });
+    connect(m_archivo, &QComboBox::textActivated, this,
+            [this](const QString& name) { forward([this, name] { m_window.ArchivoChange(ss(name)); }); });
     connect(nuevo, &QPushButton::clicked, this, [this] { forward([this] { m_window.BitBtn2Click(); }); });
     connect(m_campos, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         commitCode();
@@ -343,7 +342,8 @@ DisenoVistaView::DisenoVistaView(sql::TFormaDisenoVista& window, QtUi& ui) : Dia
         if (!m_filling)
             forward([this, i] { m_window.ListaChange(i); });
     });
-    connect(m_describe, &QPlainTextEdit::textChanged, this, [this] { m_window.describe = linesOf(m_describe->toPlainText()); });
+    connect(m_describe, &QPlainTextEdit::textChanged, this,
+            [this] { m_window.describe = linesOf(m_describe->toPlainText()); });
     connect(abrir, &QPushButton::clicked, this, [this] { forward([this] { m_window.Abrir1Click(); }); });
     connect(guardar, &QPushButton::clicked, this, [this] {
         std::string path = askSavePath(this, QStringLiteral("Guardar Vista"), m_window.reportFolder(),

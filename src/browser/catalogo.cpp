@@ -11,9 +11,9 @@
 #include "config/fieldcatalog.h"
 #include "documents/document.h"
 #include "maintenance/common.h"
+#include "shell/canvas.h"
 #include "shell/registry.h"
 #include "shell/session.h"
-#include "shell/canvas.h"
 #include "shell/ui.h"
 #include "sql/resultgrid.h"
 #include "sql/strips.h"
@@ -48,7 +48,7 @@ struct RecordWindow
     const char* file;
     const char* window;
     const char* key;
-    bool document; // found by number in a document window
+    bool document;    // found by number in a document window
     const char* then; // a second window shown after the first ("" none)
 };
 const RecordWindow kRecordWindows[] = {
@@ -64,7 +64,8 @@ const RecordWindow kRecordWindows[] = {
 };
 } // namespace
 
-TFormaCatalogo::TFormaCatalogo(shell::Session& session) : GridWindow(session, BrowserSpec::spec) {}
+TFormaCatalogo::TFormaCatalogo(shell::Session& session) : GridWindow(session, BrowserSpec::spec)
+{}
 
 std::string TFormaCatalogo::typeName(const store::FieldDef& f)
 {
@@ -152,7 +153,8 @@ void TFormaCatalogo::tableOpened()
         c.title = c.field;
         if (number >= 0 && k < static_cast<std::size_t>(kCatalogueFields)) {
             try {
-                std::string d = config::fieldCatalogItem(session().fs, catalogue, number * kBlock + 1 + static_cast<int>(k), 2);
+                std::string d =
+                    config::fieldCatalogItem(session().fs, catalogue, number * kBlock + 1 + static_cast<int>(k), 2);
                 if (!d.empty())
                     c.title = d;
             } catch (const base::IoError&) {

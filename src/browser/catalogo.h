@@ -72,7 +72,7 @@ public:
 
     // ---- state ----
     std::string table;        // the file browsed, as the command named it
-    std::string columns;   // the command's column list
+    std::string columns;      // the command's column list
     std::string previewField; // handed to the report window
     bool pictures = false;
     std::string registros; // status bar: "Registros  " + the count
@@ -85,13 +85,13 @@ public:
         int colour = -1; // title colour; -1 = the grid's
     };
     std::vector<Column> columnas; // every field of the table, in its order
-    int columnaSeleccionada = -1;  // for "Sumar"
+    int columnaSeleccionada = -1; // for "Sumar"
     bool soloLectura = true;
     bool filtrado = false;
     std::vector<FilterCondition> condiciones;
     struct Picture
     {
-        std::string image; // the file shown
+        std::string image;   // the file shown
         std::string rows[3]; // CLPRO_I, DSCPR_I, EXIST_I
     };
     std::vector<Picture> imagenes; // the picture panel

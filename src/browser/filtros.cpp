@@ -55,7 +55,8 @@ bool knownOperator(const std::string& op)
 
 } // namespace
 
-bool filterMatches(const store::Table& table, const std::string& fileName, const std::vector<FilterCondition>& conditions)
+bool filterMatches(const store::Table& table, const std::string& fileName,
+                   const std::vector<FilterCondition>& conditions)
 {
     if (base::equalsIgnoreCase(fileName, "cucobrar.dbf")) {
         int f = table.fieldIndex("TIMOV_CC");
@@ -112,7 +113,8 @@ std::string TFormaOrdenarPor::chosenTag() const
 
 // ---- filter ---------------------------------------------------------------------------------------
 
-TFormaFiltros::TFormaFiltros(shell::Session& session) : Window(session, shell::win::kFiltros, "Filtros") {}
+TFormaFiltros::TFormaFiltros(shell::Session& session) : Window(session, shell::win::kFiltros, "Filtros")
+{}
 
 void TFormaFiltros::prepare(const std::string& table, std::vector<std::string> fieldNames,
                             std::vector<std::string> types)

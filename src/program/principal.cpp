@@ -1,9 +1,9 @@
 #include "program/principal.h"
 
 #include "base/path.h"
+#include "browser/catalogo.h"
 #include "config/users.h"
 #include "program/administrador.h"
-#include "browser/catalogo.h"
 #include "program/empresas.h"
 #include "shell/access.h"
 #include "shell/help.h"

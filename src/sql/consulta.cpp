@@ -116,7 +116,8 @@ void TFormaDisenoVista::Abrir1Click()
 
 // ---- query ----------------------------------------------------------------------------------------
 
-TFormaConsulta::TFormaConsulta(shell::Session& session) : Window(session, shell::win::kConsulta, "Consultas") {}
+TFormaConsulta::TFormaConsulta(shell::Session& session) : Window(session, shell::win::kConsulta, "Consultas")
+{}
 
 void TFormaConsulta::openFor(QueryTarget t)
 {
@@ -332,7 +333,8 @@ void TFormaConsulta::SpeedButton2Click()
 
 // ---- result ---------------------------------------------------------------------------------------
 
-TFormaGraficas::TFormaGraficas(shell::Session& session) : Window(session, shell::win::kGraficas, "Consultas") {}
+TFormaGraficas::TFormaGraficas(shell::Session& session) : Window(session, shell::win::kGraficas, "Consultas")
+{}
 
 void TFormaGraficas::BotonSiguienteClick()
 {

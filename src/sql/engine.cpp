@@ -162,7 +162,8 @@ int xCreate(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     for (std::size_t i = 0; i < vt->fields.size(); ++i) {
         if (i)
             schema += ", ";
-        schema += store::sqlite::quoteIdentifier(vt->fields[i].name) + " " + declaredType(vt->kinds[i], vt->fields[i].decimals);
+        schema += store::sqlite::quoteIdentifier(vt->fields[i].name) + " " +
+                  declaredType(vt->kinds[i], vt->fields[i].decimals);
     }
     schema += ")";
     int rc = sqlite3_declare_vtab(db, schema.c_str());
@@ -717,8 +718,8 @@ void Engine::attach(const std::string& name, int catalogueIndex)
 {
     // The name is quoted as an identifier and the module gets only the catalogue position, so
     // nothing of the text reaches the definition unquoted.
-    std::string create = "CREATE VIRTUAL TABLE temp." + store::sqlite::quoteIdentifier(name) + " USING " +
-                         kModuleName + "(" + std::to_string(catalogueIndex) + ")";
+    std::string create = "CREATE VIRTUAL TABLE temp." + store::sqlite::quoteIdentifier(name) + " USING " + kModuleName +
+                         "(" + std::to_string(catalogueIndex) + ")";
     char* err = nullptr;
     int rc = sqlite3_exec(m_db->handle(), create.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
@@ -749,8 +750,8 @@ std::unique_ptr<Result> Engine::query(const std::string& text, const std::vector
     };
     if (rc != SQLITE_OK) {
         if ((rc & 0xFF) == SQLITE_AUTH && m_deniedAction != 0)
-            refuse(std::string("Los Reportes SQL sólo consultan datos: la instrucción ") +
-                   actionWord(m_deniedAction) + " no está permitida");
+            refuse(std::string("Los Reportes SQL sólo consultan datos: la instrucción ") + actionWord(m_deniedAction) +
+                   " no está permitida");
         // A change aimed at a company table meets the virtual table first, which has no way to
         // write: the same refusal, naming the instruction.
         if (std::string(sqlite3_errmsg(db)).find("may not be modified") != std::string::npos)

@@ -88,8 +88,7 @@ bool isNumberType(const std::string& type)
 
 bool valueSuitsType(const std::string& type, const std::string& value)
 {
-    if (type == "ftSmallint" || type == "ftInteger" || type == "ftWord" || type == "ftAutoInc" ||
-        type == "ftLargeint")
+    if (type == "ftSmallint" || type == "ftInteger" || type == "ftWord" || type == "ftAutoInc" || type == "ftLargeint")
         return wholeNumber(value);
     if (type == "ftFloat" || type == "ftCurrency" || type == "ftBCD")
         return number(value);

@@ -35,7 +35,8 @@ bool endsWithIgnoreCase(const std::string& s, const std::string& suffix)
 }
 } // namespace
 
-TFormaSQL::TFormaSQL(shell::Session& session) : Window(session, shell::win::kSQL, "Reporteador SQL") {}
+TFormaSQL::TFormaSQL(shell::Session& session) : Window(session, shell::win::kSQL, "Reporteador SQL")
+{}
 
 void TFormaSQL::FormCreate()
 {

@@ -55,7 +55,7 @@ public:
     std::string reportFolder();
 
     // ---- state ----
-    int nombreTabla = -1; // the chosen item of sqlTables()
+    int nombreTabla = -1;             // the chosen item of sqlTables()
     std::vector<std::string> archivo; // saved queries offered
     struct FieldRow
     {

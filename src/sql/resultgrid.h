@@ -37,7 +37,10 @@ public:
 
     // The titles shown: the given titles in order, the result's own names past them.
     std::vector<std::string> columnTitles() const;
-    bool columnHidden(int column) const { return column < kMaxColumns && marks[static_cast<std::size_t>(column)] == 'i'; }
+    bool columnHidden(int column) const
+    {
+        return column < kMaxColumns && marks[static_cast<std::size_t>(column)] == 'i';
+    }
     std::vector<std::vector<std::string>> page() { return pages.page(); }
 
     void next();

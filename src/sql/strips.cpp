@@ -79,8 +79,8 @@ int printStrips(shell::Canvas& canvas, const std::vector<StripColumn>& columns, 
     bool landscape = canvas.pageWidth() > canvas.pageHeight();
     StripPlan plan = planStrips(columns, landscape);
     int charWidth = canvas.pageWidth() / plan.capacity;
-    int lineHeight = std::min(static_cast<int>(canvas.pageHeight() * 0.02),
-                              (canvas.pageHeight() - 10) / (plan.linesPerPage + 1));
+    int lineHeight =
+        std::min(static_cast<int>(canvas.pageHeight() * 0.02), (canvas.pageHeight() - 10) / (plan.linesPerPage + 1));
     firstPage = std::max(firstPage, 1);
     int sheets = 0;
     canvas.beginJob();
@@ -88,8 +88,7 @@ int printStrips(shell::Canvas& canvas, const std::vector<StripColumn>& columns, 
     for (const auto& strip : plan.strips) {
         rows.rewind();
         bool more = true;
-        for (std::int64_t skip = static_cast<std::int64_t>(firstPage - 1) * plan.linesPerPage; skip > 0 && more;
-             --skip)
+        for (std::int64_t skip = static_cast<std::int64_t>(firstPage - 1) * plan.linesPerPage; skip > 0 && more; --skip)
             more = rows.next(cells);
         for (int page = firstPage; page <= lastPage && more; ++page) {
             // The page's records first: a page with none is not printed.
@@ -121,12 +120,14 @@ int printStrips(shell::Canvas& canvas, const std::vector<StripColumn>& columns, 
                         run.x = x + 2;
                     } else {
                         const auto& row = records[static_cast<std::size_t>(line - 1)];
-                        std::string raw = static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : "";
+                        std::string raw =
+                            static_cast<std::size_t>(col) < row.size() ? row[static_cast<std::size_t>(col)] : "";
                         run.text = stripCellText(c, raw, style);
                         bool right = run.text != raw || (c.numeric && validNumber(raw));
                         // Amounts end 15 units inside the cell; the canvas cannot measure, so a digit
                         // is taken as three fifths of a character cell.
-                        run.x = right ? std::max(x + 2, x + w - kRightInset - static_cast<int>(run.text.size()) * charWidth * 3 / 5)
+                        run.x = right ? std::max(x + 2, x + w - kRightInset -
+                                                            static_cast<int>(run.text.size()) * charWidth * 3 / 5)
                                       : x + 2;
                     }
                     canvas.text(run);

@@ -5,7 +5,8 @@
 
 namespace sql {
 
-TFormaTipos::TFormaTipos(shell::Session& session) : Window(session, shell::win::kTipos, "Tipo de Dato") {}
+TFormaTipos::TFormaTipos(shell::Session& session) : Window(session, shell::win::kTipos, "Tipo de Dato")
+{}
 
 void TFormaTipos::FormActivate()
 {

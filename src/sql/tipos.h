@@ -3,8 +3,8 @@
 // leaves 1 in its Tag and the choice in its boxes; closing it otherwise leaves 0.
 #include "shell/window.h"
 
-#include <optional>
 #include "shell/windownames.h"
+#include <optional>
 
 namespace sql {
 

@@ -29,7 +29,8 @@ std::string quote(const std::string& s)
 Run cli(SqlHarness& h, const std::vector<std::string>& args)
 {
     std::string errFile = h.dir.file("stderr.txt");
-    std::string command = std::string(KALDEX_CLI_PATH) + " --ini " + quote(h.inst.iniPath) + " --empresa 1 --clave admin";
+    std::string command =
+        std::string(KALDEX_CLI_PATH) + " --ini " + quote(h.inst.iniPath) + " --empresa 1 --clave admin";
     for (const auto& a : args)
         command += " " + quote(a);
     command += " 2>" + quote(errFile);
@@ -66,7 +67,8 @@ TEST(SqlCli, RefusalsAndErrorsAreSpanishWithStatusOne)
         const char* err;
     };
     const Case cases[] = {
-        {"UPDATE cliente SET SALDO_C = 0", "Los Reportes SQL sólo consultan datos: la instrucción UPDATE no está permitida"},
+        {"UPDATE cliente SET SALDO_C = 0",
+         "Los Reportes SQL sólo consultan datos: la instrucción UPDATE no está permitida"},
         {"SELECT 1; DROP TABLE cliente", "Sólo se puede ejecutar una instrucción SQL a la vez"},
         {"SELECT X FROM cliente", "Error en la consulta SQL: No existe el campo X"},
     };

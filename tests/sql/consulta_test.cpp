@@ -1,9 +1,9 @@
 // Saved queries: designing and registering a selection, running it with conditions as bound
 // parameters, the result window, and the supplier window's "Consultas" opening the query window.
+#include "catalogues/proveedo.h"
 #include "config/reportlist.h"
 #include "config/settings.h"
 #include "fixtures/fixtures.h"
-#include "catalogues/proveedo.h"
 #include "sql/consulta.h"
 #include "sql/sqlharness.h"
 
@@ -93,7 +93,8 @@ TEST_F(ConsultaTest, ThreeFieldsWithoutConditionsSelectThemAll)
     EXPECT_EQ(q.descripcion, "Ventas por cliente del año");
     h.ui.onModal(shell::win::kGraficas, [](shell::Window&) {});
     q.EjecutarClick();
-    EXPECT_EQ(q.sqlText, "Select \"CLDOC_F\", \"NOMBR_F\", \"IMTOD_F\" From \"" + h.inst.dataFolder + "\\facturae.dbf\"");
+    EXPECT_EQ(q.sqlText,
+              "Select \"CLDOC_F\", \"NOMBR_F\", \"IMTOD_F\" From \"" + h.inst.dataFolder + "\\facturae.dbf\"");
     EXPECT_TRUE(q.params.empty());
     auto& g = h.window<sql::TFormaGraficas>();
     ASSERT_TRUE(g.resultado.isOpen());
@@ -173,9 +174,9 @@ TEST(SqlFieldTypes, TypedValuesSuitTheirType)
         bool suits;
     };
     const Case cases[] = {
-        {"ftSmallint", "12", true},    {"ftSmallint", "1.5", false}, {"ftSmallint", "", false},
-        {"ftFloat", "-0.25", true},    {"ftFloat", "1,5", false},    {"ftDate", "12/03/2026", true},
-        {"ftDate", "12/03/", true},    {"ftDate", "12-mar", false},  {"ftString", "lo que sea", true},
+        {"ftSmallint", "12", true},   {"ftSmallint", "1.5", false}, {"ftSmallint", "", false},
+        {"ftFloat", "-0.25", true},   {"ftFloat", "1,5", false},    {"ftDate", "12/03/2026", true},
+        {"ftDate", "12/03/", true},   {"ftDate", "12-mar", false},  {"ftString", "lo que sea", true},
         {"ftCurrency", "10.5", true},
     };
     for (const auto& c : cases)

@@ -90,8 +90,12 @@ TEST_F(SqlEngineTest, ReadsFieldsWithTheirTypes)
 TEST_F(SqlEngineTest, TablesAreNamedByBaseNameFileNameOrDataFolderPath)
 {
     // The SQL window writes the data folder with a backslash before the file name.
-    const std::string names[] = {"cliente", "CLIENTE", "\"cliente.dbf\"", "\"CLIENTE.DBF\"",
-                                 "\"" + data + "\\cliente.dbf\"", "\"" + data + "/Cliente.dbf\""};
+    const std::string names[] = {"cliente",
+                                 "CLIENTE",
+                                 "\"cliente.dbf\"",
+                                 "\"CLIENTE.DBF\"",
+                                 "\"" + data + "\\cliente.dbf\"",
+                                 "\"" + data + "/Cliente.dbf\""};
     for (const auto& name : names)
         EXPECT_EQ(rows("select count(*) from " + name), (Rows{{"4"}})) << name;
 }
@@ -199,8 +203,7 @@ TEST_F(SqlEngineTest, ParametersAreValuesNeverText)
     EXPECT_EQ(rows("SELECT CLCLI_C FROM cliente WHERE NOMBR_C = ?", {std::string("DULCERÍA O'HARA")}),
               (Rows{{"C0010"}}));
     EXPECT_TRUE(rows("SELECT CLCLI_C FROM cliente WHERE NOMBR_C = ?", {std::string("x' OR '1'='1")}).empty());
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM facturae WHERE IMTOD_F > ?1 AND CLCLI_F = ?2",
-                   {1000.0, std::string("C0002")}),
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM facturae WHERE IMTOD_F > ?1 AND CLCLI_F = ?2", {1000.0, std::string("C0002")}),
               (Rows{{"52"}}));
 }
 

@@ -7,9 +7,9 @@
 #include "shell/recordingcanvas.h"
 #include "sql/keywords.h"
 #include "sql/reportesql.h"
+#include "sql/sqlharness.h"
 #include "sql/strips.h"
 #include "sql/tipos.h"
-#include "sql/sqlharness.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +130,8 @@ TEST_F(SqlWindowTest, AWriteIsRefusedWithItsMessageAndLeavesTheResultClosed)
     w.codigo = {"BORRA DESDE cliente"};
     w.BitBtn1Click();
     EXPECT_FALSE(w.resultado.isOpen());
-    EXPECT_EQ(h.ui.messages,
-              std::vector<std::string>{"Los Reportes SQL sólo consultan datos: la instrucción DELETE no está permitida"});
+    EXPECT_EQ(h.ui.messages, std::vector<std::string>{
+                                 "Los Reportes SQL sólo consultan datos: la instrucción DELETE no está permitida"});
     EXPECT_EQ(h.open("Cliente.dbf")->recordCount(), 4);
 }
 
@@ -142,8 +142,10 @@ TEST_F(SqlWindowTest, ColumnMarksFollowTheirPrecedence)
         bool numerico, moneda, cadena, noVisible;
         char mark;
     };
-    const Case cases[] = {{true, false, false, false, 'n'}, {true, true, false, false, 'm'},
-                          {false, true, true, false, 'c'},  {true, true, true, true, 'i'},
+    const Case cases[] = {{true, false, false, false, 'n'},
+                          {true, true, false, false, 'm'},
+                          {false, true, true, false, 'c'},
+                          {true, true, true, true, 'i'},
                           {false, false, false, false, ' '}};
     auto& w = open();
     w.codigo = {"SELECT CLCLI_C, SALDO_C FROM cliente"};

@@ -66,8 +66,10 @@ struct SqlHarness
             const char* key;
             const char* name;
             double saldo;
-        } customers[] = {{"C0001", "ABARROTES LUNA", 0.105}, {"C0002", "BODEGA DEL NORTE", 0.105},
-                         {"C0003", "CASA ÑANDÚ", 99.5},       {"C0004", "DULCERÍA O'HARA", 100}};
+        } customers[] = {{"C0001", "ABARROTES LUNA", 0.105},
+                         {"C0002", "BODEGA DEL NORTE", 0.105},
+                         {"C0003", "CASA ÑANDÚ", 99.5},
+                         {"C0004", "DULCERÍA O'HARA", 100}};
         for (const auto& r : customers) {
             c->append();
             c->setText("CLCLI_C", r.key);
