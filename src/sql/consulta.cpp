@@ -313,8 +313,7 @@ void TFormaConsulta::EjecutarClick()
     try {
         if (failed)
             throw Error(Error::Kind::Query, kMsgFailed);
-        Engine engine(session().fs, data);
-        graficas.resultado.run(engine, text, values);
+        graficas.resultado.run(std::make_unique<Engine>(session().fs, data), text, values);
         graficas.resultado.titles = titles;
     } catch (const Error&) {
         session().message(kMsgFailed);

@@ -116,8 +116,7 @@ void TFormaSQL::BitBtn1Click()
     for (const auto& l : traduccion)
         text += l + "\n";
     try {
-        Engine engine(session().fs, session().dataFolder());
-        resultado.run(engine, text);
+        resultado.run(std::make_unique<Engine>(session().fs, session().dataFolder()), text);
     } catch (const Error& e) {
         // The result stays closed.
         session().message(e.what());

@@ -24,11 +24,13 @@ int markColour(char mark)
     }
 }
 
-void ResultGrid::run(Engine& engine, const std::string& text, const std::vector<Param>& params)
+void ResultGrid::run(std::unique_ptr<Engine> engine, const std::string& text, const std::vector<Param>& params)
 {
     marks.assign(kMaxColumns, ' ');
+    close();
+    m_engine = std::move(engine);
     try {
-        pages.open(engine, text, params);
+        pages.open(*m_engine, text, params);
     } catch (...) {
         close();
         throw;
@@ -39,6 +41,7 @@ void ResultGrid::run(Engine& engine, const std::string& text, const std::vector<
 void ResultGrid::close()
 {
     pages.close();
+    m_engine.reset();
     siguienteEnabled = anteriorEnabled = false;
 }
 

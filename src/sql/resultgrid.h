@@ -5,6 +5,7 @@
 #include "sql/pages.h"
 #include "sql/strips.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,9 @@ int markColour(char mark); // -1 for no mark
 class ResultGrid
 {
 public:
-    // Runs a text (the marks go back to blanks). sql::Error when it is refused; the result is
-    // closed then.
-    void run(Engine& engine, const std::string& text, const std::vector<Param>& params = {});
+    // Runs a text (the marks go back to blanks). The grid keeps the engine while the result is
+    // read, page after page. sql::Error when it is refused; the result is closed then.
+    void run(std::unique_ptr<Engine> engine, const std::string& text, const std::vector<Param>& params = {});
     void close();
     bool isOpen() const { return pages.isOpen(); }
 
@@ -60,6 +61,12 @@ public:
 
     std::vector<std::string> titles; // the selected columns' titles
     std::string marks = std::string(kMaxColumns, ' ');
+
+private:
+    // Declared before the pages: the statement is finished before its engine goes.
+    std::unique_ptr<Engine> m_engine;
+
+public:
     ResultPages pages;
 
 private:

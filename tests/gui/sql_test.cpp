@@ -107,8 +107,8 @@ TEST(GuiSql, TheResultWindowShowsAQueryPageByPage)
     installCompany(h, 75);
     h.start("admin");
     auto& graficas = h.session.registry().as<sql::TFormaGraficas>();
-    sql::Engine engine(base::FileSystem::real(), h.inst.dataFolder);
-    graficas.resultado.run(engine, "SELECT CLDOC_F, NOMBR_F, FEDOC_F, IMTOD_F FROM facturae WHERE CLDOC_F > ?",
+    graficas.resultado.run(std::make_unique<sql::Engine>(base::FileSystem::real(), h.inst.dataFolder),
+                           "SELECT CLDOC_F, NOMBR_F, FEDOC_F, IMTOD_F FROM facturae WHERE CLDOC_F > ?",
                            {std::int64_t(5)});
     graficas.resultado.titles = {"Número", "Cliente", "Fecha", "Importe"};
     gui::GraficasView view(graficas, h.ui);
