@@ -75,6 +75,7 @@ void showResultPage(QTableWidget* grid, sql::ResultGrid& result)
             grid->setItem(r, c, item);
         }
     }
+    grid->resizeColumnsToContents();
     grid->setVerticalHeaderLabels([&] {
         QStringList l;
         for (int r = 0; r < static_cast<int>(rows.size()); ++r)
@@ -129,8 +130,10 @@ SqlView::SqlView(sql::TFormaSQL& window, QtUi& ui) : DialogView(window, ui), m_w
     auto* imprimir = makeButton(QStringLiteral("&Imprimir"), QStringLiteral("BitBtn3"), this);
     auto* exportar = makeButton(QStringLiteral("E&xportar"), QStringLiteral("BitBtn4"), this);
     auto* guardar = makeButton(QStringLiteral("&Guardar"), QStringLiteral("BitBtn5"), this);
-    for (auto* b : {nuevo, ejecutar, imprimir, exportar, guardar})
+    auto* salir = makeButton(QStringLiteral("&Salir"), QStringLiteral("BotonCerrar"), this);
+    for (auto* b : {nuevo, ejecutar, imprimir, exportar, guardar, salir})
         top->addWidget(b);
+    connect(salir, &QPushButton::clicked, this, [this] { forward([this] { m_window.BotonSalirClick(); }); });
     layout->addLayout(top);
 
     auto* middle = new QHBoxLayout;
@@ -146,6 +149,7 @@ SqlView::SqlView(sql::TFormaSQL& window, QtUi& ui) : DialogView(window, ui), m_w
     m_campos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_campos->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_campos->setMinimumWidth(300);
+    m_campos->verticalHeader()->setDefaultSectionSize(m_campos->fontMetrics().height() + 6);
     middle->addWidget(m_campos);
     auto* memos = new QVBoxLayout;
     memos->addWidget(new QLabel(QStringLiteral("Código SQL"), this));

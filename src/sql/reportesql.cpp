@@ -170,6 +170,12 @@ void TFormaSQL::BitBtn5Click(const std::string& path)
     FormActivate();
 }
 
+void TFormaSQL::BotonSalirClick()
+{
+    resultado.close();
+    close();
+}
+
 void TFormaSQL::ArchivoChange(const std::string& name)
 {
     // Only a name of the report folder: a chosen name never leads elsewhere.

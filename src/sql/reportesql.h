@@ -50,6 +50,8 @@ public:
     void BitBtn5Click(const std::string& path);
     // Choice of a saved query (a name of the list).
     void ArchivoChange(const std::string& name);
+    // "Salir": back to the main window.
+    void BotonSalirClick();
 
     // The folder the save dialogs open in: program folder + "\report".
     std::string reportFolder();

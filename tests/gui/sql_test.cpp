@@ -12,6 +12,7 @@
 #include "store/catalog.h"
 #include "store/table.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -73,8 +74,10 @@ TEST(GuiSql, AQueryIsBuiltByPickingFieldsRunAndPaged)
     tabla->setCurrentIndex(3); // Facturación
     ASSERT_GT(view.campos()->rowCount(), 3);
     QTest::mouseClick(child<QPushButton>(&view, "BitBtn2"), Qt::LeftButton);
-    for (int row : {0, 1, 13}) {
+    for (int row : {0, 2, 13}) {
         QRect cell = view.campos()->visualRect(view.campos()->model()->index(row, 0));
+        // An item view takes a double click after the press that selects the cell.
+        QTest::mouseClick(view.campos()->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(view.campos()->viewport(), Qt::LeftButton, {}, cell.center());
     }
     EXPECT_TRUE(view.codigo()->toPlainText().startsWith("Select\n\n\nCLDOC_F,\n"));
@@ -91,12 +94,14 @@ TEST(GuiSql, AQueryIsBuiltByPickingFieldsRunAndPaged)
     EXPECT_FALSE(siguiente->isEnabled());
     // A column marked "No Visible" through the data-type window disappears.
     h.modals.expect(shell::win::kTipos, [](QWidget* w) {
-        QTest::mouseClick(child<QWidget>(w, "NoVisible"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        child<QCheckBox>(w, "NoVisible")->click();
         QTest::mouseClick(child<QPushButton>(w, "Aplicar"), Qt::LeftButton);
     });
     QTest::mouseClick(view.resultado()->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(view.resultado()->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
     EXPECT_TRUE(h.modals.done());
+    EXPECT_EQ(controller.resultado.marks[1], 'i');
     EXPECT_TRUE(view.resultado()->isColumnHidden(1));
     view.close();
 }
