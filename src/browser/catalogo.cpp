@@ -483,10 +483,11 @@ void TFormaCatalogo::DetalleCatalogoDblClick()
             continue;
         std::string key = *r.key ? catalogues::trimRight(t->text(r.key)) : "";
         shell::Window& w = session().registry().get(r.window);
-        if (r.document) {
-            auto& doc = dynamic_cast<documents::DocumentWindow&>(w);
-            session().show(doc);
-            doc.showNumber(t->integer(r.key));
+        // A window still to be built is shown as it is.
+        auto* doc = r.document ? dynamic_cast<documents::DocumentWindow*>(&w) : nullptr;
+        if (doc) {
+            session().show(*doc);
+            doc->showNumber(t->integer(r.key));
         } else if (auto* cat = dynamic_cast<catalogues::CatalogueWindow*>(&w)) {
             session().show(*cat);
             cat->showKey(key);

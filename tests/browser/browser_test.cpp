@@ -221,6 +221,19 @@ TEST_F(BrowserTest, OpensTheRecordInItsWindow)
     EXPECT_EQ(clientes.mainTable()->text("CLCLI_C"), "C0003");
 }
 
+TEST_F(BrowserTest, APurchaseOpensThePurchaseWindowWhateverItIs)
+{
+    auto purchases = h.open("Comprase.dbf");
+    purchases->append();
+    purchases->setNumber("CLDOC_O", 7);
+    purchases->post();
+    purchases.reset();
+    auto& b = browse(&program::TFormaPrincipal::Compras2Click);
+    b.selectRow(0);
+    b.DetalleCatalogoDblClick();
+    EXPECT_EQ(h.ui.shown.back(), shell::win::kCompras);
+}
+
 TEST_F(BrowserTest, PrintsTheGridInStripsWithAmounts)
 {
     auto& b = browse(&program::TFormaPrincipal::Clientes2Click);
