@@ -37,6 +37,7 @@ int cmdCxc(Context& ctx);
 int cmdCxp(Context& ctx);
 int cmdCompra(Context& ctx);
 int cmdReporte(Context& ctx);
+int cmdSql(Context& ctx);
 
 // "--name value" lookup in args; nullptr when absent.
 const std::string* option(const Context& ctx, const std::string& name);

@@ -78,6 +78,7 @@ const Command kCommands[] = {
     {"reporte", cli::cmdReporte,
      "[NOMBRE [--desde K --hasta K] [--inicio AAAA-MM-DD --final AAAA-MM-DD] [--condicion CAMPO=VALOR ...] "
      "(--tsv SALIDA | --xlsx SALIDA | --pdf SALIDA | --png SALIDA | --exporta)]  reportes"},
+    {"sql", cli::cmdSql, "\"SELECT ...\" [--tsv SALIDA]  consulta SQL de sólo lectura sobre las tablas de la empresa"},
     {"cfdi", cli::cmdCfdi, "ORDEN ...  facturas electrónicas (kaldex-cli cfdi para ver las órdenes)"},
     {"cxc", cli::cmdCxc, "abono FACTURA IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado CLIENTE  cuentas por cobrar"},
     {"cxp", cli::cmdCxp, "abono DOCUMENTO IMPORTE [--concepto C] [--fecha AAAA-MM-DD] | estado PROVEEDOR  cuentas por pagar"},

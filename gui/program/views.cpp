@@ -15,6 +15,8 @@
 #include "receivables/accountviews.h"
 #include "payables/payablesviews.h"
 #include "purchases/comprasview.h"
+#include "browser/views.h"
+#include "sql/views.h"
 #include "shell/qtui.h"
 #include "sistemaview.h"
 
@@ -40,6 +42,8 @@ void registerViews(QtUi& ui)
     registerPayableViews(ui);
     registerPurchaseViews(ui);
     registerReportViews(ui);
+    registerBrowserViews(ui);
+    registerSqlViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -8,6 +8,7 @@
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
+#include "sql/consulta.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +223,8 @@ void TFormaProveedo::Consultas1Click()
         return;
     }
     consulta = std::move(request);
+    session().registry().as<sql::TFormaConsulta>().openFor(
+        {consulta.table, consulta.tag, consulta.from, consulta.to, consulta.counter, consulta.list, consulta.offered});
     session().showModal(session().registry().get(shell::win::kConsulta));
 }
 

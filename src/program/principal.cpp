@@ -1,9 +1,9 @@
 #include "program/principal.h"
 
 #include "base/path.h"
+#include "browser/catalogo.h"
 #include "config/users.h"
 #include "program/administrador.h"
-#include "program/browser.h"
 #include "program/empresas.h"
 #include "receivables/detalle.h"
 #include "shell/access.h"
@@ -215,12 +215,7 @@ void TFormaPrincipal::FormClose()
 void TFormaPrincipal::openBrowser(const std::string& table, const std::string& columns, const std::string& previewField,
                                   bool pictures)
 {
-    auto& browser = session().registry().as<TFormaCatalogo>();
-    browser.table = table;
-    browser.columns = columns;
-    browser.previewField = previewField;
-    browser.pictures = pictures;
-    session().show(browser);
+    session().registry().as<browser::TFormaCatalogo>().abrir(table, columns, previewField, pictures);
 }
 
 void TFormaPrincipal::Clientes2Click()

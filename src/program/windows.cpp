@@ -7,7 +7,6 @@
 #include "cfdi/datosfiscales.h"
 #include "inventory/windows.h"
 #include "program/administrador.h"
-#include "program/browser.h"
 #include "program/configuracion.h"
 #include "program/empresas.h"
 #include "program/principal.h"
@@ -17,6 +16,8 @@
 #include "receivables/windows.h"
 #include "payables/windows.h"
 #include "purchases/windows.h"
+#include "browser/windows.h"
+#include "sql/windows.h"
 #include "shell/session.h"
 #include "shell/windownames.h"
 
@@ -117,6 +118,8 @@ shell::WindowCatalog makeCatalog()
     payables::registerWindows(catalog);
     purchases::registerWindows(catalog);
     reports::registerWindows(catalog);
+    browser::registerWindows(catalog);
+    sql::registerWindows(catalog);
     return catalog;
 }
 } // namespace
@@ -144,7 +147,6 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaAdministrador>();
     catalog.add<TFormaConfiguracionGeneral>();
     catalog.add<TFormaSistema>();
-    catalog.add<TFormaCatalogo>();
 }
 
 } // namespace program

@@ -28,7 +28,8 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"config", {"base", "store"}},
         {"shell", {"base", "store", "config"}},
         {"formats", below},
-        {"catalogues", {"base", "store", "config", "shell", "formats", "reports"}},
+        {"catalogues", {"base", "store", "config", "shell", "formats", "reports",
+                        "sql"}}, // the supplier window's "Consultas" opens the query window
         {"documents", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"inventory", {"base", "store", "config", "shell", "formats", "catalogues", "documents", "reports"}},
         {"ledgers", {"base", "store", "config", "shell", "formats", "catalogues"}},
@@ -48,7 +49,10 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"cfdi", {"base", "store", "config", "shell", "formats"}},
         {"program",
          {"base", "store", "config", "shell", "formats", "catalogues", "inventory", "ledgers", "sales", "reports",
-          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables", "payables", "purchases"}},
+          "demo", "currencies", "prices", "maintenance", "cfdi", "documents", "receivables", "payables", "purchases",
+          "sql", "browser"}},
+        {"sql", {"base", "store", "config", "shell", "tabular"}},
+        {"browser", {"base", "store", "config", "shell", "formats", "catalogues", "documents", "maintenance", "sql"}},
     };
     return table;
 }
@@ -71,6 +75,7 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
         out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
         out["program"].insert("purchases");
+        out["program"].insert({"sql", "browser"});
         return out;
     }();
     return table;

@@ -1,6 +1,6 @@
 #include "config/users.h"
 #include "harness.h"
-#include "program/browser.h"
+#include "browser/catalogo.h"
 #include "shell/access.h"
 #include "shell/windownames.h"
 #include "store/catalog.h"
@@ -151,7 +151,7 @@ TEST(MainCommands, BrowserCommandsNameTheirTableAndColumns)
     Harness h;
     h.login("admin");
     h.main().Facturacin1Click();
-    auto& browser = h.session.registry().as<program::TFormaCatalogo>();
+    auto& browser = h.session.registry().as<browser::TFormaCatalogo>();
     EXPECT_EQ(browser.table, "FacturaE.dbf");
     EXPECT_EQ(browser.columns, "CLDOC_F,NOMBR_F,CLVEN_F,CTOVE_F,FEDOC_F,IMTOD_F,NOMDI_F");
     EXPECT_EQ(browser.previewField, "NOMDI_F");
