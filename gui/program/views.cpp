@@ -3,6 +3,7 @@
 #include "administradorview.h"
 #include "catalogues/views.h"
 #include "currencies/divisaviews.h"
+#include "editor/edicionview.h"
 #include "prices/preciosview.h"
 #include "cfdi/views.h"
 #include "configuracionview.h"
@@ -32,6 +33,7 @@ void registerViews(QtUi& ui)
     registerCfdiViews(ui);
     registerInventoryViews(ui);
     registerSalesViews(ui);
+    registerEditorViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

@@ -5,6 +5,7 @@
 #include "prices/windows.h"
 #include "maintenance/windows.h"
 #include "cfdi/datosfiscales.h"
+#include "formats/edicion.h"
 #include "inventory/windows.h"
 #include "program/administrador.h"
 #include "program/browser.h"
@@ -109,6 +110,7 @@ shell::WindowCatalog makeCatalog()
     cfdi::registerWindows(catalog);
     inventory::registerWindows(catalog);
     sales::registerWindows(catalog);
+    formats::registerEditorWindows(catalog);
     return catalog;
 }
 } // namespace

@@ -66,6 +66,9 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["shell"].insert("formats");
         out["program"].insert({"catalogues", "inventory", "ledgers", "sales", "reports"});
         out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
+        // The format editor and preview viewer: views of the controllers of src/formats.
+        out["editor"] = {"base", "store", "config", "shell", "formats", "render"};
+        out["program"].insert("editor");
         return out;
     }();
     return table;

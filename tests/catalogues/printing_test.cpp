@@ -1,6 +1,7 @@
 // Printing from the customer and salesperson windows through their formats: the record on screen,
 // the preview first, a range of keys, the chosen format and what the person may cancel.
 #include "catalogues/printing.h"
+#include "editor/visor.h"
 #include "harness.h"
 
 #include "base/path.h"
@@ -129,10 +130,11 @@ TEST(CataloguePrinting, PreviewWritesThePreviewFileAndPrintsOnlyWhenAsked)
     showKey(c, "C003");
     std::string previewFile = base::joinPath(h.inst.programFolder, "tempo/format.tmp");
 
-    h.ui.previewAnswers = {false};
+    std::vector<std::string> previews;
+    editortest::answerViewer(h.ui, false, &previews);
     c.BotonPreliminarClick();
     EXPECT_TRUE(h.takeMessages().empty());
-    EXPECT_EQ(h.ui.previews, std::vector<std::string>{previewFile});
+    EXPECT_EQ(previews, std::vector<std::string>{previewFile});
     auto records = formats::readPreviewFile(h.fs, previewFile);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].text, "C003");
@@ -142,7 +144,7 @@ TEST(CataloguePrinting, PreviewWritesThePreviewFileAndPrintsOnlyWhenAsked)
     EXPECT_TRUE(h.ui.printDocuments.empty()) << "closing the viewer prints nothing";
     EXPECT_TRUE(h.ui.printout.calls.empty());
 
-    h.ui.previewAnswers = {true};
+    editortest::answerViewer(h.ui, true);
     h.ui.printTargets = {{PrintTarget::Kind::Pdf, "", "/tmp/ficha.pdf"}};
     c.BotonPreliminarClick();
     EXPECT_TRUE(h.takeMessages().empty());
@@ -242,7 +244,7 @@ TEST(CataloguePrinting, CancellingPrintsNothing)
 
     h.ui.printTargets = {kCancelled};
     c.BotonImprimirClick();
-    h.ui.previewAnswers = {true};
+    editortest::answerViewer(h.ui, true);
     h.ui.printTargets = {kCancelled};
     c.BotonPreliminarClick();
     answerRange(h, "C001", "C005");
