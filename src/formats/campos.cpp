@@ -36,7 +36,7 @@ void appendLines(std::vector<std::string>& out, const char* tableName, const cha
         throw std::logic_error(std::string("tabla desconocida en las listas de campos: ") + tableName);
     for (std::size_t i = 0; i < spec->fields.size(); ++i) {
         const store::FieldSpec& field = spec->fields[i];
-        char reference[8];
+        char reference[24];
         std::snprintf(reference, sizeof reference, "[%03zu]", i);
         std::string name = field.name;
         name.resize(std::max<std::size_t>(name.size(), 10), ' ');
