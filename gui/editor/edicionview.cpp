@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -403,8 +404,11 @@ void EdicionView::drawLive()
         m_liveMessage->setText(QStringLiteral("Sin errores"));
     else if (!m_window.vivoFallidas.empty())
         m_liveMessage->setText(QStringLiteral("Líneas con error: %1").arg(m_window.vivoFallidas.size()));
-    m_livePage->setMaximum(std::max(1, m_window.vivoPaginas));
-    m_livePage->setValue(m_window.vivoPagina);
+    {
+        QSignalBlocker quiet(m_livePage);
+        m_livePage->setMaximum(std::max(1, m_window.vivoPaginas));
+        m_livePage->setValue(m_window.vivoPagina);
+    }
     QImage page = pageImage(m_window.livePageRecords(), m_window.vivoPagina, kLiveDots);
     m_liveSheet->setPixmap(QPixmap::fromImage(page));
     m_liveSheet->resize(page.size());

@@ -26,6 +26,7 @@ namespace formats {
 
 const char* const kEditorCaption = "Edición de Formatos";
 const char* const kPagesLabel = "Paginas  ";
+const char* const kMsgChooseFile = "Elija con Guardar Como el archivo del formato";
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr std::array<LiveDocumentKind, 14> kLiveKinds = {{
     {"Compras", "Comprase.dbf", "Comprasd.dbf", "CLDOC_O"},
     {"Órdenes de Compra", "Ordencom.dbf", "Ordendet.dbf", "CLDOC_O"},
     {"Devoluciones de Compra", "DevolCom.dbf", "Devoldet.dbf", "CLDOC_O"},
-    {"Mov. Inventario", "Movinven.dbf", "Movinven.dbf", "CLDOC_MI"},
+    {"Mov. Inventario", "Movinven.dbf", "Movinven.dbf", "CLDOC_MI", true},
     {"Clientes", "Cliente.dbf", "Cliente.dbf", "CLCLI_C"},
     {"Proveedores", "Proveedo.dbf", "Proveedo.dbf", "CLAVE_P"},
     {"Vendedores", "Vendedor.dbf", "Vendedor.dbf", "CLVEN_V"},
@@ -218,6 +219,10 @@ bool TFormaEdicion::mayDiscard()
         return true;
     switch (session().ui.askSaveChanges()) {
     case 1:
+        if (archivo.empty()) {
+            session().message(kMsgChooseFile);
+            return false;
+        }
         return Guardar1Click();
     case 2:
         return true;
@@ -260,6 +265,9 @@ bool TFormaEdicion::openFormat(const std::string& path)
     sintaxis.clear();
     lineas = 1;
     vivoFallidas.clear();
+    // The document chosen for the live preview stays chosen: it shows the format just opened.
+    if (m_liveRecord != 0)
+        refreshLivePreview();
     return true;
 }
 
@@ -443,10 +451,10 @@ void TFormaEdicion::refreshLivePreview()
         std::string formatFile = base::joinPath(session().programFolder(), kLiveFormatFile);
         fs.makeDirectories(base::parentFolder(formatFile));
         // Characters a format file cannot hold become '?' here: the saved format refuses them.
-        std::vector<std::string> lines;
+        std::vector<std::string> text;
         for (const std::string& line : Codigo)
-            lines.push_back(base::toUtf8(base::fromUtf8(line, base::CodePage::Cp1252), base::CodePage::Cp1252));
-        config::writeTextLines(fs, formatFile, lines);
+            text.push_back(base::toUtf8(base::fromUtf8(line, base::CodePage::Cp1252), base::CodePage::Cp1252));
+        config::writeTextLines(fs, formatFile, text);
 
         store::OpenOptions options;
         options.readOnly = true;
@@ -456,16 +464,24 @@ void TFormaEdicion::refreshLivePreview()
             vivoPaginas = 0;
             return;
         }
-        std::unique_ptr<store::Table> lines2;
-        if (std::string(kind.header) != kind.detail || std::string(kind.keyField) == "CLDOC_MI") {
-            lines2 = store::openTable(fs, liveDataFolder(), kind.detail, options);
-            restrictToDocument(*header, *lines2);
+        std::unique_ptr<store::Table> lines;
+        if (std::string(kind.header) != kind.detail) {
+            lines = store::openTable(fs, liveDataFolder(), kind.detail, options);
+            restrictToDocument(*header, *lines);
+        } else if (kind.grouped) {
+            // A movement document is the movements that carry its number, in the same table.
+            lines = store::openTable(fs, liveDataFolder(), kind.detail, options);
+            int field = lines->fieldIndexOrThrow(kind.keyField);
+            std::string number = fieldText(*header, field);
+            lines->setFilter([field, number](const store::Table& t) { return fieldText(t, field) == number; });
+            lines->setFiltered(true);
+            lines->first();
         }
         Interpreter interpreter(fs, session().programFolder(), ui, session().clock);
         interpreter.setCurrencyWords(pesoWords());
         interpreter.setSpelling(companySpelling(fs, session().login.companyFile));
         CollectRecords sink;
-        interpreter.preview(*header, lines2 ? *lines2 : *header, formatFile, sink);
+        interpreter.preview(*header, lines ? *lines : *header, formatFile, sink);
         vivoRegistros = std::move(sink.records);
     } catch (const std::exception& e) {
         vivoMensaje = e.what();

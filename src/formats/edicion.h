@@ -38,6 +38,8 @@ namespace formats {
 
 extern const char* const kEditorCaption; // "Edición de Formatos"
 extern const char* const kPagesLabel;    // "Paginas  "
+// A new format cannot be saved by the save prompt: it has no file yet.
+extern const char* const kMsgChooseFile;
 constexpr const char* kLiveFormatFile = "\\tempo\\vivo.fmt";
 constexpr const char* kPageImagePrefix = "\\tempo\\pag";
 
@@ -54,6 +56,8 @@ struct LiveDocumentKind
     const char* header; // "Facturae.dbf"
     const char* detail; // "Facturad.dbf"
     const char* keyField;
+    // The lines are the records of the same table that carry the document's key (movements).
+    bool grouped = false;
 };
 std::span<const LiveDocumentKind> liveDocumentKinds();
 

@@ -8,6 +8,8 @@
 #include "config/settings.h"
 #include "formats/campos.h"
 #include "formats/interpreter.h"
+#include "formats/language.h"
+#include "shell/keycodes.h"
 #include "shell/recordingcanvas.h"
 #include "store/catalog.h"
 #include "store/table.h"

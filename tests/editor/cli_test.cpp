@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string quoted(const std::string& s)
+std::string inQuotes(const std::string& s)
 {
     return "'" + s + "'";
 }
@@ -26,11 +26,11 @@ TEST(FormatCli, SyntaxPrintsTheKindOfEveryLine)
     std::string format = dir.file("prueba.fmt");
     config::writeTextLines(base::FileSystem::real(), format,
                            {"$", "@10,5,[004]", "tamaño(12)", "MONEDA(1,1,x,f)", "$"});
-    CliResult r = runCli("formato sintaxis " + quoted(format), false);
+    CliResult r = runCli("formato sintaxis " + inQuotes(format), false);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.output, "1\tseccion\t$\n2\tcampo\t@\n3\tcomando\ttamaño\n4\ttexto\t\n5\tseccion\t$\n");
 
-    CliResult missing = runCli("formato sintaxis " + quoted(dir.file("falta.fmt")), true);
+    CliResult missing = runCli("formato sintaxis " + inQuotes(dir.file("falta.fmt")), true);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("No Existe"), std::string::npos) << missing.output;
 }
@@ -50,11 +50,11 @@ TEST(FormatCli, FieldListsAndPageCount)
     EXPECT_EQ(tables.exitCode, 0);
     EXPECT_NE(tables.output.find("Facturas\t\\define\\Factu.cam\n"), std::string::npos) << tables.output;
 
-    CliResult list = runCli("--ini " + quoted(ini) + " formato campos Vendedores", false);
+    CliResult list = runCli("--ini " + inQuotes(ini) + " formato campos Vendedores", false);
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.output.substr(0, 14), "[000] CLVEN_V ") << list.output;
 
-    CliResult unknown = runCli("--ini " + quoted(ini) + " formato campos Bancos", true);
+    CliResult unknown = runCli("--ini " + inQuotes(ini) + " formato campos Bancos", true);
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.output.find("no tiene lista de campos"), std::string::npos) << unknown.output;
 
@@ -68,7 +68,7 @@ TEST(FormatCli, FieldListsAndPageCount)
             file.add(r);
         }
     }
-    CliResult pages = runCli("formato paginas " + quoted(preview), false);
+    CliResult pages = runCli("formato paginas " + inQuotes(preview), false);
     EXPECT_EQ(pages.exitCode, 0);
     EXPECT_EQ(pages.output, "Paginas  3\n");
 }

@@ -8,6 +8,7 @@
 #include "formats/campos.h"
 #include "formats/edicion.h"
 #include "formats/shipped.h"
+#include "shell/keycodes.h"
 #include "store/catalog.h"
 #include "store/table.h"
 

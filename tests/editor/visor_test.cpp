@@ -258,7 +258,7 @@ TEST_F(PrintRoad, TheViewerDecidesAndItsNotesArePrintedOnce)
     EXPECT_FALSE(h.fs.exists(h.file("tempo/comentar.tmp"))) << "the notes belong to that printout";
 
     // A later printout without preview prints no note of the earlier one.
-    h.ui.printout.calls.clear();
+    h.ui.printout = shell::RecordingCanvas();
     h.ui.printTargets = {PrintTarget{PrintTarget::Kind::Printer, "", ""}};
     EXPECT_EQ(formats::printDocument(h.session, run(interpreter), false), PrintResult::Printed);
     EXPECT_EQ(h.ui.printout.texts(), (std::vector<std::string>{"Hoja", "Ferretería La Esperanza"}));
