@@ -304,3 +304,28 @@ TEST(CataloguePrinting, PrintCommandsWaitWhileARecordIsBeingEntered)
     EXPECT_TRUE(h.takeMessages().empty());
     EXPECT_TRUE(h.ui.printout.calls.empty());
 }
+
+TEST(CataloguePrinting, DisenaFormatoOpensTheEditorOnTheChosenFormat)
+{
+    CatalogueHarness h;
+    auto& c = customersWithFormat(h);
+    std::vector<std::string> opened;
+    auto answer = [&](shell::Window& w) {
+        auto& editor = dynamic_cast<formats::TFormaEdicion&>(w);
+        EXPECT_TRUE(editor.isEditor());
+        opened.push_back(editor.archivo + "|" + editor.text());
+        editor.BotonSalirClick();
+    };
+    h.ui.onModal(shell::win::kEdicion, answer);
+    c.DisearFormato1Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], consulta(h, "ficha.fmt") + "|@10,5,CLCLI_C\n@10,6,NOMBR_C");
+
+    // A format removed meanwhile: the editor opens empty, for a new one.
+    h.fs.remove(consulta(h, "ficha.fmt"));
+    h.ui.onModal(shell::win::kEdicion, answer);
+    c.DisearFormato1Click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], "|");
+    EXPECT_TRUE(h.takeMessages().empty());
+}

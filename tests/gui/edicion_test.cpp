@@ -164,6 +164,7 @@ TEST(GuiEditor, TheInvoiceFormatIsEditedWithItsLivePreviewAndPrintsToPdf)
     headers->first();
     formats::restrictToDocument(*headers, *lines);
     formats::Interpreter interpreter(h.session);
+    interpreter.setCurrencyWords(formats::pesoWords());
     formats::PrintRun run;
     run.document = "Factura 15";
     run.preview = [&] { interpreter.preview(*headers, *lines, path); };
