@@ -4,6 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace base {
 
@@ -126,6 +131,15 @@ std::string homeDirectory()
         return h;
 #endif
     return currentDirectory();
+}
+
+long processId()
+{
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
 }
 
 } // namespace base

@@ -20,6 +20,8 @@ std::string fileName(const std::string& path);
 std::string parentFolder(const std::string& path);
 std::string currentDirectory();
 std::string homeDirectory();
+// This process's number, to name files no other process writes at the same time.
+long processId();
 
 // ASCII case folding; code-page letters are left alone (file and field names are ASCII).
 std::string toLowerAscii(std::string s);

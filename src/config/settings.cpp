@@ -4,6 +4,8 @@
 #include "base/fs.h"
 #include "base/path.h"
 
+#include <atomic>
+
 namespace config {
 
 const char* const kMsgNoStartupFile = "El Archivo de Inicio No Existe Revise su configuración";
@@ -112,7 +114,25 @@ Lookup StartupFile::companyFilePath() const
 
 void StartupFile::rewrite(const std::string& startFolder, int company)
 {
-    writeTextLines(m_fs, m_path, {startFolder, config::companyFilePath(startFolder, company), std::string()});
+    // Every login rewrites this file, and several programs of one workstation (kaldex-cli in a
+    // script, the desktop program) log in at once and read it meanwhile: it is replaced whole,
+    // written beside under a name of this process and renamed over, so a reader meets the old
+    // lines or the new, never an emptied file.
+    static std::atomic<unsigned> serial{0};
+    const std::string target = locate(m_fs, m_path);
+    const std::string temp = target + "." + std::to_string(base::processId()) + "-" + std::to_string(serial++) + ".tmp";
+    try {
+        writeTextLines(m_fs, temp, {startFolder, config::companyFilePath(startFolder, company), std::string()});
+        m_fs.rename(temp, target);
+    } catch (...) {
+        try {
+            if (m_fs.exists(temp))
+                m_fs.remove(temp);
+        } catch (...) {
+            // A leftover temporary file harms nothing; the failure that matters is rethrown.
+        }
+        throw;
+    }
 }
 
 std::string companyFilePath(const std::string& programFolder, int company)

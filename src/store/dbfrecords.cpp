@@ -99,14 +99,25 @@ void RecordFile::read(std::uint32_t n, char* out)
         return;
     }
     for (std::uint64_t b = first; b <= last; b += kBlockSize) {
-        const Block& block = loadBlock(b);
+        const Block* block = &loadBlock(b);
         std::uint64_t from = std::max(offset, b);
         std::uint64_t to = std::min(end, b + kBlockSize);
-        if (to - b > block.data.size())
+        if (to - b > block->data.size()) {
+            // The block was read when the file ended sooner: another workstation has appended
+            // since (or was rewriting it then). What is on disk now decides.
+            forgetBlock(b);
+            block = &loadBlock(b);
+        }
+        if (to - b > block->data.size())
             throw Error(Error::Kind::Damaged, "El archivo «" + m_name + "» está dañado: el registro " +
                                                   std::to_string(n) + " está incompleto.");
-        std::memcpy(out + (from - offset), block.data.data() + (from - b), to - from);
+        std::memcpy(out + (from - offset), block->data.data() + (from - b), to - from);
     }
+}
+
+void RecordFile::forgetBlock(std::uint64_t blockStart)
+{
+    std::erase_if(m_blocks, [&](const Block& b) { return b.start == blockStart; });
 }
 
 char RecordFile::deletionFlag(std::uint32_t n)

@@ -58,6 +58,7 @@ private:
     std::uint64_t offsetOf(std::uint32_t n) const { return m_headerLength + std::uint64_t(n - 1) * m_recordLength; }
     const Block* cachedBlock(std::uint64_t blockStart);
     Block& loadBlock(std::uint64_t blockStart);
+    void forgetBlock(std::uint64_t blockStart);
     void readDirect(std::uint64_t offset, char* out, std::size_t n);
     void patchCache(std::uint64_t offset, const char* data, std::size_t n);
     void writeCount();

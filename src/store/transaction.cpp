@@ -398,8 +398,10 @@ std::unique_ptr<base::File> TransactionalFileSystem::open(const std::string& pat
 {
     if (m_active && mode == base::OpenMode::Create) {
         bool existed = m_inner.exists(path);
-        if (!existed)
+        if (!existed) {
+            noteCreation(path);
             m_inner.open(path, base::OpenMode::Create); // an empty file, removed by a rollback
+        }
         auto file = wrap(m_inner.open(path, base::OpenMode::ReadWrite), path, !existed);
         file->truncate(0);
         return file;
@@ -411,8 +413,10 @@ std::unique_ptr<base::File> TransactionalFileSystem::openExclusive(const std::st
 {
     bool existed = mode != base::OpenMode::Create || m_inner.exists(path);
     if (m_active && mode == base::OpenMode::Create) {
-        if (!existed)
+        if (!existed) {
+            noteCreation(path);
             m_inner.open(path, base::OpenMode::Create);
+        }
         auto file = wrap(m_inner.openExclusive(path, base::OpenMode::ReadWrite), path, !existed);
         if (file)
             file->truncate(0);
@@ -425,8 +429,10 @@ std::unique_ptr<base::File> TransactionalFileSystem::openShared(const std::strin
 {
     if (m_active && mode == base::OpenMode::Create) {
         bool existed = m_inner.exists(path);
-        if (!existed)
+        if (!existed) {
+            noteCreation(path);
             m_inner.open(path, base::OpenMode::Create);
+        }
         auto file = wrap(m_inner.openShared(path, base::OpenMode::ReadWrite), path, !existed);
         if (file)
             file->truncate(0);
@@ -457,19 +463,51 @@ void TransactionalFileSystem::begin(const std::string& folder, int waitMs)
 
 void TransactionalFileSystem::abort()
 {
+    bool leftovers = false;
     for (auto& [path, overlay] : m_overlays) {
         if (overlay->dirty && overlay->created && m_inner.exists(path)) {
             try {
                 m_inner.remove(path);
             } catch (const std::exception&) {
-                // An empty file left behind does no harm.
+                leftovers = true; // the list of creations stays: the next open removes it
             }
         }
         overlay->clear();
         overlay->file.reset();
     }
+    if (!leftovers)
+        clearCreations();
+    m_creations.reset();
     m_active = false;
     m_companyLock.reset();
+}
+
+void TransactionalFileSystem::noteCreation(const std::string& path)
+{
+    const std::string list = m_folder + "/" + kCreationsName;
+    bool first = !m_creations;
+    if (first) {
+        m_creations = m_inner.open(list, base::OpenMode::Create);
+        m_creationsLength = 0;
+    }
+    std::string line = nameInJournal(m_folder, m_inner.canonicalPath(path)) + "\n";
+    m_creations->writeAt(m_creationsLength, line.data(), line.size());
+    m_creationsLength += line.size();
+    m_creations->sync();
+    if (first)
+        m_inner.syncDirectory(m_folder);
+}
+
+void TransactionalFileSystem::clearCreations() noexcept
+{
+    if (!m_creations)
+        return;
+    m_creations.reset();
+    try {
+        m_inner.remove(m_folder + "/" + kCreationsName);
+    } catch (...) {
+        // The next open finds the list and removes only files still empty.
+    }
 }
 
 void TransactionalFileSystem::commit()
@@ -481,6 +519,7 @@ void TransactionalFileSystem::commit()
         if (overlay->dirty)
             dirty.push_back(overlay.get());
     if (dirty.empty()) {
+        clearCreations();
         m_active = false;
         m_companyLock.reset();
         return;
@@ -560,6 +599,7 @@ void TransactionalFileSystem::commit()
         o->clear();
         o->file.reset();
     }
+    clearCreations();
     m_active = false;
     m_companyLock.reset();
 }
@@ -614,20 +654,42 @@ void Transaction::forgetHeldChanges() noexcept
 bool recoverJournal(base::FileSystem& fs, const std::string& folder)
 {
     std::string path = journalPath(folder);
-    if (!fs.exists(path))
+    std::string creations = folder + "/" + kCreationsName;
+    if (!fs.exists(path) && !fs.exists(creations))
         return false;
     // The journal of a workstation that holds the company is not left behind: that workstation
     // is writing its commit now. Rolling it back from here (a login at that moment) would undo a
     // posting that then reports success; only a journal nobody holds the company for is recovered.
     auto lock = fs.openExclusive(fs.canonicalPath(folder) + "/" + kCompanyLockName, base::OpenMode::Create);
-    if (!lock || !fs.exists(path))
+    if (!lock)
         return false;
-    auto entries = decodeJournal(fs.readAll(path));
-    if (entries)
-        rollBack(fs, folder, *entries);
-    fs.remove(path);
+    bool undone = false;
+    if (fs.exists(path)) {
+        auto entries = decodeJournal(fs.readAll(path));
+        if (entries)
+            rollBack(fs, folder, *entries);
+        fs.remove(path);
+        undone = entries.has_value();
+    }
+    if (fs.exists(creations)) {
+        // Only a file still empty was never committed: a commit writes at least a header.
+        std::string names = fs.readAll(creations);
+        std::size_t at = 0;
+        while (at < names.size()) {
+            std::size_t end = names.find('\n', at);
+            if (end == std::string::npos)
+                break; // a name whose line was never finished: its file was not made yet
+            std::string file = pathFromJournal(folder, names.substr(at, end - at));
+            at = end + 1;
+            if (fs.exists(file) && fs.open(file, base::OpenMode::Read)->size() == 0) {
+                fs.remove(file);
+                undone = true;
+            }
+        }
+        fs.remove(creations);
+    }
     fs.syncDirectory(folder);
-    return entries.has_value();
+    return undone;
 }
 
 } // namespace store

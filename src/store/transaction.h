@@ -28,6 +28,7 @@
 // yet: it is deleted without rolling anything back.
 #include "base/fs.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,11 @@ constexpr const char* kJournalName = "kaldex.jnl";
 // workstation on the company follow one another (a document number read and the next one
 // written by the same process, never two of them in between).
 constexpr const char* kCompanyLockName = "kaldex.lck";
+// The files a transaction creates exist on disk, empty, from their open on (the held writes need
+// a file under them). Their names are listed here, synced, before each is made, so that when the
+// process dies before its commit the next open removes the empty files it left: an empty table
+// would otherwise read as a damaged one ever after.
+constexpr const char* kCreationsName = "kaldex.new";
 
 class TransactionalFileSystem : public base::FileSystem
 {
@@ -76,12 +82,17 @@ public:
 
 private:
     std::unique_ptr<base::File> wrap(std::unique_ptr<base::File> inner, const std::string& path, bool created);
+    // Lists `path` among the files this transaction creates, on disk before the file exists.
+    void noteCreation(const std::string& path);
+    void clearCreations() noexcept;
     std::shared_ptr<Overlay> overlayFor(const std::string& path);
 
     base::FileSystem& m_inner;
     bool m_active = false;
     std::string m_folder;
     std::unique_ptr<base::File> m_companyLock;
+    std::unique_ptr<base::File> m_creations; // the list of created files, while one is noted
+    std::uint64_t m_creationsLength = 0;
     std::map<std::string, std::shared_ptr<Overlay>> m_overlays; // by canonical path
 };
 

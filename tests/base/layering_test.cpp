@@ -24,6 +24,7 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
     static const std::map<std::string, std::set<std::string>> table = {
         {"base", {}},
         {"store", {"base"}},
+        {"tabular", {"base"}},
         {"config", {"base", "store"}},
         {"shell", {"base", "store", "config"}},
         {"formats", below},

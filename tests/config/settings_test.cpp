@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 using namespace config;
 
@@ -125,6 +127,34 @@ TEST(StartupFile, RewriteStoresFolderCompanyFileAndAnEmptyLine)
     EXPECT_EQ(startup.programFolder("/ignored"), "/kaldex");
     EXPECT_EQ(startup.companyFilePath().value, native("/kaldex/Gener3.cnf"));
     EXPECT_EQ(companyFilePath("/kaldex", 125), native("/kaldex/Gener125.cnf"));
+}
+
+TEST(StartupFile, ReadersNeverMeetAHalfRewrittenFileOnRealDisk)
+{
+    // Each login rewrites the file while other programs of the workstation log in and read it.
+    fixtures::TempDir dir;
+    const std::string path = dir.file("kaldex.ini");
+    StartupFile writer(base::FileSystem::real(), path);
+    writer.rewrite("/kaldex", 1);
+    std::atomic<bool> done{false};
+    std::thread rewrites([&] {
+        for (int i = 0; i < 400; ++i)
+            writer.rewrite("/kaldex", 1 + i % 2);
+        done = true;
+    });
+    StartupFile reader(base::FileSystem::real(), path);
+    int bad = 0;
+    int reads = 0;
+    while (!done || reads < 50) {
+        Lookup company = reader.companyFilePath();
+        if (!company ||
+            (*company.value != native("/kaldex/Gener1.cnf") && *company.value != native("/kaldex/Gener2.cnf")))
+            ++bad;
+        ++reads;
+    }
+    rewrites.join();
+    EXPECT_EQ(bad, 0) << "of " << reads << " reads";
+    EXPECT_EQ(base::FileSystem::real().list(dir.path()), std::vector<std::string>{"kaldex.ini"});
 }
 
 TEST(StartupFile, CompanyPathWrittenOnWindowsStillOpensTheCompanyFile)

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -199,4 +200,63 @@ TEST(GuiEditor, TheInvoiceFormatIsEditedWithItsLivePreviewAndPrintsToPdf)
     EXPECT_TRUE(printed.contains("FERRETERIA LA ESPERANZA")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("Tuerca de seguridad"));
     EXPECT_TRUE(printed.contains("Entregar en mostrador")) << "the note placed in the viewer";
+}
+
+TEST(GuiEditor, AFieldOfTheListGoesToTheCounterLine)
+{
+    GuiHarness h;
+    installInvoice(h);
+    auto& editor = h.session.registry().as<formats::TFormaEdicion>();
+    editor.prepareEditor("");
+    h.session.show(editor);
+    auto* view = dynamic_cast<gui::EdicionView*>(h.ui.viewOf(editor));
+    ASSERT_NE(view, nullptr);
+    auto* code = view->findChild<QPlainTextEdit*>("Codigo");
+    code->setFocus();
+    QTest::keyClicks(code, "texto(1,1,Total)");
+    QTest::keyClick(code, Qt::Key_Return);
+    QTest::keyClicks(code, "@10,5,");
+    EXPECT_EQ(view->findChild<QLabel*>("lineas")->text(), "2");
+
+    h.modals.expect(shell::win::kCampos, [](QWidget* w) {
+        auto* table = w->findChild<QComboBox*>("Tabla");
+        table->setCurrentIndex(4); // "Facturas"
+        emit table->activated(4);
+        EXPECT_GT(w->findChild<QListWidget*>("Lista")->count(), 20);
+        w->findChild<QPushButton*>("BotonAceptar")->click();
+    });
+    view->findChild<QAction*>("BotonCampos")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.modals.done(); }, 5000));
+    auto* fields = view->findChild<QListWidget*>("Campos");
+    ASSERT_TRUE(fields->isVisible());
+    QListWidgetItem* total = nullptr;
+    for (int i = 0; i < fields->count(); ++i)
+        if (fields->item(i)->text().contains("IMTOD_F"))
+            total = fields->item(i);
+    ASSERT_NE(total, nullptr);
+    fields->setCurrentItem(total);
+    QTest::keyClick(fields, Qt::Key_Return);
+    EXPECT_FALSE(fields->isVisible());
+    EXPECT_EQ(code->toPlainText(), "texto(1,1,Total)\n@10,5," + total->text().left(5));
+    view->hide();
+}
+
+TEST(GuiEditor, TheDataEntryKeepsDigitsAndPointsOnly)
+{
+    GuiHarness h;
+    QString feedback;
+    h.modals.expect(shell::win::kDato, [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), "Inserta un Dato");
+        EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(), "Descuento");
+        auto* edit = w->findChild<QLineEdit*>("EditDato");
+        QTest::keyClicks(edit, "1a2");
+        EXPECT_EQ(edit->text(), "12");
+        feedback = w->findChild<QLabel*>("Label2")->text();
+        w->findChild<QPushButton*>("BotonAceptar")->click();
+    });
+    EXPECT_EQ(h.ui.enterData("Descuento", true), "12");
+    EXPECT_EQ(feedback, QString::fromUtf8("Número Valido"));
+
+    h.modals.expect(shell::win::kDato, [](QWidget* w) { w->findChild<QPushButton*>("BotonAceptar")->click(); });
+    EXPECT_EQ(h.ui.enterData("Cantidad", true), "0") << "nothing typed reads as 0";
 }

@@ -226,6 +226,44 @@ TEST(Transaction, AJournalLeftByADeadProcessIsRolledBackAtTheNextOpen)
     EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+TEST(Transaction, AFileCreatedByAProcessThatDiedBeforeItsCommitIsRemovedAtTheNextOpen)
+{
+    fixtures::TempDir dir;
+    auto& real = base::FileSystem::real();
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        store::TransactionalFileSystem fs(real);
+        fs.begin(dir.path());
+        auto file = fs.open(dir.file("nuevo.dbf"), base::OpenMode::Create);
+        file->writeAt(0, "encabezado", 10); // held, never committed
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(real.exists(dir.file("nuevo.dbf")));
+    EXPECT_EQ(fixtures::readFile(dir.file("nuevo.dbf")), "");
+
+    EXPECT_TRUE(store::recoverJournal(real, dir.path()));
+    EXPECT_FALSE(real.exists(dir.file("nuevo.dbf")));
+    EXPECT_FALSE(real.exists(dir.file(store::kCreationsName)));
+
+    // A committed creation, or an abandoned one, leaves no list behind and nothing to undo.
+    {
+        store::TransactionalFileSystem fs(real);
+        fs.begin(dir.path());
+        fs.open(dir.file("nuevo.dbf"), base::OpenMode::Create)->writeAt(0, "encabezado", 10);
+        fs.commit();
+        fs.begin(dir.path());
+        fs.open(dir.file("otro.dbf"), base::OpenMode::Create)->writeAt(0, "x", 1);
+        fs.abort();
+    }
+    EXPECT_FALSE(real.exists(dir.file(store::kCreationsName)));
+    EXPECT_FALSE(real.exists(dir.file("otro.dbf")));
+    EXPECT_FALSE(store::recoverJournal(real, dir.path()));
+    EXPECT_EQ(fixtures::readFile(dir.file("nuevo.dbf")), "encabezado");
+}
+
 TEST(Transaction, WorkstationsPostingAtOnceTakeDistinctNumbersAndLoseNoUpdate)
 {
     fixtures::TempDir dir;
