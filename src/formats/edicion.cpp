@@ -408,7 +408,8 @@ void TFormaEdicion::VistaDocumentoChange(const std::string& key)
         return;
     }
     const LiveDocumentKind& kind = kLiveKinds[static_cast<std::size_t>(vistaTabla)];
-    if (liveDataFolder().empty()) {
+    std::string folder = liveDataFolder();
+    if (folder.empty()) {
         vivoMensaje = "No hay una empresa abierta";
         return;
     }
@@ -416,7 +417,7 @@ void TFormaEdicion::VistaDocumentoChange(const std::string& key)
     try {
         store::OpenOptions options;
         options.readOnly = true;
-        auto header = store::openTable(session().fs, liveDataFolder(), kind.header, options);
+        auto header = store::openTable(session().fs, folder, kind.header, options);
         int field = header->fieldIndexOrThrow(kind.keyField);
         for (header->first(); !header->eof(); header->next())
             if (fieldText(*header, field) == wanted) {
@@ -446,6 +447,7 @@ void TFormaEdicion::refreshLivePreview()
     }
     const LiveDocumentKind& kind = kLiveKinds[static_cast<std::size_t>(vistaTabla)];
     base::FileSystem& fs = session().fs;
+    std::string folder = liveDataFolder();
     LiveUi ui;
     try {
         std::string formatFile = base::joinPath(session().programFolder(), kLiveFormatFile);
@@ -458,7 +460,7 @@ void TFormaEdicion::refreshLivePreview()
 
         store::OpenOptions options;
         options.readOnly = true;
-        auto header = store::openTable(fs, liveDataFolder(), kind.header, options);
+        auto header = store::openTable(fs, folder, kind.header, options);
         if (!header->goTo(m_liveRecord)) {
             vivoMensaje = "El documento ya no existe";
             vivoPaginas = 0;
@@ -466,11 +468,11 @@ void TFormaEdicion::refreshLivePreview()
         }
         std::unique_ptr<store::Table> lines;
         if (std::string(kind.header) != kind.detail) {
-            lines = store::openTable(fs, liveDataFolder(), kind.detail, options);
+            lines = store::openTable(fs, folder, kind.detail, options);
             restrictToDocument(*header, *lines);
         } else if (kind.grouped) {
             // A movement document is the movements that carry its number, in the same table.
-            lines = store::openTable(fs, liveDataFolder(), kind.detail, options);
+            lines = store::openTable(fs, folder, kind.detail, options);
             int field = lines->fieldIndexOrThrow(kind.keyField);
             std::string number = fieldText(*header, field);
             lines->setFilter([field, number](const store::Table& t) { return fieldText(t, field) == number; });
