@@ -5,9 +5,12 @@
 #include "base/path.h"
 #include "cli/commands.h"
 #include "config/settings.h"
+#include "formats/campos.h"
 #include "formats/document.h"
+#include "formats/edicion.h"
 #include "formats/interpreter.h"
 #include "formats/previewfile.h"
+#include "formats/sintaxis.h"
 #include "shell/scriptedui.h"
 #include "shell/session.h"
 #include "store/keyexpr.h"
@@ -26,11 +29,15 @@ namespace {
 
 int usage()
 {
-    std::cerr << "Uso: kaldex-cli [--ini ARCHIVO] formato FORMATO --tabla ARCHIVO.dbf [--detalle ARCHIVO.dbf]\n"
-                 "       [--registro N | --clave ETIQUETA=CLAVE] (--vista SALIDA | --pdf SALIDA.pdf)\n"
-                 "       [--moneda P1,P2,P3,P4] [--dato TEXTO]... [--estandar]\n"
-                 "  El importe con letra sigue la ortografía que elige la empresa del archivo de inicio;\n"
-                 "  --estandar pide la ortografía estándar.\n";
+    std::cerr
+        << "Uso: kaldex-cli [--ini ARCHIVO] formato FORMATO --tabla ARCHIVO.dbf [--detalle ARCHIVO.dbf]\n"
+           "       [--registro N | --clave ETIQUETA=CLAVE] (--vista SALIDA | --pdf SALIDA.pdf)\n"
+           "       [--moneda P1,P2,P3,P4] [--dato TEXTO]... [--estandar]\n"
+           "  El importe con letra sigue la ortografía que elige la empresa del archivo de inicio;\n"
+           "  --estandar pide la ortografía estándar.\n"
+           "       kaldex-cli formato sintaxis FORMATO.fmt   (la clase de cada línea, como la colorea el editor)\n"
+           "       kaldex-cli formato campos [TABLA]         (las tablas, o la lista de campos de una)\n"
+           "       kaldex-cli formato paginas VISTA          (las páginas de un archivo de vista preliminar)\n";
     return 2;
 }
 
@@ -123,10 +130,93 @@ public:
     }
 };
 
+// "formato sintaxis FORMATO": each line with its kind, as "Verifica Sintaxis" colours it.
+int syntaxCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return usage();
+    base::FileSystem& fs = base::FileSystem::real();
+    std::vector<std::string> lines;
+    try {
+        lines = formats::loadFormatLines(fs, base::nativePath(args[0]));
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    auto syntax = formats::formatSyntax(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        std::cout << (i + 1) << "\t" << formats::syntaxKindName(syntax[i].kind) << "\t"
+                  << lines[i].substr(0, syntax[i].length) << "\n";
+    return 0;
+}
+
+// "formato campos [TABLA]": the tables of the field catalogue, or the field list of one as the
+// editor loads it from the program folder.
+int fieldsCommand(const Context& ctx, const std::vector<std::string>& args)
+{
+    if (args.empty()) {
+        for (const formats::FieldListTable& t : formats::fieldListTables())
+            std::cout << t.choice << "\t" << formats::kFieldListFolder << t.fileName << "\n";
+        return 0;
+    }
+    if (args.size() != 1)
+        return usage();
+    const formats::FieldListTable* table = formats::findFieldListTable(args[0]);
+    if (!table) {
+        std::cerr << "La tabla " << args[0] << " no tiene lista de campos; las tablas son:";
+        for (const formats::FieldListTable& t : formats::fieldListTables())
+            std::cerr << " \"" << t.choice << "\"";
+        std::cerr << "\n";
+        return 1;
+    }
+    base::FileSystem& fs = base::FileSystem::real();
+    std::string programFolder = shell::startingFolder(fs, ctx.iniPath, base::currentDirectory());
+    std::string path = formats::fieldListPath(programFolder, *table);
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = formats::readFieldList(fs, path);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+    if (!lines) {
+        std::cerr << "No existe la lista de campos " << path << "\n";
+        return 1;
+    }
+    for (const std::string& line : *lines)
+        std::cout << line << "\n";
+    return 0;
+}
+
+// "formato paginas VISTA": the page count the viewer shows for a preview file.
+int pagesCommand(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return usage();
+    base::FileSystem& fs = base::FileSystem::real();
+    std::string path = base::nativePath(args[0]);
+    if (!fs.exists(path) || fs.isDirectory(path)) {
+        std::cerr << "No existe el archivo de vista preliminar " << path << "\n";
+        return 1;
+    }
+    std::cout << formats::kPagesLabel << formats::previewPageCount(formats::readPreviewFile(fs, path)) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int cmdFormato(Context& ctx)
 {
+    if (!ctx.args.empty()) {
+        const std::string& sub = ctx.args[0];
+        std::vector<std::string> rest(ctx.args.begin() + 1, ctx.args.end());
+        if (sub == "sintaxis")
+            return syntaxCommand(rest);
+        if (sub == "campos")
+            return fieldsCommand(ctx, rest);
+        if (sub == "paginas")
+            return pagesCommand(rest);
+    }
     std::vector<std::string> args =
         positional(ctx, {"--tabla", "--detalle", "--registro", "--clave", "--vista", "--pdf", "--moneda", "--dato"});
     const std::string* tabla = option(ctx, "--tabla");

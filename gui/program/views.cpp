@@ -3,6 +3,7 @@
 #include "administradorview.h"
 #include "catalogues/views.h"
 #include "currencies/divisaviews.h"
+#include "editor/edicionview.h"
 #include "prices/preciosview.h"
 #include "reports/views.h"
 #include "cfdi/views.h"
@@ -44,6 +45,7 @@ void registerViews(QtUi& ui)
     registerReportViews(ui);
     registerBrowserViews(ui);
     registerSqlViews(ui);
+    registerEditorViews(ui);
     ui.registerView(shell::win::kPrincipal, viewOf<program::TFormaPrincipal, MainWindowView>());
     ui.registerView(shell::win::kEmpresas, viewOf<program::TFormaEmpresas, EmpresasView>());
     ui.registerView(shell::win::kAdministrador, viewOf<program::TFormaAdministrador, AdministradorView>());

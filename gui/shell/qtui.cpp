@@ -7,6 +7,7 @@
 
 #include "base/fs.h"
 #include "base/path.h"
+#include "formats/dato.h"
 #include "formats/interpreter.h"
 #include "shell/routines.h"
 #include "shell/window.h"
@@ -27,7 +28,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
@@ -280,29 +280,29 @@ void QtUi::choosePrinter()
         m_printerName = printer.printerName();
 }
 
-// The data-entry dialog of the formats ("Inserta un Dato"): a numeric entry takes digits and '.'
-// only and tells after each key whether it reads as a number.
+// The data-entry dialog of the formats, TFormaDato ("Inserta un Dato"): its rules (what a
+// numeric entry keeps, the feedback, the value on "Aceptar") are the controller's.
 std::string QtUi::enterData(const std::string& prompt, bool numeric)
 {
+    formats::TFormaDato dato(prompt, numeric);
     QDialog dialog(dialogParent());
     dialog.setObjectName(shell::win::kDato);
-    dialog.setWindowTitle("Inserta un Dato");
-    auto* label = new QLabel(qs(prompt), &dialog);
+    dialog.setWindowTitle(qs(dato.caption));
+    auto* label = new QLabel(qs(dato.Label1), &dialog);
     label->setObjectName("Label1");
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName("EditDato");
     auto* feedback = new QLabel(&dialog);
     feedback->setObjectName("Label2");
     auto* accept = new QPushButton("Aceptar", &dialog);
+    accept->setObjectName("BotonAceptar");
     accept->setDefault(true);
-    if (numeric) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), edit));
-        QObject::connect(edit, &QLineEdit::textEdited, &dialog, [feedback](const QString& text) {
-            bool ok = false;
-            text.toDouble(&ok);
-            feedback->setText(ok ? "Número Valido" : "Número no Valido");
-        });
-    }
+    QObject::connect(edit, &QLineEdit::textEdited, &dialog, [&dato, edit, feedback](const QString& text) {
+        dato.EditDatoChange(ss(text));
+        if (edit->text() != qs(dato.EditDato))
+            edit->setText(qs(dato.EditDato));
+        feedback->setText(qs(dato.Label2));
+    });
     QObject::connect(accept, &QPushButton::clicked, &dialog, &QDialog::accept);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(label);
@@ -310,7 +310,10 @@ std::string QtUi::enterData(const std::string& prompt, bool numeric)
     layout->addWidget(feedback);
     layout->addWidget(accept);
     dialog.exec();
-    return edit->text().toStdString();
+    // The format reads the entry as "Aceptar" leaves it, however the box was closed.
+    dato.EditDato = ss(edit->text());
+    dato.AceptarClick();
+    return dato.value();
 }
 
 QString externalProgram(const std::string& program)

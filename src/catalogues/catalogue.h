@@ -415,8 +415,9 @@ private:
     // One printer run of the format over the current record; false after the message when the run
     // failed.
     bool printRecord(formats::Interpreter& interpreter, const std::string& format, shell::Canvas& printer);
-    // Prints the current record (the print dialog first).
-    void printCurrent(const std::string& format);
+    // Prints the current record through the format: the preview and its viewer first when asked,
+    // then the print dialog and the printer run (formats::printDocument).
+    void printCurrent(const std::string& format, bool previewFirst);
     // The first and the last key of the main table, for the range dialog.
     std::pair<std::string, std::string> keyBounds();
 

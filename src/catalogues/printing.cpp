@@ -6,6 +6,8 @@
 #include "base/path.h"
 #include "catalogues/catalogue.h"
 #include "catalogues/fieldtext.h"
+#include "formats/edicion.h"
+#include "formats/impresion.h"
 #include "formats/interpreter.h"
 #include "reports/formatos.h"
 #include "shell/registry.h"
@@ -104,13 +106,17 @@ bool CatalogueWindow::printRecord(formats::Interpreter& interpreter, const std::
     }
 }
 
-void CatalogueWindow::printCurrent(const std::string& format)
+void CatalogueWindow::printCurrent(const std::string& format, bool previewFirst)
 {
-    auto printer = openPrinter(documentName(format, currentKey()));
-    if (!printer)
-        return;
     auto interpreter = interpreterOf(session());
-    printRecord(interpreter, format, *printer);
+    std::int64_t shown = m_main->recNo();
+    formats::PrintRun run;
+    run.document = documentName(format, currentKey());
+    run.preview = [&] { interpreter.preview(*m_main, *m_main, format); };
+    run.print = [&](shell::Canvas& printer) { interpreter.print(*m_main, *m_main, format, printer); };
+    // A run cut short may leave the cursor anywhere in its detail loop.
+    run.restore = [&] { m_main->goTo(shown); };
+    formats::printDocument(session(), run, previewFirst);
 }
 
 void CatalogueWindow::BotonImprimirClick()
@@ -119,7 +125,7 @@ void CatalogueWindow::BotonImprimirClick()
         return;
     std::string format = formatFile(chosenFormat);
     if (!format.empty())
-        printCurrent(format);
+        printCurrent(format, false);
 }
 
 void CatalogueWindow::BotonPreliminarClick()
@@ -127,19 +133,8 @@ void CatalogueWindow::BotonPreliminarClick()
     if (!canPrint())
         return;
     std::string format = formatFile(previewFormat);
-    if (format.empty())
-        return;
-    auto interpreter = interpreterOf(session());
-    std::int64_t shown = m_main->recNo();
-    try {
-        interpreter.preview(*m_main, *m_main, format);
-    } catch (const std::exception& e) {
-        m_main->goTo(shown);
-        message(e.what());
-        return;
-    }
-    if (session().ui.showPreview(interpreter.previewPath(), session().programFolder()))
-        printCurrent(format);
+    if (!format.empty())
+        printCurrent(format, true);
 }
 
 void CatalogueWindow::ElegirFormato1Click()
@@ -162,7 +157,12 @@ void CatalogueWindow::ElegirFormato1Click()
 
 void CatalogueWindow::DisearFormato1Click()
 {
-    notWired(kMsgNoFormatEditor);
+    // The editor opens the chosen format; a format that is no longer there opens a new one.
+    base::FileSystem& fs = session().fs;
+    std::string path = chosenFormat.empty() ? std::string() : base::resolveCaseInsensitive(fs, chosenFormat);
+    if (!path.empty() && (!fs.exists(path) || fs.isDirectory(path)))
+        path.clear();
+    session().registry().as<formats::TFormaEdicion>().editFormat(path);
 }
 
 std::pair<std::string, std::string> CatalogueWindow::keyBounds()

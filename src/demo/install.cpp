@@ -10,6 +10,7 @@
 #include "config/fieldcatalog.h"
 #include "config/settings.h"
 #include "config/users.h"
+#include "formats/campos.h"
 #include "formats/shipped.h"
 #include "store/catalog.h"
 
@@ -129,6 +130,7 @@ DemoCounts createDemo(base::FileSystem& fs, const std::string& folder, const Dem
     writeShippedFieldCatalog(fs, folder);
     installProgramFiles(fs, folder);
     formats::installShippedFormats(fs, folder);
+    formats::installFieldLists(fs, folder);
     store::createScratchTables(fs, folder);
 
     DemoCounts counts = fillDemoCompany(fs, dataFolder, options.documents, options.seed);

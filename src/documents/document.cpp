@@ -4,6 +4,7 @@
 #include "base/date.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "formats/impresion.h"
 #include "formats/interpreter.h"
 #include "shell/access.h"
 #include "shell/canvas.h"
@@ -598,34 +599,16 @@ void DocumentWindow::printDocument(bool preview)
     formats::Interpreter interpreter(session());
     interpreter.setCurrencyWords(job.words);
     std::int64_t shown = m_header->recNo();
-    auto printOnce = [&]() -> bool {
-        shell::PrintTarget target =
-            session().ui.choosePrintTarget(std::string(currentKind().name) + " " + std::to_string(number()));
-        if (target.kind == shell::PrintTarget::Kind::Cancelled)
-            return false;
-        try {
-            auto canvas = session().ui.printCanvas(target);
-            interpreter.print(*m_header, m_grid.table(), job.format, *canvas);
-        } catch (const std::exception& e) {
-            message(e.what());
-        }
-        m_header->goTo(shown);
-        return true;
+    formats::PrintRun run;
+    run.document = std::string(currentKind().name) + " " + std::to_string(number());
+    run.preview = [&] { interpreter.preview(*m_header, m_grid.table(), job.format); };
+    // The currency words are set again before the printer run, as the road of a document has it.
+    run.print = [&](shell::Canvas& printer) {
+        interpreter.setCurrencyWords(job.words);
+        interpreter.print(*m_header, m_grid.table(), job.format, printer);
     };
-    if (!preview) {
-        printOnce();
-        return;
-    }
-    try {
-        interpreter.preview(*m_header, m_grid.table(), job.format);
-    } catch (const std::exception& e) {
-        m_header->goTo(shown);
-        message(e.what());
-        return;
-    }
-    m_header->goTo(shown);
-    if (session().ui.showPreview(interpreter.previewPath(), session().programFolder()))
-        printOnce();
+    run.restore = [&] { m_header->goTo(shown); };
+    formats::printDocument(session(), run, preview);
 }
 
 void DocumentWindow::BotonImprimirClick()

@@ -11,6 +11,7 @@
 #include "catalogues/lookup.h"
 #include "config/settings.h"
 #include "config/users.h"
+#include "formats/impresion.h"
 #include "formats/interpreter.h"
 #include "inventory/comovinv.h"
 #include "reports/runner.h"
@@ -865,44 +866,28 @@ void TFormaMovimientosInventario::printShown(bool preview)
         return;
     formats::Interpreter interpreter(session());
     interpreter.setCurrencyWords(formats::pesoWords());
-    auto run = [&](shell::Canvas* printer) {
-        store::Table& detail = m_book->movements();
-        std::int64_t shown = detail.recNo();
+    store::Table& detail = m_book->movements();
+    std::int64_t shown = detail.recNo();
+    // The header is the movement shown, read through a table of its own so that the detail loop
+    // can walk the document's lines.
+    auto runOn = [&](shell::Canvas* printer) {
         store::OpenOptions options;
         options.tag = orderTag();
         options.readOnly = true;
         auto header = store::openTable(session().fs, m_dataFolder, "Movinven.dbf", options);
         header->goTo(shown);
         detail.first();
-        try {
-            if (printer)
-                interpreter.print(*header, detail, format, *printer);
-            else
-                interpreter.preview(*header, detail, format);
-        } catch (...) {
-            detail.goTo(shown);
-            throw;
-        }
-        detail.goTo(shown);
+        if (printer)
+            interpreter.print(*header, detail, format, *printer);
+        else
+            interpreter.preview(*header, detail, format);
     };
-    auto print = [&] {
-        shell::PrintTarget target = session().ui.choosePrintTarget("movimiento " + EditCLDOC_MI);
-        if (target.kind == shell::PrintTarget::Kind::Cancelled)
-            return;
-        auto canvas = session().ui.printCanvas(target);
-        run(canvas.get());
-    };
-    try {
-        if (!preview) {
-            print();
-            return;
-        }
-        run(nullptr);
-        if (session().ui.showPreview(interpreter.previewPath(), session().programFolder()))
-            print();
-    } catch (const std::exception& e) {
-        session().message(e.what());
-    }
+    formats::PrintRun run;
+    run.document = "movimiento " + EditCLDOC_MI;
+    run.preview = [&] { runOn(nullptr); };
+    run.print = [&](shell::Canvas& printer) { runOn(&printer); };
+    run.restore = [&] { detail.goTo(shown); };
+    formats::printDocument(session(), run, preview);
 }
 
 void TFormaMovimientosInventario::BotonImprimirClick()

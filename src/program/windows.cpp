@@ -5,6 +5,7 @@
 #include "prices/windows.h"
 #include "maintenance/windows.h"
 #include "cfdi/datosfiscales.h"
+#include "formats/edicion.h"
 #include "inventory/windows.h"
 #include "program/administrador.h"
 #include "program/configuracion.h"
@@ -120,6 +121,7 @@ shell::WindowCatalog makeCatalog()
     reports::registerWindows(catalog);
     browser::registerWindows(catalog);
     sql::registerWindows(catalog);
+    formats::registerEditorWindows(catalog);
     return catalog;
 }
 } // namespace

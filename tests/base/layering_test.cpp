@@ -76,6 +76,9 @@ const std::map<std::string, std::set<std::string>>& guiLayers()
         out["program"].insert({"currencies", "prices", "maintenance", "cfdi"});
         out["program"].insert("purchases");
         out["program"].insert({"sql", "browser"});
+        // The format editor and preview viewer: views of the controllers of src/formats.
+        out["editor"] = {"base", "store", "config", "shell", "formats", "render"};
+        out["program"].insert("editor");
         return out;
     }();
     return table;

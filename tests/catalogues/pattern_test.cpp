@@ -5,6 +5,7 @@
 #include "catalogues/eleccion.h"
 #include "catalogues/fieldtext.h"
 #include "catalogues/lookup.h"
+#include "editor/visor.h"
 #include "harness.h"
 
 #include "base/money.h"
@@ -473,7 +474,7 @@ TEST(CataloguePattern, PrintAndPreviewRunTheirOwnFormats)
     w.BotonImprimirClick();
     EXPECT_EQ(h.ui.printout.texts(), std::vector<std::string>{"A1"});
 
-    h.ui.previewAnswers = {true};
+    editortest::answerViewer(h.ui, true);
     h.ui.printTargets = {{shell::PrintTarget::Kind::Printer, "", ""}};
     w.BotonPreliminarClick();
     EXPECT_EQ(h.ui.printout.texts(), (std::vector<std::string>{"A1", "Uno"})) << "what was previewed is printed";

@@ -1,6 +1,7 @@
 // Printing from the customer and salesperson windows through their formats: the record on screen,
 // the preview first, a range of keys, the chosen format and what the person may cancel.
 #include "catalogues/printing.h"
+#include "editor/visor.h"
 #include "harness.h"
 
 #include "base/path.h"
@@ -151,10 +152,11 @@ TEST(CataloguePrinting, PreviewWritesThePreviewFileAndPrintsOnlyWhenAsked)
     showKey(c, "C003");
     std::string previewFile = base::joinPath(h.inst.programFolder, "tempo/format.tmp");
 
-    h.ui.previewAnswers = {false};
+    std::vector<std::string> previews;
+    editortest::answerViewer(h.ui, false, &previews);
     c.BotonPreliminarClick();
     EXPECT_TRUE(h.takeMessages().empty());
-    EXPECT_EQ(h.ui.previews, std::vector<std::string>{previewFile});
+    EXPECT_EQ(previews, std::vector<std::string>{previewFile});
     auto records = formats::readPreviewFile(h.fs, previewFile);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].text, "C003");
@@ -164,7 +166,7 @@ TEST(CataloguePrinting, PreviewWritesThePreviewFileAndPrintsOnlyWhenAsked)
     EXPECT_TRUE(h.ui.printDocuments.empty()) << "closing the viewer prints nothing";
     EXPECT_TRUE(h.ui.printout.calls.empty());
 
-    h.ui.previewAnswers = {true};
+    editortest::answerViewer(h.ui, true);
     h.ui.printTargets = {{PrintTarget::Kind::Pdf, "", "/tmp/ficha.pdf"}};
     c.BotonPreliminarClick();
     EXPECT_TRUE(h.takeMessages().empty());
@@ -268,7 +270,7 @@ TEST(CataloguePrinting, CancellingPrintsNothing)
 
     h.ui.printTargets = {kCancelled};
     c.BotonImprimirClick();
-    h.ui.previewAnswers = {true};
+    editortest::answerViewer(h.ui, true);
     h.ui.printTargets = {kCancelled};
     c.BotonPreliminarClick();
     answerRange(h, "C001", "C005");
@@ -327,4 +329,29 @@ TEST(CataloguePrinting, PrintCommandsWaitWhileARecordIsBeingEntered)
     c.ImprimeRango1Click();
     EXPECT_TRUE(h.takeMessages().empty());
     EXPECT_TRUE(h.ui.printout.calls.empty());
+}
+
+TEST(CataloguePrinting, DisenaFormatoOpensTheEditorOnTheChosenFormat)
+{
+    CatalogueHarness h;
+    auto& c = customersWithFormat(h);
+    std::vector<std::string> opened;
+    auto answer = [&](shell::Window& w) {
+        auto& editor = dynamic_cast<formats::TFormaEdicion&>(w);
+        EXPECT_TRUE(editor.isEditor());
+        opened.push_back(editor.archivo + "|" + editor.text());
+        editor.BotonSalirClick();
+    };
+    h.ui.onModal(shell::win::kEdicion, answer);
+    c.DisearFormato1Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], consulta(h, "ficha.fmt") + "|@10,5,CLCLI_C\n@10,6,NOMBR_C");
+
+    // A format removed meanwhile: the editor opens empty, for a new one.
+    h.fs.remove(consulta(h, "ficha.fmt"));
+    h.ui.onModal(shell::win::kEdicion, answer);
+    c.DisearFormato1Click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], "|");
+    EXPECT_TRUE(h.takeMessages().empty());
 }

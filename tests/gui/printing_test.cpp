@@ -138,7 +138,7 @@ TEST(GuiPrinting, ThePreviewShowsItsPageAndARangeIsOnePdf)
     // The viewer shows the page; its print button asks where the printout goes.
     QString pages;
     bool drawn = false;
-    h.modals.expect("VistaPreliminar", [&](QWidget* w) {
+    h.modals.expect(shell::win::kEdicion, [&](QWidget* w) {
         pages = w->findChild<QLabel*>("Pagina")->text();
         QImage sheet = w->findChild<QLabel*>("Hoja")->pixmap().toImage();
         for (int y = 0; y < sheet.height() && !drawn; y += 2)

@@ -1,4 +1,5 @@
 // Printing a sales document through the format its type names, with the words of its currency.
+#include "editor/visor.h"
 #include "harness.h"
 
 #include "base/path.h"
@@ -42,9 +43,10 @@ TEST(Printing, TheDocumentGoesThroughItsTypesFormatWithItsCurrencyWords)
     EXPECT_EQ(h.ui.printDocuments, std::vector<std::string>{"Factura 1"});
 
     // The preview runs the same format; printing from the viewer prints again.
-    h.ui.previewAnswers.push_back(false);
+    std::vector<std::string> previews;
+    editortest::answerViewer(h.ui, false, &previews);
     w.BotonPreliminarClick();
-    EXPECT_EQ(h.ui.previews.size(), 1u);
+    EXPECT_EQ(previews.size(), 1u);
 
     // A type whose format line names a file that is not there says so and prints nothing.
     h.setCompanyLine(15, "falta.fmt");
