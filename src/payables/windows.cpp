@@ -2,6 +2,7 @@
 
 #include "config/users.h"
 #include "payables/ledger.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/session.h"
 #include "shell/ui.h"
@@ -90,6 +91,18 @@ void TFormaConsultaCuePagar::ActualizalosSaldos1Click(std::optional<receivables:
         return;
     }
     showAccounts();
+}
+
+void TFormaConsultaCuePagar::runReport(int report)
+{
+    // Supplier reports are declared ones of the report engine; the detailed printout of a range of
+    // accounts and the query are not built yet.
+    if (report == kProveedoresConSaldo)
+        reports::runReport(session(), "pagar-proveedores-saldo");
+    else if (report == kTodosLosProveedores)
+        reports::runReport(session(), "pagar-proveedores");
+    else
+        PartyAccountsWindow::runReport(report);
 }
 
 void registerWindows(shell::WindowCatalog& catalog)

@@ -57,6 +57,9 @@ public:
     void ProvedoresconSaldo1Click() { runReport(kProveedoresConSaldo); }
     void TodoslosProveedores1Click() { runReport(kTodosLosProveedores); }
     void ImprimeRango1Click() { runReport(kCuentasDetallado); }
+
+protected:
+    void runReport(int report) override;
 };
 
 void registerWindows(shell::WindowCatalog& catalog);

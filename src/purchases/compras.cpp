@@ -9,9 +9,11 @@
 #include "config/settings.h"
 #include "currencies/monedafile.h"
 #include "formats/interpreter.h"
+#include "payables/windows.h"
 #include "purchases/bufer.h"
 #include "purchases/cargo.h"
 #include "purchases/types.h"
+#include "reports/runner.h"
 #include "shell/registry.h"
 #include "shell/routines.h"
 #include "shell/session.h"
@@ -523,15 +525,21 @@ void TFormaCompras::BotonPagosClick()
     showPayables(number());
 }
 
-void TFormaCompras::showPayables(std::int64_t /*number*/)
+void TFormaCompras::showPayables(std::int64_t number)
 {
-    if (shell::Window* detail = session().registry().find(shell::win::kCxPDetalle))
-        session().showModal(*detail);
+    auto& account = session().registry().as<payables::TFormaCxPDetalle>();
+    account.showAccount(std::to_string(number));
+    session().showModal(account);
 }
 
-void TFormaCompras::runReport(int /*report*/)
+void TFormaCompras::runReport(int report)
 {
-    message(catalogues::kMsgNoReports);
+    // The general query window over purchases is not built yet; the consecutive report is a
+    // declared one of the report engine.
+    if (report == 1)
+        reports::runReport(session(), "compras-consecutivo");
+    else
+        message(catalogues::kMsgNoReports);
 }
 
 // ---- totals, order to receipt, observations, printing ---------------------------------------

@@ -4,6 +4,7 @@
 #include "catalogues/catalogue.h"
 #include "catalogues/grid.h"
 #include "config/users.h"
+#include "reports/runner.h"
 #include "shell/access.h"
 #include "shell/canvas.h"
 #include "shell/keycodes.h"
@@ -13,6 +14,7 @@
 #include "store/transaction.h"
 
 #include <exception>
+#include <iterator>
 
 namespace receivables {
 
@@ -352,6 +354,21 @@ void TFormaConsultaCobranza::refresh(RefreshKind kind, std::optional<Period> per
     }
     showAccounts();
     runReport(kRefreshedCustomers);
+}
+
+void TFormaConsultaCobranza::runReport(int report)
+{
+    // The menu's reports are declared ones of the report engine, in the menu's order.
+    static const char* const names[] = {"cobranza-clientes",           "cobranza-clientes-saldo",
+                                        "cobranza-cliente-detallado",  "cobranza-facturas-documento",
+                                        "cobranza-facturas-cliente",   "cobranza-periodo-detallado",
+                                        "cobranza-periodo-concentrado"};
+    if (report >= 0 && report < static_cast<int>(std::size(names)))
+        reports::runReport(session(), names[report]);
+    else if (report == kRefreshedCustomers)
+        reports::runReport(session(), "cobranza-clientes");
+    else
+        PartyAccountsWindow::runReport(report);
 }
 
 void TFormaConsultaCobranza::Saldos1Click(std::optional<Period> period)

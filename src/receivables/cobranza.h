@@ -194,6 +194,9 @@ public:
     int removedAccounts = 0;
     int removedRecords = 0;
 
+protected:
+    void runReport(int report) override;
+
 private:
     void refresh(RefreshKind kind, std::optional<Period> period);
 };

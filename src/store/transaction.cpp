@@ -441,6 +441,43 @@ std::unique_ptr<base::File> TransactionalFileSystem::openShared(const std::strin
     return wrap(m_inner.openShared(path, mode), path, false);
 }
 
+namespace {
+// Puts right what a change that could not finish left beside the data: rolls its journal back and
+// removes the files it created that are still empty. The caller holds the company lock.
+bool recoverHeld(base::FileSystem& fs, const std::string& folder)
+{
+    std::string path = journalPath(folder);
+    std::string creations = folder + "/" + kCreationsName;
+    bool undone = false;
+    if (fs.exists(path)) {
+        auto entries = decodeJournal(fs.readAll(path));
+        if (entries)
+            rollBack(fs, folder, *entries);
+        fs.remove(path);
+        undone = entries.has_value();
+    }
+    if (fs.exists(creations)) {
+        // Only a file still empty was never committed: a commit writes at least a header.
+        std::string names = fs.readAll(creations);
+        std::size_t at = 0;
+        while (at < names.size()) {
+            std::size_t end = names.find('\n', at);
+            if (end == std::string::npos)
+                break; // a name whose line was never finished: its file was not made yet
+            std::string file = pathFromJournal(folder, names.substr(at, end - at));
+            at = end + 1;
+            if (fs.exists(file) && fs.open(file, base::OpenMode::Read)->size() == 0) {
+                fs.remove(file);
+                undone = true;
+            }
+        }
+        fs.remove(creations);
+    }
+    fs.syncDirectory(folder);
+    return undone;
+}
+} // namespace
+
 void TransactionalFileSystem::begin(const std::string& folder, int waitMs)
 {
     if (m_active)
@@ -456,6 +493,16 @@ void TransactionalFileSystem::begin(const std::string& folder, int waitMs)
             throw Error(Error::Kind::Locked, "Otra estación está guardando datos de la empresa en este momento (" +
                                                  canonical + "). Intente de nuevo en unos segundos.");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A journal found once the company is ours is a change that failed and could not be undone at
+    // once (the disk was failing, or its process died): it is rolled back before anything is read
+    // or written, or this transaction's journal would be written over it.
+    try {
+        if (m_inner.exists(journalPath(canonical)) || m_inner.exists(canonical + "/" + kCreationsName))
+            recoverHeld(m_inner, canonical);
+    } catch (...) {
+        m_companyLock.reset();
+        throw;
     }
     m_active = true;
     m_folder = canonical;
@@ -663,33 +710,7 @@ bool recoverJournal(base::FileSystem& fs, const std::string& folder)
     auto lock = fs.openExclusive(fs.canonicalPath(folder) + "/" + kCompanyLockName, base::OpenMode::Create);
     if (!lock)
         return false;
-    bool undone = false;
-    if (fs.exists(path)) {
-        auto entries = decodeJournal(fs.readAll(path));
-        if (entries)
-            rollBack(fs, folder, *entries);
-        fs.remove(path);
-        undone = entries.has_value();
-    }
-    if (fs.exists(creations)) {
-        // Only a file still empty was never committed: a commit writes at least a header.
-        std::string names = fs.readAll(creations);
-        std::size_t at = 0;
-        while (at < names.size()) {
-            std::size_t end = names.find('\n', at);
-            if (end == std::string::npos)
-                break; // a name whose line was never finished: its file was not made yet
-            std::string file = pathFromJournal(folder, names.substr(at, end - at));
-            at = end + 1;
-            if (fs.exists(file) && fs.open(file, base::OpenMode::Read)->size() == 0) {
-                fs.remove(file);
-                undone = true;
-            }
-        }
-        fs.remove(creations);
-    }
-    fs.syncDirectory(folder);
-    return undone;
+    return recoverHeld(fs, folder);
 }
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "guitest.h"
 #include "shell/buttonhelp.h"
+#include "shell/registry.h"
 
 #include "demo/demo.h"
 #include "shell/helppopup.h"
@@ -29,20 +30,23 @@ TEST(GuiWindows, WindowsWithoutTheirScreenShowAPlaceholderThatCloses)
     GuiHarness h;
     h.start("admin");
     h.activateMain();
-    h.main->command("Proveedor1Click")->trigger(); // Inventario > Ctas. por Pagar > XProveedor
-    QWidget* w = visibleTopLevel(shell::win::kConsultaCuePagar);
+    shell::Window& box = h.session.registry().get(shell::win::kMuestraCaja);
+    ASSERT_NE(dynamic_cast<shell::PlaceholderWindow*>(&box), nullptr) << "pick a window still to be built";
+    h.session.show(box);
+    QWidget* w = visibleTopLevel(shell::win::kMuestraCaja);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "Cuentas por Pagar por Proveedor");
+    EXPECT_EQ(w->windowTitle(), "Arqueo de Caja");
     EXPECT_EQ(w->findChild<QLabel*>("Aviso")->text(), QString::fromUtf8(gui::PlaceholderView::kNotice));
-    shell::Window& payables = h.session.registry().get(shell::win::kConsultaCuePagar);
-    EXPECT_TRUE(payables.visible);
+    EXPECT_TRUE(box.visible);
     w->findChild<QPushButton*>("BotonCerrar")->click();
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(payables.visible);
+    EXPECT_FALSE(box.visible);
 
-    // A modal one returns to its command.
-    h.modals.expect(shell::win::kSQL, [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
-    h.main->command("ReportesSQL1Click")->trigger();
+    // A modal one returns to its caller.
+    shell::Window& serials = h.session.registry().get(shell::win::kNumeroSerie);
+    ASSERT_NE(dynamic_cast<shell::PlaceholderWindow*>(&serials), nullptr);
+    h.modals.expect(shell::win::kNumeroSerie, [](QWidget* m) { m->findChild<QPushButton*>("BotonCerrar")->click(); });
+    h.session.showModal(serials);
     EXPECT_TRUE(h.modals.done());
 }
 

@@ -174,6 +174,21 @@ TEST(Transaction, AJournalLeftByADeadProcessIsRolledBackAtTheNextOpen)
     EXPECT_EQ(snapshot(dir.path()), before);
     EXPECT_FALSE(store::recoverJournal(base::FileSystem::real(), dir.path()));
 
+    // The same failure in a process that goes on: its next transaction rolls the journal back
+    // before it writes one of its own.
+    {
+        base::FaultFileSystem again(base::FileSystem::real());
+        store::TransactionalFileSystem fs(again);
+        again.failChangesAfter(journalDone + 2);
+        EXPECT_ANY_THROW(post(fs, dir.path()));
+        ASSERT_TRUE(base::FileSystem::real().exists(dir.file(store::kJournalName)));
+        again.failChangesAfter(-1);
+        fs.begin(dir.path());
+        EXPECT_FALSE(base::FileSystem::real().exists(dir.file(store::kJournalName)));
+        EXPECT_EQ(snapshot(dir.path()), before);
+        fs.abort();
+    }
+
     // A torn journal (its end never written) means nothing was touched: it is only removed.
     fixtures::writeFile(dir.file(store::kJournalName), "KXJ1\x01\x00\x00\x00garbage");
     EXPECT_FALSE(store::recoverJournal(base::FileSystem::real(), dir.path()));
