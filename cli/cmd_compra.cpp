@@ -16,6 +16,7 @@
 #include "base/path.h"
 #include "cli/commands.h"
 #include "cli/company.h"
+#include "cli/documentinput.h"
 #include "program/principal.h"
 #include "program/windows.h"
 #include "purchases/compras.h"
@@ -36,31 +37,8 @@ namespace cli {
 
 namespace {
 
-using nlohmann::json;
+using namespace documentinput;
 namespace key = shell::key;
-
-[[noreturn]] void fail(const std::string& text)
-{
-    throw std::runtime_error(text);
-}
-
-// A private folder for the window's line scratch table and snapshot files in the work folder
-// "tempo" of the program folder, so that several runs at once never share them; removed with the
-// run.
-struct ScratchFolder
-{
-    explicit ScratchFolder(const std::string& programFolder)
-    {
-        path = base::joinPath(base::joinPath(programFolder, "tempo"), "compra-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 int kindOf(const std::string& name)
 {
@@ -68,43 +46,6 @@ int kindOf(const std::string& name)
     if (kind < 0)
         fail("Tipo de compra no válido: " + name + " (recepcion, orden o devolucion)");
     return kind;
-}
-
-std::int64_t numberOf(const std::string& text)
-{
-    try {
-        std::size_t used = 0;
-        long long n = std::stoll(text, &used);
-        if (used == text.size() && n > 0)
-            return n;
-    } catch (const std::exception&) {
-    }
-    fail("Número de documento no válido: " + text);
-}
-
-purchases::TFormaCompras& windowOf(Company& company, int kind, const std::string& scratch)
-{
-    shell::Session& session = *company.session;
-    auto& w = session.registry().as<purchases::TFormaCompras>();
-    w.usuario = program::mainWindow(session).usuario;
-    w.scratchFolder = scratch;
-    w.visible = true;
-    w.FormActivate();
-    if (!w.tablesOpen())
-        fail("Ha Ocurrido un Error al Abrir una de las Bases de Datos.");
-    w.BaseChange(kind);
-    return w;
-}
-
-void showStored(purchases::TFormaCompras& w, std::int64_t number)
-{
-    if (!w.showNumber(number))
-        fail(std::string("No existe ") + w.currentKind().name + " " + std::to_string(number));
-}
-
-std::string amount(base::Money m)
-{
-    return m.toString(2);
 }
 
 void printPosted(purchases::TFormaCompras& w)
@@ -116,49 +57,6 @@ void printPosted(purchases::TFormaCompras& w)
               << "descuento_financiero\t" << amount(t.financialDiscount) << "\n"
               << "iva\t" << amount(t.tax) << "\n"
               << "total\t" << amount(t.total) << "\n";
-}
-
-std::string numberText(const json& value, const char* what)
-{
-    if (value.is_number_integer())
-        return std::to_string(value.get<long long>());
-    if (value.is_number())
-        return base::Decimal::fromDouble(value.get<double>()).toString();
-    if (value.is_string() && base::Decimal::parse(value.get<std::string>()))
-        return value.get<std::string>();
-    fail(std::string("Valor no válido en \"") + what + "\": " + value.dump());
-}
-
-std::string textOf(const json& object, const char* name, bool required)
-{
-    if (!object.contains(name)) {
-        if (required)
-            fail(std::string("Falta \"") + name + "\" en el documento");
-        return {};
-    }
-    if (!object[name].is_string())
-        fail(std::string("\"") + name + "\" debe ser un texto");
-    return object[name].get<std::string>();
-}
-
-std::string isoToDate(const std::string& iso)
-{
-    auto d = base::parseDateText(iso.size() == 10 && iso[4] == '-' && iso[7] == '-'
-                                     ? iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2)
-                                     : std::string("x"));
-    if (!d || !base::isValidDate(*d))
-        fail("Fecha no válida: " + iso + " (AAAA-MM-DD)");
-    return base::dateText(*d);
-}
-
-void retryWhileBusy(Company& company)
-{
-    company.ui.confirmAnswers.assign(40, true);
-}
-
-bool saidSince(Company& company, std::size_t from)
-{
-    return company.ui.messages.size() > from;
 }
 
 // Types a line the way the person does: quantity, key (the product comes at its last cost),
@@ -227,7 +125,7 @@ int alta(Company& company, int kind, const std::string& file, const std::string&
     if (doc.contains("observaciones") && !purchases::rulesOf(purchases::purchaseKinds().at(kind).code).posts)
         fail("Solo las recepciones llevan observaciones");
 
-    purchases::TFormaCompras& w = windowOf(company, kind, scratch);
+    purchases::TFormaCompras& w = openWindow<purchases::TFormaCompras>(company, kind, scratch);
     w.BotonNuevoClick();
     if (w.mode() != documents::Mode::New)
         fail("No se pudo comenzar el documento");
@@ -317,11 +215,11 @@ int cmdCompra(Context& ctx)
         fail("Uso: compra alta TIPO ARCHIVO.json | muestra|borra TIPO NUM | genera orden NUM recepcion");
     const std::string& action = args[0];
     int kind = kindOf(args[1]);
-    ScratchFolder scratch(company->session->programFolder());
+    ScratchFolder scratch(company->session->programFolder(), "compra");
     if (action == "alta")
         return alta(*company, kind, args[2], scratch.path);
     std::int64_t number = numberOf(args[2]);
-    purchases::TFormaCompras& w = windowOf(*company, kind, scratch.path);
+    purchases::TFormaCompras& w = openWindow<purchases::TFormaCompras>(*company, kind, scratch.path);
     std::size_t said = company->ui.messages.size();
     if (action == "muestra")
         return muestra(w, number);

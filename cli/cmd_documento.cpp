@@ -14,6 +14,7 @@
 #include "base/path.h"
 #include "cli/commands.h"
 #include "cli/company.h"
+#include "cli/documentinput.h"
 #include "program/principal.h"
 #include "program/windows.h"
 #include "sales/factura.h"
@@ -35,31 +36,8 @@ namespace cli {
 
 namespace {
 
-using nlohmann::json;
+using namespace documentinput;
 namespace key = shell::key;
-
-[[noreturn]] void fail(const std::string& text)
-{
-    throw std::runtime_error(text);
-}
-
-// A private folder for the window's line scratch table in the work folder "tempo" of the program
-// folder, so that several runs at once on one program folder never share their lines; removed
-// with the run.
-struct ScratchFolder
-{
-    explicit ScratchFolder(const std::string& programFolder)
-    {
-        path = base::joinPath(base::joinPath(programFolder, "tempo"), "documento-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 int kindOf(const std::string& name)
 {
@@ -67,44 +45,6 @@ int kindOf(const std::string& name)
     if (kind < 0)
         fail("Tipo de documento no válido: " + name + " (factura, remision, pedido, cotizacion, devolucion o nota)");
     return kind;
-}
-
-std::int64_t numberOf(const std::string& text)
-{
-    try {
-        std::size_t used = 0;
-        long long n = std::stoll(text, &used);
-        if (used == text.size() && n > 0)
-            return n;
-    } catch (const std::exception&) {
-    }
-    fail("Número de documento no válido: " + text);
-}
-
-// The sales window of the company, opened on `kind`, ready to be driven.
-sales::TFormaFactura& windowOf(Company& company, int kind, const std::string& scratch)
-{
-    shell::Session& session = *company.session;
-    auto& w = session.registry().as<sales::TFormaFactura>();
-    w.usuario = program::mainWindow(session).usuario;
-    w.scratchFolder = scratch;
-    w.visible = true;
-    w.FormActivate();
-    if (!w.tablesOpen())
-        fail("Ha Ocurrido un Error al Abrir una de las Bases de Datos.");
-    w.BaseChange(kind);
-    return w;
-}
-
-void showStored(sales::TFormaFactura& w, std::int64_t number)
-{
-    if (!w.showNumber(number))
-        fail(std::string("No existe ") + w.currentKind().name + " " + std::to_string(number));
-}
-
-std::string amount(base::Money m)
-{
-    return m.toString(2);
 }
 
 // What the save wrote, as it wrote it.
@@ -117,43 +57,6 @@ void printTotals(sales::TFormaFactura& w)
               << "descuento_financiero\t" << amount(t.financial) << "\n"
               << "iva\t" << amount(t.tax) << "\n"
               << "total\t" << amount(t.total) << "\n";
-}
-
-// A JSON number or numeric text as the decimal text the window takes.
-std::string numberText(const json& value, const char* what)
-{
-    if (value.is_number_integer())
-        return std::to_string(value.get<long long>());
-    if (value.is_number())
-        return base::Decimal::fromDouble(value.get<double>()).toString();
-    if (value.is_string() && base::Decimal::parse(value.get<std::string>()))
-        return value.get<std::string>();
-    fail(std::string("Valor no válido en \"") + what + "\": " + value.dump());
-}
-
-std::string textOf(const json& object, const char* name, bool required)
-{
-    if (!object.contains(name)) {
-        if (required)
-            fail(std::string("Falta \"") + name + "\" en el documento");
-        return {};
-    }
-    if (!object[name].is_string())
-        fail(std::string("\"") + name + "\" debe ser un texto");
-    return object[name].get<std::string>();
-}
-
-// Another process holding the company is waited for: the window's "¿Reintentar?" is answered yes
-// a number of times before the run gives up.
-void retryWhileBusy(Company& company)
-{
-    company.ui.confirmAnswers.assign(40, true);
-}
-
-// The messages the window showed since `from`: what went wrong, for the exit message.
-bool saidSince(Company& company, std::size_t from)
-{
-    return company.ui.messages.size() > from;
 }
 
 // Types a header field the way the person does (the field's rule runs when it is left).
@@ -208,16 +111,6 @@ void typeLine(sales::TFormaFactura& w, Company& company, const json& line, std::
         fail("No se pudo capturar la " + where);
 }
 
-std::string isoToDate(const std::string& iso)
-{
-    auto d = base::parseDateText(iso.size() == 10 && iso[4] == '-' && iso[7] == '-'
-                                     ? iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2)
-                                     : std::string("x"));
-    if (!d || !base::isValidDate(*d))
-        fail("Fecha no válida: " + iso + " (AAAA-MM-DD)");
-    return base::dateText(*d);
-}
-
 int alta(Company& company, int kind, const std::string& file, const std::string& scratch)
 {
     std::ifstream in(file);
@@ -234,7 +127,7 @@ int alta(Company& company, int kind, const std::string& file, const std::string&
     if (!doc.contains("lineas") || !doc["lineas"].is_array() || doc["lineas"].empty())
         fail("Falta \"lineas\" en el documento");
 
-    sales::TFormaFactura& w = windowOf(company, kind, scratch);
+    sales::TFormaFactura& w = openWindow<sales::TFormaFactura>(company, kind, scratch);
     w.BotonNuevoClick();
     if (w.mode() != documents::Mode::New)
         fail("No se pudo comenzar el documento");
@@ -323,11 +216,11 @@ int cmdDocumento(Context& ctx)
         fail("Uso: documento alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO");
     const std::string& action = args[0];
     int kind = kindOf(args[1]);
-    ScratchFolder scratch(company->session->programFolder());
+    ScratchFolder scratch(company->session->programFolder(), "documento");
     if (action == "alta")
         return alta(*company, kind, args[2], scratch.path);
     std::int64_t number = numberOf(args[2]);
-    sales::TFormaFactura& w = windowOf(*company, kind, scratch.path);
+    sales::TFormaFactura& w = openWindow<sales::TFormaFactura>(*company, kind, scratch.path);
     std::size_t said = company->ui.messages.size();
     if (action == "muestra")
         return muestra(w, number);
