@@ -2,7 +2,9 @@
 // What kaldex-cli cxc and cxp share: a movement entered through the account window's own entry
 // form, and a statement as a tab-separated grid. Both go through the windows' controllers, so the
 // rights, checks and all-or-nothing writes are the windows'.
+#include "cli/commands.h"
 #include "cli/company.h"
+#include "program/principal.h"
 #include "receivables/cobranza.h"
 #include "receivables/detalle.h"
 
@@ -25,5 +27,22 @@ void enterPayment(Company& company, receivables::AccountWindow& detail, const st
                   const Payment& payment, const char* missingAccount);
 // The statement of the party on screen as TSV on stdout.
 void writeStatement(receivables::PartyAccountsWindow& window);
+
+// One ledger's command: "abono" through the account window of the main window's command,
+// "estado" through its party query window. What differs between the ledgers is named here.
+struct LedgerCommand
+{
+    const char* usage;
+    void (program::TFormaPrincipal::*openAccount)();
+    const char* accountWindow;
+    const char* entryWindow;
+    const char* defaultConcept;
+    const char* missingAccount; // followed by the number
+    void (program::TFormaPrincipal::*openParties)();
+    const char* partyWindow;
+    const char* unknownParty; // followed by the key, then " No Existe"
+    const char* noAccess;
+};
+int runLedgerCommand(Context& ctx, const LedgerCommand& command);
 
 } // namespace cli::accounts

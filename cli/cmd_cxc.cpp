@@ -101,46 +101,55 @@ void writeStatement(receivables::PartyAccountsWindow& window)
     tabular::writeTsv(grid, std::cout);
 }
 
-} // namespace accounts
-
-namespace {
-
-const char* const kUsage = "Uso: kaldex-cli --empresa N --clave CLAVE cxc ORDEN\n"
-                           "  abono FACTURA IMPORTE [--concepto C] [--fecha AAAA-MM-DD]   registra un abono\n"
-                           "  estado CLIENTE                                              estado de cuenta (TSV)";
-
-} // namespace
-
-int cmdCxc(Context& ctx)
+int runLedgerCommand(Context& ctx, const LedgerCommand& command)
 {
     std::vector<std::string> args = positional(ctx, {"--concepto", "--fecha", "--empresa", "--clave"});
     if (args.empty() || (args[0] == "abono" && args.size() != 3) || (args[0] == "estado" && args.size() != 2) ||
         (args[0] != "abono" && args[0] != "estado"))
-        throw std::runtime_error(kUsage);
+        throw std::runtime_error(command.usage);
     auto company = openCompany(ctx);
     shell::Session& session = *company->session;
     auto& principal = program::mainWindow(session);
     if (args[0] == "abono") {
-        principal.xFactura1Click();
-        auto& detail = dynamic_cast<receivables::AccountWindow&>(session.registry().get(shell::win::kCxCDetalle));
+        (principal.*command.openAccount)();
+        auto& detail = dynamic_cast<receivables::AccountWindow&>(session.registry().get(command.accountWindow));
         if (!detail.visible)
-            throw std::runtime_error("No se Tiene Acceso a las Cuentas por Cobrar");
+            throw std::runtime_error(command.noAccess);
         const std::string* conceptOption = option(ctx, "--concepto");
         const std::string* date = option(ctx, "--fecha");
-        accounts::enterPayment(*company, detail, shell::win::kCuCobra,
-                               {args[1], args[2], conceptOption ? *conceptOption : "2", date ? *date : ""},
-                               "No Existe la Cuenta por Cobrar de la Factura ");
+        enterPayment(*company, detail, command.entryWindow,
+                     {args[1], args[2], conceptOption ? *conceptOption : command.defaultConcept, date ? *date : ""},
+                     command.missingAccount);
         return 0;
     }
-    principal.xCliente1Click();
-    auto& window =
-        dynamic_cast<receivables::PartyAccountsWindow&>(session.registry().get(shell::win::kConsultaCobranza));
+    (principal.*command.openParties)();
+    auto& window = dynamic_cast<receivables::PartyAccountsWindow&>(session.registry().get(command.partyWindow));
     if (!window.visible)
-        throw std::runtime_error("No se Tiene Acceso a las Cuentas por Cobrar");
+        throw std::runtime_error(command.noAccess);
     if (!window.showParty(args[1]))
-        throw std::runtime_error("El Cliente " + args[1] + " No Existe");
-    accounts::writeStatement(window);
+        throw std::runtime_error(command.unknownParty + args[1] + " No Existe");
+    writeStatement(window);
     return 0;
+}
+
+} // namespace accounts
+
+int cmdCxc(Context& ctx)
+{
+    static const accounts::LedgerCommand command{
+        "Uso: kaldex-cli --empresa N --clave CLAVE cxc ORDEN\n"
+        "  abono FACTURA IMPORTE [--concepto C] [--fecha AAAA-MM-DD]   registra un abono\n"
+        "  estado CLIENTE                                              estado de cuenta (TSV)",
+        &program::TFormaPrincipal::xFactura1Click,
+        shell::win::kCxCDetalle,
+        shell::win::kCuCobra,
+        "2",
+        "No Existe la Cuenta por Cobrar de la Factura ",
+        &program::TFormaPrincipal::xCliente1Click,
+        shell::win::kConsultaCobranza,
+        "El Cliente ",
+        "No se Tiene Acceso a las Cuentas por Cobrar"};
+    return accounts::runLedgerCommand(ctx, command);
 }
 
 } // namespace cli
