@@ -31,6 +31,10 @@ bool beginCompanyChange(Session& session, const std::string& dataFolder, std::op
         if (e.kind() != store::Error::Kind::Locked)
             session.message(failure.empty() ? e.what() : failure);
         return false;
+    } catch (const std::exception& e) {
+        // What a failed change left could not be put right yet (the disk still failing).
+        session.message(failure.empty() ? e.what() : failure);
+        return false;
     }
 }
 

@@ -190,8 +190,15 @@ TEST(ConsultaCuePagar, SupplierSummaryAndRefreshOverItsOwnOpenCharges)
     EXPECT_EQ(supplier("P01"), (std::vector<std::string>{"0.00", "0.00", "0.00"}));
     EXPECT_EQ(supplier("P02"), (std::vector<std::string>{"80.00", "0.00", "80.00"}));
 
+    // The report runs through the report engine: its conditions dialog comes first.
+    bool offered = false;
+    h.ui.onModal(shell::win::kFormatos, [&](shell::Window& dialog) {
+        offered = true;
+        dialog.tag = 0;
+    });
     q.ProvedoresconSaldo1Click();
-    EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Los Reportes Aún No Están Disponibles en Esta Versión"});
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(h.takeMessages().empty());
 }
 
 } // namespace

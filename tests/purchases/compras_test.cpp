@@ -225,14 +225,22 @@ TEST(Window, ObservationsBelongToTheReceiptAndLeaveWithIt)
     EXPECT_FALSE(shop.compras(purchases::kOrder).guardarObservaciones("x"));
 }
 
-TEST(Window, ReportsSayTheyAreNotAvailableAndDeletionNeedsItsRight)
+TEST(Window, TheConsecutiveReportRunsAndDeletionNeedsItsRight)
 {
     Shop shop;
     ASSERT_EQ(shop.enter(purchases::kReceipt, "P1", {{"1", "TOR-1"}}), 1);
     auto& w = shop.compras();
+    // The consecutive report goes through the report engine, its conditions dialog first; the
+    // general query over purchases is not there yet and says so.
+    bool offered = false;
+    shop.ui.onModal(shell::win::kFormatos, [&](shell::Window& dialog) {
+        offered = true;
+        dialog.tag = 0;
+    });
     w.Consecutivo1Click();
+    EXPECT_TRUE(offered);
     w.Consultas1Click();
-    EXPECT_EQ(shop.takeMessages(), (std::vector<std::string>{catalogues::kMsgNoReports, catalogues::kMsgNoReports}));
+    EXPECT_EQ(shop.takeMessages(), (std::vector<std::string>{catalogues::kMsgNoReports}));
     // Without a logged-in user no right is granted: nothing is asked and nothing deleted.
     w.usuario = "";
     w.Eliminar1Click();

@@ -123,11 +123,18 @@ TEST(ConsultaCobranza, BalanceRefreshInBothVariantsAndForAPeriod)
         for (const Record& r : c.records)
             h.addRecord("CC", r);
         auto& w = h.window();
+        // After the refresh the customers' report is offered, through its conditions dialog.
+        bool offered = false;
+        h.ui.onModal(shell::win::kFormatos, [&](shell::Window& dialog) {
+            offered = true;
+            dialog.tag = 0;
+        });
         if (c.variant2)
             w.ActualizaSaldos21Click(c.period);
         else
             w.Saldos1Click(c.period);
-        EXPECT_EQ(h.takeMessages(), std::vector<std::string>{"Los Reportes Aún No Están Disponibles en Esta Versión"});
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(h.takeMessages().empty());
         EXPECT_EQ(h.customer("C001"), c.fields);
         if (!c.period) {
             EXPECT_EQ(h.customer("C002"), (std::vector<std::string>{"40.00", "0.00", "40.00"}));
