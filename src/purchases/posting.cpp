@@ -2,6 +2,7 @@
 
 #include "base/date.h"
 #include "documents/numbering.h"
+#include "documents/postingtables.h"
 #include "inventory/posting.h"
 #include "inventory/stock.h"
 #include "purchases/cargo.h"
@@ -94,42 +95,18 @@ int warehouseOf(const std::string& text)
     return static_cast<int>(w);
 }
 
-struct Tables
+struct Tables : documents::PostingTables
 {
     Tables(base::FileSystem& fs, const std::string& folder, const documents::DocumentKind& kind)
-        : fs(fs), folder(folder), payables(fs, folder)
-    {
-        header = open(kind.headerFile, "ICOMENC");
-        lines = open(kind.lineFile, "ICOMDET");
-    }
-    std::unique_ptr<store::Table> open(const std::string& file, const std::string& tag)
-    {
-        store::OpenOptions o;
-        o.tag = tag;
-        return store::openTable(fs, folder, file, o);
-    }
-    store::Table& productTable()
-    {
-        if (!products)
-            products = open("Inventar.dbf", "ICLPRO");
-        return *products;
-    }
-    store::Table& movementTable()
-    {
-        if (!movements)
-            movements = open("Movinven.dbf", "IMOVINV");
-        return *movements;
-    }
+        : PostingTables(fs, folder, kind, "ICOMENC", "ICOMDET"), payables(fs, folder)
+    {}
     store::Table& supplierTable()
     {
         if (!suppliers)
             suppliers = open("Proveedo.dbf", "ICLAPRO");
         return *suppliers;
     }
-
-    base::FileSystem& fs;
-    std::string folder;
-    std::unique_ptr<store::Table> header, lines, products, movements, suppliers;
+    std::unique_ptr<store::Table> suppliers;
     Payables payables;
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/date.h"
 #include "documents/numbering.h"
+#include "documents/postingtables.h"
 #include "inventory/stock.h"
 #include "receivables/ledger.h"
 #include "sales/types.h"
@@ -85,36 +86,11 @@ Money chargedAmount(const store::Table& header)
     return customerAmount(moneyOf(header, "SUBTO_F"), header.text("IMIM1_F"), currencyValue(header.text("DIVIS_F")));
 }
 
-struct Tables
+struct Tables : documents::PostingTables
 {
     Tables(base::FileSystem& fs, const std::string& folder, const documents::DocumentKind& kind)
-        : fs(fs), folder(folder), ledger(fs, folder)
-    {
-        header = open(kind.headerFile, "INUMENC");
-        lines = open(kind.lineFile, "CLDOC_FD");
-    }
-    std::unique_ptr<store::Table> open(const std::string& file, const std::string& tag)
-    {
-        store::OpenOptions o;
-        o.tag = tag;
-        return store::openTable(fs, folder, file, o);
-    }
-    store::Table& productTable()
-    {
-        if (!products)
-            products = open("Inventar.dbf", "ICLPRO");
-        return *products;
-    }
-    store::Table& movementTable()
-    {
-        if (!movements)
-            movements = open("Movinven.dbf", "IMOVINV");
-        return *movements;
-    }
-
-    base::FileSystem& fs;
-    std::string folder;
-    std::unique_ptr<store::Table> header, lines, products, movements;
+        : PostingTables(fs, folder, kind, "INUMENC", "CLDOC_FD"), ledger(fs, folder)
+    {}
     receivables::Ledger ledger;
 };
 
