@@ -161,6 +161,12 @@ void GridRows::appendPending(const store::Table& table)
     ++m_generation;
 }
 
+void GridRows::rereadPending(const store::Table& table)
+{
+    if (!m_rows.empty())
+        m_rows.back() = readRow(table);
+}
+
 GridWindow::GridWindow(shell::Session& session, const GridSpec& spec)
     : Window(session, spec.className, spec.caption), m_spec(spec), m_rows(spec.columns)
 {}

@@ -57,6 +57,8 @@ public:
     // Adds the record being entered (not written yet, so without a record number) as the last row;
     // the rows start over, so a view shows it.
     void appendPending(const store::Table& table);
+    // Re-reads that record, still being entered, into the last row.
+    void rereadPending(const store::Table& table);
     // Bumped each time the rows are replaced, so a view knows to start over.
     int generation() const { return m_generation; }
 

@@ -118,7 +118,7 @@ bool TFormacomovinv::setCell(int row, int column, const std::string& text)
             session().message(catalogues::kMsgInvalidValue);
             return false;
         }
-        rows().appendPending(*t);
+        rows().rereadPending(*t);
         return true;
     }
     selectRow(row);
