@@ -629,7 +629,6 @@ void TransactionalFileSystem::commit()
         for (Overlay* o : dirty)
             o->file->sync();
         m_inner.remove(journalPath(m_folder));
-        m_inner.syncDirectory(m_folder);
     } catch (...) {
         try {
             rollBack(m_inner, m_folder, entries);
@@ -641,6 +640,14 @@ void TransactionalFileSystem::commit()
             o->created = false; // the rollback removed it, or the journal will
         abort();
         throw;
+    }
+    // The journal is gone, so the change is made: every table was synced before. Undoing it now,
+    // with no journal to finish an interrupted undo, could leave tables half old and half new, and
+    // telling the person it failed would have it entered twice. The folder is synced again by the
+    // next change's journal.
+    try {
+        m_inner.syncDirectory(m_folder);
+    } catch (...) {
     }
     for (Overlay* o : dirty) {
         o->clear();
