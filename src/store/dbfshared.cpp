@@ -372,6 +372,8 @@ namespace {
 constexpr auto kLockWait = std::chrono::seconds(2);
 constexpr auto kLockRetry = std::chrono::milliseconds(20);
 
+} // namespace
+
 bool waitForRange(base::File& file, std::uint64_t offset)
 {
     const auto until = std::chrono::steady_clock::now() + kLockWait;
@@ -382,8 +384,6 @@ bool waitForRange(base::File& file, std::uint64_t offset)
     }
     return true;
 }
-
-} // namespace
 
 void SharedFile::lockRecord(std::uint32_t recNo)
 {

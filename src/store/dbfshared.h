@@ -33,6 +33,14 @@
 
 namespace store::dbf {
 
+// The byte of an index or memo file that dBase programs lock while they update it, far beyond the
+// data so that it never blocks reading.
+inline constexpr std::uint64_t kUpdateLockAt = 0xEFFFFFFEull;
+
+// Takes a one-byte lock, waiting a moment for another workstation to let it go; false when it
+// does not.
+bool waitForRange(base::File& file, std::uint64_t offset);
+
 struct Tag
 {
     MdxTag* index = nullptr; // owned by the file's MdxFile

@@ -1,6 +1,7 @@
 #include "store/transaction.h"
 
 #include "base/error.h"
+#include "base/path.h"
 #include "store/dbfshared.h"
 #include "store/error.h"
 
@@ -557,6 +558,46 @@ void TransactionalFileSystem::clearCreations() noexcept
     }
 }
 
+namespace {
+
+bool isIndexOrMemo(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".mdx" || ext == ".dbt";
+}
+
+// The update locks a commit holds, let go when it ends however it ends.
+class UpdateLocks
+{
+public:
+    UpdateLocks() = default;
+    UpdateLocks(const UpdateLocks&) = delete;
+    UpdateLocks& operator=(const UpdateLocks&) = delete;
+    ~UpdateLocks() { release(); }
+    // Before the files are closed.
+    void release() noexcept
+    {
+        for (base::File* f : m_held)
+            f->unlockRange(dbf::kUpdateLockAt, 1);
+        m_held.clear();
+    }
+    bool take(base::File& file)
+    {
+        if (!dbf::waitForRange(file, dbf::kUpdateLockAt))
+            return false;
+        m_held.push_back(&file);
+        return true;
+    }
+
+private:
+    std::vector<base::File*> m_held;
+};
+
+} // namespace
+
 void TransactionalFileSystem::commit()
 {
     if (!m_active)
@@ -571,6 +612,18 @@ void TransactionalFileSystem::commit()
         m_companyLock.reset();
         return;
     }
+
+    // Another dBase program updates an index or a memo file only while it holds the file's update
+    // lock; ours are written only here, so here is where the lock is held.
+    UpdateLocks locks;
+    for (Overlay* o : dirty)
+        if (!o->created && isIndexOrMemo(o->path) && !locks.take(*o->file)) {
+            std::string busy = base::fileName(o->path);
+            locks.release();
+            abort();
+            throw Error(Error::Kind::Locked,
+                        "Otro programa está modificando el archivo \"" + busy + "\"; intente de nuevo.");
+        }
 
     // 1. The journal: what every region held before, and every file's length.
     std::vector<JournalEntry> entries;
@@ -612,6 +665,7 @@ void TransactionalFileSystem::commit()
         } catch (...) {
             // An incomplete journal is deleted at the next open without touching anything.
         }
+        locks.release();
         abort();
         throw;
     }
@@ -638,6 +692,7 @@ void TransactionalFileSystem::commit()
         }
         for (Overlay* o : dirty)
             o->created = false; // the rollback removed it, or the journal will
+        locks.release();
         abort();
         throw;
     }
@@ -649,6 +704,7 @@ void TransactionalFileSystem::commit()
         m_inner.syncDirectory(m_folder);
     } catch (...) {
     }
+    locks.release();
     for (Overlay* o : dirty) {
         o->clear();
         o->file.reset();

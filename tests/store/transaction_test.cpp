@@ -6,6 +6,7 @@
 #include "fixtures/faults.h"
 #include "fixtures/fixtures.h"
 #include "store/dbftable.h"
+#include "store/error.h"
 #include "store/transaction.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +344,33 @@ TEST(Transaction, TablesKeptOpenForgetAnAbandonedChange)
     ASSERT_TRUE(check->findKey(store::Value(productKey(3))));
     EXPECT_EQ(check->number("CLDOC_MI"), 6);
     EXPECT_EQ(snapshot(dir.path()).at("Inventa.dbf"), before.at("Inventa.dbf"));
+}
+
+// Another dBase program updating an index or a memo holds the lock at byte 0xEFFFFFFE of that
+// file: while it does, our commit waits and then gives up with the company as before; once it
+// lets go the same change goes through.
+TEST(Transaction, ACommitWaitsForAnotherProgramUpdatingTheIndexOrTheMemo)
+{
+    for (const char* busy : {"Movinv.mdx", "Inventa.dbt"}) {
+        SCOPED_TRACE(busy);
+        fixtures::TempDir dir;
+        makeCompany(dir.path());
+        const auto before = snapshot(dir.path());
+        auto other = base::FileSystem::real().open(dir.file(busy), base::OpenMode::ReadWrite);
+        ASSERT_TRUE(other->tryLockRange(0xEFFFFFFEull, 1));
+        store::TransactionalFileSystem fs(base::FileSystem::real());
+        try {
+            post(fs, dir.path());
+            ADD_FAILURE() << "the commit went on under the other program's lock";
+        } catch (const store::Error& e) {
+            EXPECT_EQ(e.kind(), store::Error::Kind::Locked);
+            EXPECT_NE(std::string(e.what()).find(busy), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(snapshot(dir.path()), before);
+        other->unlockRange(0xEFFFFFFEull, 1);
+        post(fs, dir.path());
+        EXPECT_NE(snapshot(dir.path()), before);
+        // Our commit let its own locks go: the other program gets them again.
+        EXPECT_TRUE(other->tryLockRange(0xEFFFFFFEull, 1));
+    }
 }
