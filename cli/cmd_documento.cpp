@@ -7,11 +7,15 @@
 //   documento cancela TIPO NUM           cancels it
 //   documento borra TIPO NUM             deletes it
 //   documento genera TIPO NUM DESTINO    a new document of type DESTINO from it
+//   documento imprime TIPO DESDE [HASTA] --pdf SALIDA.pdf
+//                                        the documents of that number range through the type's
+//                                        format, as "Imprimir Rango de Documentos" prints them
 //
 // TIPO and DESTINO: factura, remision, pedido, cotizacion, devolucion, nota.
 #include "base/date.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "catalogues/printing.h"
 #include "cli/commands.h"
 #include "cli/company.h"
 #include "cli/documentinput.h"
@@ -21,6 +25,7 @@
 #include "sales/types.h"
 #include "shell/keycodes.h"
 #include "shell/registry.h"
+#include "shell/windownames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +36,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+
+#ifdef KALDEX_WITH_RENDER
+#include "render/render.h"
+#endif
 
 namespace cli {
 
@@ -206,14 +215,89 @@ int muestra(sales::TFormaFactura& w, std::int64_t number)
     return 0;
 }
 
+#ifdef KALDEX_WITH_RENDER
+// One PDF for every document of a printout: each document's run is a job of its own, and a PDF
+// writer started again would begin the file anew.
+class OnePdf : public shell::Canvas
+{
+public:
+    explicit OnePdf(const std::string& path) : m_pdf(path) {}
+    ~OnePdf() override { m_pdf.endJob(); }
+    void beginJob() override
+    {
+        if (m_started)
+            m_pdf.newSheet();
+        else
+            m_pdf.beginJob();
+        m_started = true;
+    }
+    void endJob() override {}
+    void newSheet() override { m_pdf.newSheet(); }
+    int pageWidth() const override { return m_pdf.pageWidth(); }
+    int pageHeight() const override { return m_pdf.pageHeight(); }
+    void setPenWidth(int width) override { m_pdf.setPenWidth(width); }
+    void text(const shell::TextRun& run) override { m_pdf.text(run); }
+    void rectangle(int x1, int y1, int x2, int y2) override { m_pdf.rectangle(x1, y1, x2, y2); }
+    void roundRectangle(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override
+    {
+        m_pdf.roundRectangle(x1, y1, x2, y2, cornerWidth, cornerHeight);
+    }
+    void bitmap(const shell::BitmapRun& run) override { m_pdf.bitmap(run); }
+
+private:
+    render::PdfCanvas m_pdf;
+    bool m_started = false;
+};
+#endif
+
+// The range through the window's own range printing, its one print dialog answered with the PDF.
+int imprime(Company& company, sales::TFormaFactura& w, std::int64_t from, std::int64_t to, const std::string* pdf,
+            std::size_t said)
+{
+    if (!pdf)
+        fail("Falta la salida: documento imprime TIPO DESDE [HASTA] --pdf SALIDA.pdf");
+    if (to < from)
+        fail("El rango no es válido: " + std::to_string(from) + " a " + std::to_string(to));
+#ifdef KALDEX_WITH_RENDER
+    const std::string path = base::nativePath(*pdf);
+    const std::string folder = base::parentFolder(path);
+    if (!folder.empty() && !company.fs.isDirectory(folder))
+        fail("La carpeta " + folder + " No Existe; no se puede escribir " + path);
+    company.ui.onModal(shell::win::kDialogoImprimir, [from, to](shell::Window& d) {
+        auto& range = dynamic_cast<catalogues::TDialogoImprimir&>(d);
+        range.primeraPagina = std::to_string(from);
+        range.ultimaPagina = std::to_string(to);
+        range.AceptarClick();
+    });
+    company.ui.printTargets = {shell::PrintTarget{shell::PrintTarget::Kind::Pdf, "", path}};
+    company.ui.canvasFor = [](const shell::PrintTarget& target) -> std::unique_ptr<shell::Canvas> {
+        render::ensureGuiApplication();
+        return std::make_unique<OnePdf>(target.pdfPath);
+    };
+    w.ImprimirRangodeDocumentos1Click();
+    if (saidSince(company, said))
+        return 1;
+    if (!company.ui.printTargets.empty())
+        fail("No hay documentos del " + std::to_string(from) + " al " + std::to_string(to));
+    std::cout << path << "\n";
+    return 0;
+#else
+    (void)company;
+    (void)w;
+    (void)said;
+    fail("La salida PDF no está disponible en esta compilación");
+#endif
+}
+
 } // namespace
 
 int cmdDocumento(Context& ctx)
 {
     std::unique_ptr<Company> company = openCompany(ctx);
-    std::vector<std::string> args = positional(ctx, {});
+    std::vector<std::string> args = positional(ctx, {"--pdf"});
     if (args.size() < 3)
-        fail("Uso: documento alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO");
+        fail("Uso: documento alta TIPO ARCHIVO.json | muestra|cancela|borra TIPO NUM | genera TIPO NUM DESTINO | "
+             "imprime TIPO DESDE [HASTA] --pdf SALIDA.pdf");
     const std::string& action = args[0];
     int kind = kindOf(args[1]);
     ScratchFolder scratch(company->session->programFolder(), "documento");
@@ -255,7 +339,9 @@ int cmdDocumento(Context& ctx)
         printTotals(w);
         return 0;
     }
-    fail("Acción desconocida: " + action + " (alta, muestra, cancela, borra o genera)");
+    if (action == "imprime")
+        return imprime(*company, w, number, args.size() > 3 ? numberOf(args[3]) : number, option(ctx, "--pdf"), said);
+    fail("Acción desconocida: " + action + " (alta, muestra, cancela, borra, genera o imprime)");
 }
 
 } // namespace cli

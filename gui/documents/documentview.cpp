@@ -104,6 +104,10 @@ void DocumentView::build()
     addCommand(registro, "Imprimir1", "&Imprimir", QKeySequence(Qt::CTRL | Qt::Key_I),
                [w] { w->BotonImprimirClick(); });
     addCommand(registro, "Preliminar1", "Presentación Preliminar", {}, [w] { w->BotonPreliminarClick(); });
+    addCommand(registro, "ImprimirRangodeDocumentos1", "Imprimir Rango de Documentos", {},
+               [w] { w->ImprimirRangodeDocumentos1Click(); });
+    addCommand(registro, "ElegirFormato1", "Elige Formato", {}, [w] { w->ElegirFormato1Click(); });
+    addCommand(registro, "DisearFormato1", "Diseña Formato", {}, [w] { w->DisearFormato1Click(); });
 
     m_toolbar = addToolBar(QStringLiteral("Comandos"));
     m_toolbar->setObjectName("Barra");
@@ -393,6 +397,7 @@ void DocumentView::refresh()
     action("Buscar1")->setEnabled(s.search);
     action("Imprimir1")->setEnabled(s.print);
     action("Preliminar1")->setEnabled(s.print);
+    action("ImprimirRangodeDocumentos1")->setEnabled(s.print);
     refreshOwn();
     placeFocus();
     m_refreshing = false;

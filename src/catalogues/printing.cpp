@@ -56,6 +56,29 @@ formats::Interpreter interpreterOf(shell::Session& session)
 
 } // namespace
 
+std::optional<std::string> chooseFormatFile(shell::Session& session, const std::string& current)
+{
+    auto chosen = reports::chooseFormat(session, current);
+    if (!chosen)
+        return std::nullopt;
+    base::FileSystem& fs = session.fs;
+    std::string path = base::resolveCaseInsensitive(fs, *chosen);
+    if (!fs.exists(path) || fs.isDirectory(path)) {
+        session.message("El Formato " + *chosen + " No Existe");
+        return std::nullopt;
+    }
+    return path;
+}
+
+void designFormat(shell::Session& session, const std::string& current)
+{
+    base::FileSystem& fs = session.fs;
+    std::string path = current.empty() ? std::string() : base::resolveCaseInsensitive(fs, current);
+    if (!path.empty() && (!fs.exists(path) || fs.isDirectory(path)))
+        path.clear();
+    session.registry().as<formats::TFormaEdicion>().editFormat(path);
+}
+
 bool CatalogueWindow::canPrint() const
 {
     return tablesOpen() && switches.print && hasRecord();
@@ -81,15 +104,7 @@ std::string CatalogueWindow::documentName(const std::string& format, const std::
 
 std::unique_ptr<shell::Canvas> CatalogueWindow::openPrinter(const std::string& document)
 {
-    shell::PrintTarget target = session().ui.choosePrintTarget(document);
-    if (target.kind == shell::PrintTarget::Kind::Cancelled)
-        return nullptr;
-    try {
-        return session().ui.printCanvas(target);
-    } catch (const std::exception& e) {
-        message(e.what());
-        return nullptr;
-    }
+    return formats::openPrinter(session(), document);
 }
 
 bool CatalogueWindow::printRecord(formats::Interpreter& interpreter, const std::string& format, shell::Canvas& printer)
@@ -139,30 +154,18 @@ void CatalogueWindow::BotonPreliminarClick()
 
 void CatalogueWindow::ElegirFormato1Click()
 {
-    // The format-list dialog, opened on the folder of the format in use.
-    auto chosen = reports::chooseFormat(session(), chosenFormat);
-    if (!chosen)
+    auto path = chooseFormatFile(session(), chosenFormat);
+    if (!path)
         return;
-    base::FileSystem& fs = session().fs;
-    std::string path = base::resolveCaseInsensitive(fs, *chosen);
-    if (!fs.exists(path) || fs.isDirectory(path)) {
-        message("El Formato " + *chosen + " No Existe");
-        return;
-    }
     // A catalogue with one format for both commands previews what it prints.
     if (!m_spec.previewFormat.given())
-        previewFormat = path;
-    chosenFormat = path;
+        previewFormat = *path;
+    chosenFormat = *path;
 }
 
 void CatalogueWindow::DisearFormato1Click()
 {
-    // The editor opens the chosen format; a format that is no longer there opens a new one.
-    base::FileSystem& fs = session().fs;
-    std::string path = chosenFormat.empty() ? std::string() : base::resolveCaseInsensitive(fs, chosenFormat);
-    if (!path.empty() && (!fs.exists(path) || fs.isDirectory(path)))
-        path.clear();
-    session().registry().as<formats::TFormaEdicion>().editFormat(path);
+    designFormat(session(), chosenFormat);
 }
 
 std::pair<std::string, std::string> CatalogueWindow::keyBounds()

@@ -6,9 +6,21 @@
 #include "shell/window.h"
 
 #include "shell/windownames.h"
+#include <optional>
 #include <string>
 
+namespace shell {
+class Session;
+}
+
 namespace catalogues {
+
+// "Elige Formato" of every window that prints through a format: the format-list dialog opened on
+// the folder of `current`; the chosen file's path when one was chosen and exists ("El Formato ...
+// No Existe" otherwise).
+std::optional<std::string> chooseFormatFile(shell::Session& session, const std::string& current);
+// "Diseña Formato": the editor on `current`, or on a new format when it is no longer there.
+void designFormat(shell::Session& session, const std::string& current);
 
 class TDialogoImprimir : public shell::Window
 {

@@ -464,4 +464,13 @@ std::map<std::string, std::string> Facturacion::datosParaImprimir(TipoDocumento 
     return c ? datosImpresos(*c) : std::map<std::string, std::string>{};
 }
 
+std::map<std::string, std::string> Facturacion::datosParaImprimir(base::FileSystem& fs, const std::string& dataFolder,
+                                                                  TipoDocumento tipo, long numero)
+{
+    if (!fs.exists(base::joinPath(dataFolder, kArchivoFiscal)))
+        return {};
+    Facturacion f(fs, dataFolder, {}, {});
+    return f.datosParaImprimir(tipo, numero);
+}
+
 } // namespace cfdi

@@ -89,6 +89,10 @@ public:
     // What the printed document shows of its stamp (formats::Interpreter::setFiscalData); empty
     // for a document without one, which then prints as before.
     std::map<std::string, std::string> datosParaImprimir(TipoDocumento tipo, long numero);
+    // The same for a window printing a document of a company that may never have issued a CFDI:
+    // nothing (and no fiscal file made) when it has none.
+    static std::map<std::string, std::string> datosParaImprimir(base::FileSystem& fs, const std::string& dataFolder,
+                                                                TipoDocumento tipo, long numero);
 
 private:
     struct Sello;

@@ -4,10 +4,13 @@
 #include "base/date.h"
 #include "base/fs.h"
 #include "base/path.h"
+#include "catalogues/catalogue.h"
+#include "catalogues/printing.h"
 #include "formats/impresion.h"
 #include "formats/interpreter.h"
 #include "shell/access.h"
 #include "shell/canvas.h"
+#include "shell/registry.h"
 #include "shell/routines.h"
 #include "shell/session.h"
 #include "shell/ui.h"
@@ -583,32 +586,125 @@ void DocumentWindow::EnterGrid()
 
 // ---- printing -------------------------------------------------------------------------------
 
+std::string DocumentWindow::formatInUse() const
+{
+    if (auto chosen = m_chosenFormats.find(m_kind); chosen != m_chosenFormats.end())
+        return chosen->second;
+    auto line = session().companyLine(currentKind().formatLine);
+    return line ? formats::formatPath(session().programFolder(), *line) : std::string();
+}
+
+std::optional<PrintJob> DocumentWindow::printJob()
+{
+    PrintJob job;
+    job.format = formatInUse();
+    if (job.format.empty() || !formats::checkFormatExists(session().fs, session().ui, job.format))
+        return std::nullopt;
+    job.words = formats::pesoWords();
+    preparePrint(job);
+    return job;
+}
+
 void DocumentWindow::printDocument(bool preview)
 {
     if (!switches.print || !ensureOpen() || !hasDocument())
         return;
-    auto line = session().companyLine(currentKind().formatLine);
-    if (!line)
+    auto job = printJob();
+    if (!job)
         return;
-    PrintJob job;
-    job.format = formats::formatPath(session().programFolder(), *line);
-    if (!formats::checkFormatExists(session().fs, session().ui, job.format))
-        return;
-    job.words = formats::pesoWords();
-    preparePrint(job);
     formats::Interpreter interpreter(session());
-    interpreter.setCurrencyWords(job.words);
+    interpreter.setCurrencyWords(job->words);
+    interpreter.setFiscalData(job->fiscal);
     std::int64_t shown = m_header->recNo();
     formats::PrintRun run;
     run.document = std::string(currentKind().name) + " " + std::to_string(number());
-    run.preview = [&] { interpreter.preview(*m_header, m_grid.table(), job.format); };
+    run.preview = [&] { interpreter.preview(*m_header, m_grid.table(), job->format); };
     // The currency words are set again before the printer run, as the road of a document has it.
     run.print = [&](shell::Canvas& printer) {
-        interpreter.setCurrencyWords(job.words);
-        interpreter.print(*m_header, m_grid.table(), job.format, printer);
+        interpreter.setCurrencyWords(job->words);
+        interpreter.print(*m_header, m_grid.table(), job->format, printer);
     };
     run.restore = [&] { m_header->goTo(shown); };
     formats::printDocument(session(), run, preview);
+}
+
+void DocumentWindow::ElegirFormato1Click()
+{
+    if (auto path = catalogues::chooseFormatFile(session(), formatInUse()))
+        m_chosenFormats[m_kind] = *path;
+}
+
+void DocumentWindow::DisearFormato1Click()
+{
+    catalogues::designFormat(session(), formatInUse());
+}
+
+void DocumentWindow::ImprimirRangodeDocumentos1Click()
+{
+    if (!switches.print || m_mode != Mode::Browsing || !ensureOpen() || !hasDocument())
+        return;
+    auto& dialog = session().registry().as<catalogues::TDialogoImprimir>();
+    std::vector<std::int64_t> numbers;
+    auto readNumbers = [&](const std::string& from, const std::string& to) {
+        numbers.clear();
+        underLock([&] {
+            std::int64_t shown = m_header->recNo();
+            int field = m_header->fieldIndexOrThrow(m_spec.numberField);
+            for (m_header->first(); !m_header->eof(); m_header->next()) {
+                if (m_header->isBlank(field))
+                    continue;
+                auto n = static_cast<std::int64_t>(m_header->getNumber(field));
+                if ((from.empty() || n >= shell::parseInteger(from)) && (to.empty() || n <= shell::parseInteger(to)))
+                    numbers.push_back(n);
+            }
+            m_header->goTo(shown);
+        });
+    };
+    readNumbers("", "");
+    if (numbers.empty())
+        return;
+    dialog.primeraPagina = std::to_string(numbers.front());
+    dialog.ultimaPagina = std::to_string(numbers.back());
+    session().showModal(dialog);
+    bool accepted = dialog.tag == 1;
+    dialog.tag = 0;
+    if (!accepted)
+        return;
+    const std::int64_t from = shell::parseInteger(dialog.primeraPagina);
+    const std::int64_t to = shell::parseInteger(dialog.ultimaPagina);
+    if (from <= 0 || to < from) {
+        message(catalogues::kMsgInvalidValue);
+        return;
+    }
+    readNumbers(dialog.primeraPagina, dialog.ultimaPagina);
+    if (numbers.empty())
+        return;
+    const std::int64_t shown = number();
+    std::unique_ptr<shell::Canvas> printer;
+    formats::Interpreter interpreter(session());
+    for (std::int64_t n : numbers) {
+        // Each document is shown as the window shows it, so its lines and currency are its own.
+        if (!showNumber(n))
+            continue;
+        auto job = printJob();
+        if (!job)
+            break;
+        if (!printer &&
+            !(printer = formats::openPrinter(session(), std::string(currentKind().name) + " " + std::to_string(from) +
+                                                            "-" + std::to_string(to))))
+            break;
+        interpreter.setCurrencyWords(job->words);
+        interpreter.setFiscalData(job->fiscal);
+        try {
+            interpreter.print(*m_header, m_grid.table(), job->format, *printer);
+        } catch (const std::exception& e) {
+            message(e.what());
+            break;
+        }
+    }
+    // The printout is complete before the window shows its document again.
+    printer.reset();
+    showNumber(shown);
 }
 
 void DocumentWindow::BotonImprimirClick()

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -143,6 +144,8 @@ struct PrintJob
 {
     std::string format;           // the format file
     formats::CurrencyWords words; // the amount in words of the document's currency
+    // A stamped electronic invoice's data for the "fiscal" and "codigoqr" lines; empty otherwise.
+    std::map<std::string, std::string> fiscal;
 };
 
 enum class NavButton
@@ -182,6 +185,14 @@ public:
     void NavegadorClick(NavButton button);
     void BotonImprimirClick();
     void BotonPreliminarClick();
+    // "Elige Formato" / "Diseña Formato": the format the print commands use for the type on
+    // screen (its company-file line until one is chosen), and the editor on it.
+    void ElegirFormato1Click();
+    void DisearFormato1Click();
+    // "Imprimir Rango de Documentos": every stored document of a number range in one printout.
+    void ImprimirRangodeDocumentos1Click();
+    // The format the print commands use for the type on screen; empty when none is set.
+    std::string formatInUse() const;
 
     // ---- header (index 1..headerCount(), the focus order) ----
     int headerCount() const { return static_cast<int>(m_spec.header.size()); }
@@ -300,6 +311,9 @@ private:
     void clearHeader();
     void walk(int direction);
     void printDocument(bool preview);
+    // The job of the document on screen: the format (checked), the currency words, the fiscal data.
+    std::optional<PrintJob> printJob();
+    std::map<int, std::string> m_chosenFormats; // by kind
 
     const DocumentSpec& m_spec;
     int m_kind = 0;

@@ -65,4 +65,17 @@ PrintResult printDocument(shell::Session& session, const PrintRun& run, bool pre
     return ok ? PrintResult::Printed : PrintResult::Failed;
 }
 
+std::unique_ptr<shell::Canvas> openPrinter(shell::Session& session, const std::string& document)
+{
+    shell::PrintTarget target = session.ui.choosePrintTarget(document);
+    if (target.kind == shell::PrintTarget::Kind::Cancelled)
+        return nullptr;
+    try {
+        return session.ui.printCanvas(target);
+    } catch (const std::exception& e) {
+        session.message(e.what());
+        return nullptr;
+    }
+}
+
 } // namespace formats

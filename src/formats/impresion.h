@@ -8,6 +8,7 @@
 // placed on: the notes file is removed before every command and after its printer run, so they
 // never print on another document.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -40,5 +41,9 @@ enum class PrintResult
 // Preview, viewer, printer (previewFirst) or the printer alone. Failures of a run or of the device
 // are shown to the person with their message.
 PrintResult printDocument(shell::Session& session, const PrintRun& run, bool previewFirst);
+
+// The print dialog and the device for a printout of several documents (a range); null when the
+// person cancelled or the device failed (its message shown).
+std::unique_ptr<shell::Canvas> openPrinter(shell::Session& session, const std::string& document);
 
 } // namespace formats

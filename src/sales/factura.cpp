@@ -4,6 +4,7 @@
 #include "base/date.h"
 #include "base/formatfloat.h"
 #include "catalogues/lookup.h"
+#include "cfdi/facturacion.h"
 #include "config/settings.h"
 #include "config/users.h"
 #include "currencies/monedafile.h"
@@ -831,6 +832,21 @@ void TFormaFactura::preparePrint(documents::PrintJob& job)
     for (const CurrencyEntry& c : currencies(session()))
         if (c.name == name)
             job.words = c.words;
+    // A stamped invoice or credit note prints its stamp; a format without fiscal lines ignores it.
+    std::optional<cfdi::TipoDocumento> tipo;
+    if (std::string_view(currentKind().name) == "Factura")
+        tipo = cfdi::TipoDocumento::Factura;
+    else if (std::string_view(currentKind().name) == "Nota de Crédito")
+        tipo = cfdi::TipoDocumento::NotaCredito;
+    if (tipo && hasDocument()) {
+        try {
+            job.fiscal =
+                cfdi::Facturacion::datosParaImprimir(session().fs, dataFolder(), *tipo, static_cast<long>(number()));
+        } catch (const std::exception&) {
+            // An unreadable fiscal file does not stop the printout; the stamp is left off.
+            job.fiscal.clear();
+        }
+    }
 }
 
 void TFormaFactura::ReporteClick(int index)

@@ -141,6 +141,8 @@ std::unique_ptr<shell::Canvas> ScriptedUi::printCanvas(const PrintTarget& target
     if (!printerError.empty())
         throw std::runtime_error(printerError);
     printOutputs.push_back(target);
+    if (canvasFor)
+        return canvasFor(target);
     return std::make_unique<SharedRecording>(printout);
 }
 

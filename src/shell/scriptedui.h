@@ -59,6 +59,9 @@ public:
     std::deque<std::optional<std::string>> colourAnswers;
     std::deque<std::string> dataAnswers;
     std::deque<PrintTarget> printTargets;
+    // When set, the canvas a print target gets (the command line writes a real PDF); otherwise
+    // every canvas draws into `printout`.
+    std::function<std::unique_ptr<shell::Canvas>(const PrintTarget&)> canvasFor;
     std::deque<bool> previewAnswers; // true: the viewer's print button
     std::deque<std::optional<std::string>> fileAnswers;
     // When set, opening a print canvas fails with this text, as a printer that is not there.

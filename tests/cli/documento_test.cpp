@@ -1,6 +1,7 @@
 // kaldex-cli documento: sales documents from a script, through the sales window's rules.
 #include "base/fs.h"
 #include "base/money.h"
+#include "config/settings.h"
 #include "cli_run.h"
 #include "fixtures/company.h"
 #include "fixtures/fixtures.h"
@@ -269,5 +270,58 @@ TEST(DocumentoCommand, APostingKilledAnywhereLeavesTheCompanyConsistent)
             EXPECT_EQ(shop.field("Cucobrar.dbf", "ICUECOB", store::Value{static_cast<double>(invoices)}, "SALDO_CC"),
                       "104.65");
         }
+    }
+}
+
+// The range printed to one PDF through the invoice type's format, each invoice with its own line.
+TEST(DocumentoCommand, ImprimePrintsARangeOfInvoicesToOnePdf)
+{
+    Shop shop;
+    base::FileSystem& fs = base::FileSystem::real();
+    fs.makeDirectories(shop.inst.programFolder + "/consulta");
+    fixtures::writeFile(shop.inst.programFolder + "/consulta/fact.fmt",
+                        "@10,2,CLDOC_F\r\n&iniciaciclo\r\n@10,5,CLAVE\r\n&terminaciclo\r\n");
+    auto lines = config::readTextLines(fs, shop.inst.companyFile).value();
+    lines.resize(std::max<std::size_t>(lines.size(), 14));
+    lines[13] = "fact.fmt";
+    config::writeTextLines(fs, shop.inst.companyFile, lines);
+    for (const char* product : {"FER-0019", "FER-0020", "FER-0019"}) {
+        std::string doc = std::string(R"({"cliente": "C0001", "lineas": [{"producto": ")") + product +
+                          R"(", "cantidad": 1}]})";
+        ASSERT_EQ(shop.run("alta factura " + shop.json("f.json", doc)).exitCode, 0);
+    }
+
+    const std::string pdf = shop.dir.file("rango.pdf");
+    CliResult r = shop.run("imprime factura 2 3 --pdf '" + pdf + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(fixtures::readFile(pdf).substr(0, 5), "%PDF-");
+    if (std::system("command -v pdftotext >/dev/null 2>&1") == 0) {
+        std::string text;
+        if (FILE* pipe = ::popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+            char buffer[4096];
+            std::size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                text.append(buffer, n);
+            ::pclose(pipe);
+        }
+        // Invoice 1 (FER-0019) is outside the range: invoice 2's line comes first, then 3's.
+        ASSERT_NE(text.find("FER-0020"), std::string::npos) << text;
+        EXPECT_NE(text.find("FER-0019", text.find("FER-0020")), std::string::npos) << text;
+        EXPECT_EQ(text.find("FER-0019"), text.rfind("FER-0019")) << "invoice 1 printed too: " << text;
+    }
+
+    struct Case
+    {
+        const char* arguments;
+        const char* said;
+    } cases[] = {
+        {"imprime factura 2 3", "Falta la salida"},
+        {"imprime factura 3 2 --pdf x.pdf", "El rango no es válido"},
+        {"imprime factura 7 9 --pdf '/no/existe/x.pdf'", "No Existe"},
+    };
+    for (const Case& c : cases) {
+        CliResult bad = shop.run(c.arguments, true);
+        EXPECT_EQ(bad.exitCode, 1) << c.arguments;
+        EXPECT_NE(bad.output.find(c.said), std::string::npos) << c.arguments << ": " << bad.output;
     }
 }
