@@ -18,7 +18,8 @@ FacturaElectronicaView::FacturaElectronicaView(cfdi::TFormaFacturaElectronica& c
     : DialogView(controller, ui), m_form(controller), m_tipo(new QComboBox(this)), m_numero(new QLineEdit(this)),
       m_generico(new QCheckBox(QString::fromUtf8("Público en general si faltan datos fiscales"), this)),
       m_estado(new QLabel(this)), m_uuid(new QLabel(this)), m_contrasena(new QLineEdit(this)),
-      m_motivo(new QLineEdit(this)), m_sustituto(new QLineEdit(this)), m_pendientes(new QListWidget(this))
+      m_motivo(new QLineEdit(this)), m_sustituto(new QLineEdit(this)), m_monto(new QLineEdit(this)),
+      m_fecha(new QLineEdit(this)), m_forma(new QLineEdit(this)), m_pendientes(new QListWidget(this))
 {
     m_tipo->setObjectName("Tipo");
     m_tipo->addItems({"Factura", QString::fromUtf8("Nota de Crédito")});
@@ -35,6 +36,11 @@ FacturaElectronicaView::FacturaElectronicaView(cfdi::TFormaFacturaElectronica& c
     m_motivo->setMaxLength(2);
     m_sustituto->setObjectName("EditSustituto");
     m_sustituto->setMaxLength(36);
+    m_monto->setObjectName("EditMontoPago");
+    m_fecha->setObjectName("EditFechaPago");
+    m_fecha->setMaxLength(10);
+    m_forma->setObjectName("EditFormaPago");
+    m_forma->setMaxLength(2);
     m_pendientes->setObjectName("Pendientes");
 
     auto* form = new QFormLayout;
@@ -50,13 +56,17 @@ FacturaElectronicaView::FacturaElectronicaView(cfdi::TFormaFacturaElectronica& c
     form->addRow(QString::fromUtf8("Contraseña del CSD:"), m_contrasena);
     form->addRow(QString::fromUtf8("Motivo de cancelación:"), m_motivo);
     form->addRow("UUID que lo sustituye:", m_sustituto);
+    form->addRow("Pago recibido, importe:", m_monto);
+    form->addRow("Fecha del pago:", m_fecha);
+    form->addRow("Forma de pago:", m_forma);
 
     auto* buttons = new QHBoxLayout;
     auto* generar = makeButton("&Generar", "BotonGenerar", this);
     auto* timbrar = makeButton("&Timbrar pendientes", "BotonTimbrar", this);
     auto* cancelar = makeButton("Ca&ncelar CFDI", "BotonCancelar", this);
+    auto* pago = makeButton("Complemento de &Pago", "BotonPago", this);
     auto* cerrar = makeButton("&Cerrar", "BotonCerrar", this);
-    for (auto* b : {generar, timbrar, cancelar, cerrar})
+    for (auto* b : {generar, timbrar, cancelar, pago, cerrar})
         buttons->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -78,6 +88,7 @@ FacturaElectronicaView::FacturaElectronicaView(cfdi::TFormaFacturaElectronica& c
     connect(generar, &QPushButton::clicked, this, command(&cfdi::TFormaFacturaElectronica::BotonGenerarClick));
     connect(timbrar, &QPushButton::clicked, this, command(&cfdi::TFormaFacturaElectronica::BotonTimbrarClick));
     connect(cancelar, &QPushButton::clicked, this, command(&cfdi::TFormaFacturaElectronica::BotonCancelarClick));
+    connect(pago, &QPushButton::clicked, this, command(&cfdi::TFormaFacturaElectronica::BotonPagoClick));
     connect(cerrar, &QPushButton::clicked, this, [this] { forward([this] { m_form.BotonCerrarClick(); }); });
 }
 
@@ -87,6 +98,9 @@ void FacturaElectronicaView::commit()
     m_form.generico = m_generico->isChecked();
     m_form.motivo = m_motivo->text().trimmed().toStdString();
     m_form.sustituto = m_sustituto->text().trimmed().toStdString();
+    m_form.montoPago = m_monto->text().trimmed().toStdString();
+    m_form.fechaPago = m_fecha->text().trimmed().toStdString();
+    m_form.formaPago = m_forma->text().trimmed().toStdString();
     if (!m_contrasena->text().isEmpty()) {
         m_form.contrasena = m_contrasena->text().toStdString();
         m_contrasena->clear();
@@ -103,6 +117,9 @@ void FacturaElectronicaView::refresh()
     m_uuid->setText(qs(m_form.uuid));
     m_motivo->setText(qs(m_form.motivo));
     m_sustituto->setText(qs(m_form.sustituto));
+    m_monto->setText(qs(m_form.montoPago));
+    m_fecha->setText(qs(m_form.fechaPago));
+    m_forma->setText(qs(m_form.formaPago));
     m_contrasena->setPlaceholderText(m_form.pideContrasena ? QString::fromUtf8("Escriba la contraseña") : QString());
     m_pendientes->clear();
     for (const auto& line : m_form.pendientes)

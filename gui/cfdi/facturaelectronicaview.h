@@ -35,6 +35,9 @@ private:
     QLineEdit* m_contrasena;
     QLineEdit* m_motivo;
     QLineEdit* m_sustituto;
+    QLineEdit* m_monto;
+    QLineEdit* m_fecha;
+    QLineEdit* m_forma;
     QListWidget* m_pendientes;
 };
 

@@ -45,6 +45,8 @@ void SalesView::addCommands(QMenuBar* bar, QToolBar* toolbar)
     addCommand(documento, "GeneraCuentaporCobrar1", "Genera Cuenta por Cobrar", {},
                [w] { w->GeneraCuentaporCobrar1Click(); });
     addCommand(documento, "BotonPago", "Pago del Documento", {}, [w] { w->BotonPagoClick(); });
+    addCommand(documento, "FacturaElectronica1", "Factura Electrónica (CFDI)", {},
+               [w] { w->FacturaElectronica1Click(); });
     QAction* obs = addCommand(documento, "BotonObservacion", "Observaciones del Documento", {}, {});
     connect(obs, &QAction::triggered, this, [this] { editObservations(); });
     QMenu* generar = bar->addMenu(QStringLiteral("&Generar"));

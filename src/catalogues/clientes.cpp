@@ -1,7 +1,9 @@
 #include "catalogues/clientes.h"
 
 #include "catalogues/contactos.h"
+#include "catalogues/fieldtext.h"
 #include "catalogues/lookup.h"
+#include "cfdi/datosfiscales.h"
 #include "config/users.h"
 #include "reports/runner.h"
 #include "shell/registry.h"
@@ -116,9 +118,17 @@ void TFormaClientes::SpeedButton1Click()
     contacts.showFor(fieldText(keyIndex()));
 }
 
+void TFormaClientes::DatosFiscales1Click()
+{
+    if (!tablesOpen() || !hasRecord() || mode() != Mode::Browsing)
+        return;
+    cfdi::showFiscalDataOf(session(), 0, trimRight(fieldText(keyIndex())));
+}
+
 std::vector<CatalogueWindow::Command> TFormaClientes::commands()
 {
-    return {{"Contactos", "SpeedButton1", [this] { SpeedButton1Click(); }}};
+    return {{"Contactos", "SpeedButton1", [this] { SpeedButton1Click(); }},
+            {"Datos Fiscales", "DatosFiscales1", [this] { DatosFiscales1Click(); }}};
 }
 
 std::vector<std::string> TFormaClientes::reports() const

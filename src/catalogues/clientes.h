@@ -20,6 +20,8 @@ public:
 
     // "Contactos": the contacts of the customer on screen.
     void SpeedButton1Click();
+    // The customer's fiscal data for electronic invoices.
+    void DatosFiscales1Click();
 
     std::vector<std::string> summary() const override { return {cargo, abono}; }
     std::vector<std::string> reports() const override;

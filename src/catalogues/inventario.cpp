@@ -9,6 +9,7 @@
 #include "catalogues/etiqueta.h"
 #include "catalogues/fieldtext.h"
 #include "catalogues/imagen.h"
+#include "cfdi/datosfiscales.h"
 #include "config/fieldcatalog.h"
 #include "config/users.h"
 #include "reports/runner.h"
@@ -160,11 +161,19 @@ std::vector<std::string> TFormaInventario::reports() const
             "Valor de Inventario"};
 }
 
+void TFormaInventario::DatosFiscales1Click()
+{
+    if (!tablesOpen() || !hasRecord() || mode() != Mode::Browsing)
+        return;
+    cfdi::showFiscalDataOf(session(), 1, trimRight(fieldText(keyIndex())));
+}
+
 std::vector<CatalogueWindow::Command> TFormaInventario::commands()
 {
     return {{"Imprime Código", "ImprimeCdigo1", [this] { ImprimeCdigo1Click(); }},
             {"Configura Clave", "ConfiguraClave1", [this] { ConfiguraClave1Click(); }},
-            {"Actualiza Precios", "ActualizaPrecios1", [this] { ActualizaPrecios1Click(); }}};
+            {"Actualiza Precios", "ActualizaPrecios1", [this] { ActualizaPrecios1Click(); }},
+            {"Datos Fiscales", "DatosFiscales1", [this] { DatosFiscales1Click(); }}};
 }
 
 void TFormaInventario::countKey(const std::string& key)

@@ -33,6 +33,8 @@ public:
     void ConfiguraClave1Click();
     // Price maintenance over the products; the product on screen is read again afterwards.
     void ActualizaPrecios1Click();
+    // The product's fiscal data for electronic invoices.
+    void DatosFiscales1Click();
     // "Números de Serie" has no behaviour of its own.
     void NmerosdeSerie1Click() {}
 

@@ -120,4 +120,12 @@ void registerWindows(shell::WindowCatalog& catalog)
     catalog.add<TFormaFacturaElectronica>();
 }
 
+void showFiscalDataOf(shell::Session& session, int tipo, const std::string& clave)
+{
+    auto& window = session.registry().as<TFormaDatosFiscales>();
+    window.TipoChange(tipo);
+    window.clave = clave;
+    session.showModal(window);
+}
+
 } // namespace cfdi

@@ -51,6 +51,10 @@ private:
     std::unique_ptr<AlmacenFiscal> m_almacen;
 };
 
+// The customer and product windows' "Datos Fiscales": the window on that record (0 customer,
+// 1 product).
+void showFiscalDataOf(shell::Session& session, int tipo, const std::string& clave);
+
 // The electronic-invoice windows: "Datos Fiscales" and "Factura Electrónica".
 void registerWindows(shell::WindowCatalog& catalog);
 

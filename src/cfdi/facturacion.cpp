@@ -473,4 +473,19 @@ std::map<std::string, std::string> Facturacion::datosParaImprimir(base::FileSyst
     return f.datosParaImprimir(tipo, numero);
 }
 
+std::string Facturacion::leyenda(base::FileSystem& fs, const std::string& dataFolder, TipoDocumento tipo, long numero)
+{
+    if (!fs.exists(base::joinPath(dataFolder, kArchivoFiscal)))
+        return {};
+    AlmacenFiscal almacen(fs, dataFolder);
+    auto r = almacen.registro(letraTipo(tipo), numero);
+    if (!r)
+        return {};
+    if (r->estado == kEstadoTimbrado && !r->uuid.empty())
+        return "Folio fiscal: " + r->uuid;
+    if (r->estado == kEstadoCancelado)
+        return "CFDI cancelado: " + r->uuid;
+    return "CFDI " + r->estado;
+}
+
 } // namespace cfdi

@@ -93,6 +93,9 @@ public:
     // nothing (and no fiscal file made) when it has none.
     static std::map<std::string, std::string> datosParaImprimir(base::FileSystem& fs, const std::string& dataFolder,
                                                                 TipoDocumento tipo, long numero);
+    // What the sales window shows of a document's CFDI: "Folio fiscal: UUID" once stamped, the
+    // state otherwise ("CFDI por timbrar", "CFDI rechazado", ...); empty for a document without one.
+    static std::string leyenda(base::FileSystem& fs, const std::string& dataFolder, TipoDocumento tipo, long numero);
 
 private:
     struct Sello;

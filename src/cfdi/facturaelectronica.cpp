@@ -1,5 +1,7 @@
 #include "cfdi/facturaelectronica.h"
 
+#include "base/clock.h"
+#include "base/date.h"
 #include "cfdi/csd.h"
 #include "cfdi/facturacion.h"
 #include "cfdi/generador.h"
@@ -51,6 +53,8 @@ Facturacion& TFormaFacturaElectronica::facturacion()
 
 void TFormaFacturaElectronica::FormActivate()
 {
+    if (fechaPago.empty())
+        fechaPago = base::dateText(session().clock.today());
     // The company may have changed since the last activation; the password stays with the
     // session's person.
     m_facturacion.reset();
@@ -109,10 +113,14 @@ void TFormaFacturaElectronica::BotonGenerarClick()
     if (!n)
         return;
     const TipoDocumento t = tipo == 0 ? TipoDocumento::Factura : TipoDocumento::NotaCredito;
+    sella([&] { return facturacion().genera(t, *n, generico, std::nullopt).archivo; });
+}
+
+void TFormaFacturaElectronica::sella(const std::function<std::string()>& genera)
+{
     pideContrasena = false;
     try {
-        auto g = facturacion().genera(t, *n, generico, std::nullopt);
-        session().message("El CFDI quedó por timbrar: " + g.archivo);
+        session().message("El CFDI quedó por timbrar: " + genera());
     } catch (const ErrorDatos& e) {
         for (const auto& m : e.mensajes())
             session().message(m);
@@ -161,6 +169,39 @@ void TFormaFacturaElectronica::BotonCancelarClick()
     }
     BotonBuscarClick();
     muestraPendientes();
+}
+
+void TFormaFacturaElectronica::BotonPagoClick()
+{
+    auto n = numeroValido();
+    if (!n)
+        return;
+    if (tipo != 0) {
+        session().message("El complemento de pago se emite sobre una factura");
+        return;
+    }
+    auto monto = Cifra::lee(montoPago);
+    auto fecha = base::parseDateText(fechaPago);
+    if (!monto || montoPago.empty()) {
+        session().message("Escriba el importe del pago");
+        return;
+    }
+    if (!fecha || fecha->empty()) {
+        session().message("Escriba la fecha del pago: dd/mm/aaaa");
+        return;
+    }
+    Facturacion::Pago pago;
+    pago.factura = *n;
+    pago.monto = *monto;
+    pago.fecha = *fecha;
+    pago.formaPago = formaPago;
+    sella([&] { return facturacion().generaPago(pago, std::nullopt).archivo; });
+}
+
+void TFormaFacturaElectronica::openOn(int nuevoTipo, long documento)
+{
+    TipoChange(nuevoTipo);
+    numero = std::to_string(documento);
 }
 
 } // namespace cfdi

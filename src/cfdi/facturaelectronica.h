@@ -9,6 +9,7 @@
 #include "shell/window.h"
 #include "shell/windownames.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,11 @@ public:
     void BotonTimbrarClick();
     // motivo and sustituto as typed.
     void BotonCancelarClick();
+    // The payment CFDI (Pagos 2.0) of a payment on the invoice `numero`: montoPago in the
+    // invoice's currency, received on fechaPago (dd/mm/aaaa), in the form formaPago.
+    void BotonPagoClick();
+    // The window on one document, as the sales window opens it (0 invoice, 1 credit note).
+    void openOn(int nuevoTipo, long documento);
     void BotonCerrarClick() { close(); }
 
     int tipo = 0;
@@ -43,6 +49,9 @@ public:
     bool generico = false;
     std::string motivo = "02";
     std::string sustituto;
+    std::string montoPago;
+    std::string fechaPago; // today's date when the window opens
+    std::string formaPago = "03";
     // The password field: what the person typed, taken by the next seal.
     std::string contrasena;
 
@@ -58,6 +67,8 @@ public:
 private:
     Facturacion& facturacion();
     std::optional<long> numeroValido();
+    // Runs a step that seals a CFDI, with the messages a refusal or a password gives.
+    void sella(const std::function<std::string()>& genera);
     void muestraPendientes();
     std::unique_ptr<Facturacion> m_facturacion;
     std::string m_clave; // the password once it opened the key, for the session

@@ -40,6 +40,9 @@ const std::vector<MainCommand>& mainCommands()
         {"xCliente1Click", "Ventas/Cuent. por Cobrar", "XCliente", "F8", "BotonCxC", 115, &P::xCliente1Click},
         {"xFactura1Click", "Ventas/Cuent. por Cobrar", "XFactura", "", "BotonCxCD", 116, &P::xFactura1Click},
         {"Directa1Click", "Ventas/Cuent. por Cobrar", "Directa", "", "", 0, &P::Directa1Click},
+        {"FacturaElectronica1Click", "Ventas/Factura Electrónica", "Comprobantes (CFDI)", "", "", 0,
+         &P::FacturaElectronica1Click},
+        {"DatosFiscales1Click", "Ventas/Factura Electrónica", "Datos Fiscales", "", "", 0, &P::DatosFiscales1Click},
         {"Producto1Click", "Inventario", "Producto", "F9", "BotonInventa", 117, &P::Producto1Click},
         {"Movimientos1Click", "Inventario", "Mov. al Inventario", "F12", "BotonMovinv", 118, &P::Movimientos1Click},
         {"Compras1Click", "Inventario", "Compras", "F11", "BotonCompra", 119, &P::Compras1Click},
@@ -118,6 +121,15 @@ void TFormaPrincipal::Proveedores1Click()
 void TFormaPrincipal::Facturacin2Click()
 {
     openModule(shell::win::kFactura, config::rights::kFacturacion, true);
+}
+// Electronic invoicing goes with invoicing: the same right opens it.
+void TFormaPrincipal::FacturaElectronica1Click()
+{
+    openModule(shell::win::kFacturaElectronica, config::rights::kFacturacion, false);
+}
+void TFormaPrincipal::DatosFiscales1Click()
+{
+    openModule(shell::win::kDatosFiscales, config::rights::kFacturacion, false);
 }
 void TFormaPrincipal::Compras1Click()
 {

@@ -79,6 +79,8 @@ public:
     void VerTemas1Click();
     void Sistema1Click();
     void Acercade1Click();
+    void FacturaElectronica1Click();
+    void DatosFiscales1Click();
 
     int botonSalirTag = 0; // 1000 once the program ends through its Exit command
     bool ended = false;

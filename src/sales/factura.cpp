@@ -5,6 +5,7 @@
 #include "base/formatfloat.h"
 #include "catalogues/lookup.h"
 #include "cfdi/facturacion.h"
+#include "cfdi/facturaelectronica.h"
 #include "config/settings.h"
 #include "config/users.h"
 #include "currencies/monedafile.h"
@@ -32,6 +33,7 @@ const char* const kMsgShortStockSave = "Las Compras son Superiores a las Existen
 const char* const kMsgIncomplete = "No fue Posible Surtir todos los Productos";
 const char* const kMsgConfirmRemove = "¿ Esta Seguro que Desea Eliminar el Documento ?";
 const char* const kMsgAlreadyCancelled = "La Factura Ya Fue Cancelada";
+const char* const kMsgCancelStamped = "El documento tiene CFDI timbrado: solicite también su cancelación ante el SAT";
 const char* const kMsgHasCollections = "El documento No Puede Eliminarse Posee Movimientos";
 const char* const kMsgChargeExists = "La Cuenta ya Existe No es Posible Generarla";
 
@@ -283,6 +285,7 @@ std::vector<std::pair<std::string, std::string>> TFormaFactura::labels() const
         {"ImpuestoValor", shell::screenAmount(m_totals.tax.toDouble())},
         {"TotalFact", shell::screenAmount(m_totals.total.toDouble())},
         {"Estado", m_status},
+        {"FolioFiscal", m_folioFiscal},
     };
 }
 
@@ -314,9 +317,26 @@ bool TFormaFactura::mayChange()
     return true;
 }
 
+std::optional<cfdi::TipoDocumento> TFormaFactura::fiscalKind() const
+{
+    if (std::string_view(currentKind().name) == "Factura")
+        return cfdi::TipoDocumento::Factura;
+    if (std::string_view(currentKind().name) == "Nota de Crédito")
+        return cfdi::TipoDocumento::NotaCredito;
+    return std::nullopt;
+}
+
 void TFormaFactura::documentShown()
 {
     m_status.clear();
+    m_folioFiscal.clear();
+    if (auto tipo = fiscalKind(); tipo && hasDocument()) {
+        try {
+            m_folioFiscal = cfdi::Facturacion::leyenda(session().fs, dataFolder(), *tipo, static_cast<long>(number()));
+        } catch (const std::exception&) {
+            // An unreadable fiscal file leaves the label empty; the document shows as ever.
+        }
+    }
     if (hasDocument()) {
         std::string s = headerTable()->text("STATU_F");
         if (s.empty())
@@ -691,6 +711,24 @@ void TFormaFactura::Cancelar1Click()
     if (outcome == CancelOutcome::AlreadyCancelled)
         message(kMsgAlreadyCancelled);
     returnTo(n);
+    // A stamped document is cancelled before the tax authority too: the electronic-invoice
+    // window opens on it for the reason and the request.
+    if (outcome == CancelOutcome::Cancelled && m_folioFiscal.rfind("Folio fiscal: ", 0) == 0) {
+        message(kMsgCancelStamped);
+        FacturaElectronica1Click();
+    }
+}
+
+void TFormaFactura::FacturaElectronica1Click()
+{
+    auto tipo = fiscalKind();
+    if (mode() != documents::Mode::Browsing || !hasDocument() || !tipo)
+        return;
+    auto& window = session().registry().as<cfdi::TFormaFacturaElectronica>();
+    window.openOn(*tipo == cfdi::TipoDocumento::Factura ? 0 : 1, static_cast<long>(number()));
+    session().showModal(window);
+    // What the window did shows on the document.
+    documentShown();
 }
 
 void TFormaFactura::Eliminar1Click()
@@ -833,12 +871,7 @@ void TFormaFactura::preparePrint(documents::PrintJob& job)
         if (c.name == name)
             job.words = c.words;
     // A stamped invoice or credit note prints its stamp; a format without fiscal lines ignores it.
-    std::optional<cfdi::TipoDocumento> tipo;
-    if (std::string_view(currentKind().name) == "Factura")
-        tipo = cfdi::TipoDocumento::Factura;
-    else if (std::string_view(currentKind().name) == "Nota de Crédito")
-        tipo = cfdi::TipoDocumento::NotaCredito;
-    if (tipo && hasDocument()) {
+    if (auto tipo = fiscalKind(); tipo && hasDocument()) {
         try {
             job.fiscal =
                 cfdi::Facturacion::datosParaImprimir(session().fs, dataFolder(), *tipo, static_cast<long>(number()));

@@ -4,6 +4,7 @@
 // rules, the line rules (product lookup, price list, comment lines, the stock check), the totals
 // with their discounts and tax, Generar, cancelling and deleting, and the save through the sales
 // posting inside one company transaction.
+#include "cfdi/documento.h"
 #include "documents/document.h"
 #include "formats/amountwords.h"
 #include "sales/posting.h"
@@ -25,6 +26,7 @@ extern const char* const kMsgShortStockSave;   // "Las Compras son Superiores a 
 extern const char* const kMsgIncomplete;       // "No fue Posible Surtir todos los Productos"
 extern const char* const kMsgConfirmRemove;    // "¿ Esta Seguro que Desea Eliminar el Documento ?"
 extern const char* const kMsgAlreadyCancelled; // "La Factura Ya Fue Cancelada"
+extern const char* const kMsgCancelStamped;    // a stamped document cancelled: the CFDI too
 extern const char* const kMsgHasCollections;   // "El documento No Puede Eliminarse Posee Movimientos"
 extern const char* const kMsgChargeExists;     // "La Cuenta ya Existe No es Posible Generarla"
 
@@ -68,6 +70,8 @@ public:
 
     // ---- commands of its own ----
     void Cancelar1Click();
+    // The electronic-invoice window on the invoice or credit note shown.
+    void FacturaElectronica1Click();
     void Eliminar1Click();
     void BotonTotalesClick();
     // "Pago del Documento": the receivables account of the invoice on screen.
@@ -138,9 +142,12 @@ private:
     // Runs `body` inside one company transaction; false after the message when it failed.
     bool inTransaction(const std::function<void(SalesPosting&)>& body);
     bool confirmRemoval();
+    // The CFDI type of the kind on screen: invoices and credit notes have one.
+    std::optional<cfdi::TipoDocumento> fiscalKind() const;
 
     Totals m_totals;
     std::string m_status;
+    std::string m_folioFiscal; // the CFDI's folio or state, for the invoice or credit note shown
     std::vector<CurrencyEntry> m_currencyList;
 };
 

@@ -30,7 +30,8 @@ const std::map<std::string, std::set<std::string>>& coreLayers()
         {"formats", below},
         {"catalogues",
          {"base", "store", "config", "shell", "formats", "reports",
-          "sql"}}, // the supplier window's "Consultas" opens the query window
+          "sql",    // the supplier window's "Consultas" opens the query window
+          "cfdi"}}, // the customer and product windows' "Datos Fiscales"
         {"documents", {"base", "store", "config", "shell", "formats", "catalogues"}},
         {"inventory", {"base", "store", "config", "shell", "formats", "catalogues", "documents", "reports"}},
         {"ledgers", {"base", "store", "config", "shell", "formats", "catalogues"}},

@@ -2,6 +2,7 @@
 // balance fields, the changed-key check, the labels, the salesperson lookup and the contacts.
 #include "catalogues/contactos.h"
 #include "catalogues/lookup.h"
+#include "cfdi/datosfiscales.h"
 #include "harness.h"
 
 #include "base/path.h"
@@ -275,4 +276,27 @@ TEST(Clientes, ContactsAreThoseOfTheCustomerOnScreen)
     h.window<catalogues::TFormaContactos>().closeTables();
     EXPECT_EQ(h.keys("ContClie.dbf", "ICLACLI", "CLCLI_C,COBRA_C"),
               (std::vector<std::string>{"C1:Juana", "C1:Rosa", "C10:Lucía"}));
+}
+
+// "Datos Fiscales" opens the fiscal-data window on the customer shown, read from its record; a
+// window in the middle of a change does not open it.
+TEST(Clientes, FiscalDataOpensOnTheCustomerShown)
+{
+    CatalogueHarness h;
+    h.addCustomers({{"C01", "Uno"}, {"C02", "Ferretería Dos"}});
+    auto& c = h.clientes();
+    c.FormKeyDown(keys::kPageDown);
+    std::vector<std::pair<std::string, std::string>> seen;
+    h.ui.onModal(shell::win::kDatosFiscales, [&](shell::Window& w) {
+        auto& f = dynamic_cast<cfdi::TFormaDatosFiscales&>(w);
+        seen.push_back({f.clave, f.descripcion});
+        EXPECT_EQ(f.tipo, 0);
+        f.BotonCerrarClick();
+    });
+    c.DatosFiscales1Click();
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"C02", "Ferretería Dos"}}));
+    c.BotonCambiosClick();
+    c.DatosFiscales1Click();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(h.ui.allAnswersUsed());
 }

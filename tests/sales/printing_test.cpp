@@ -198,9 +198,18 @@ TEST(Printing, AStampedInvoicePrintsItsFiscalData)
     for (std::size_t i = 1; i < texts.size(); ++i)
         stamp += texts[i];
     EXPECT_NE(stamp.find("6F35D3B5-3651-5370-BC2C-14CDBE384CD7"), std::string::npos) << stamp;
+    auto label = [&w] {
+        for (const auto& [name, text] : w.labels())
+            if (name == "FolioFiscal")
+                return text;
+        return std::string("?");
+    };
+    ASSERT_TRUE(w.showNumber(2));
+    EXPECT_EQ(label(), "Folio fiscal: 6F35D3B5-3651-5370-BC2C-14CDBE384CD7");
 
     // Invoice 1 has no stamp.
     ASSERT_TRUE(w.showNumber(1));
+    EXPECT_EQ(label(), "");
     h.ui.printTargets = {kPrinter};
     w.BotonImprimirClick();
     EXPECT_EQ(printed(), std::vector<std::string>{"1"});
